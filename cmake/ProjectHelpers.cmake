@@ -1,0 +1,101 @@
+# Small helpers shared by every folder of the tree.
+
+# Adds each listed folder that has a CMakeLists.txt (folders appear as their work lands).
+function(project_add_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS "${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory("${dir}")
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every direct sub-folder of `parent` that has a CMakeLists.txt, in name order.
+function(project_add_subdirs_under parent)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/${parent}"
+       "${CMAKE_SOURCE_DIR}/${parent}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${parent}/${child}"
+       AND EXISTS "${CMAKE_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt")
+      add_subdirectory("${parent}/${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# Collects the .cpp and .h files of the current folder (not recursive).
+function(project_glob_sources out)
+  file(GLOB found CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# project_add_gtest(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [ENV <VAR=value>...] [TIMEOUT <s>])
+# One GoogleTest program registered with CTest. Each test gets private XDG folders so that
+# settings, data and scratch files never touch the developer's own.
+function(project_add_gtest name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Qt6::Test)
+  target_compile_definitions(${name} PRIVATE
+    PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PROJECT_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    PROJECT_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_DIRS=${home}/etc-xdg;XDG_RUNTIME_DIR=${home}/run;${T_ENV}")
+  file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache" "${home}/etc-xdg" "${home}/run")
+endfunction()
+
+# project_add_fuzzer(<name> <source> <libs...>)
+# A libFuzzer target; its seed corpus is fuzz/corpus/<name>/ (may be empty). CTest runs it for a
+# short bounded time under the label "fuzz", writing new inputs to a scratch folder only.
+function(project_add_fuzzer name source)
+  if(NOT PROJECT_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set(seeds "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
+  set(scratch "${CMAKE_BINARY_DIR}/fuzz-scratch/${name}")
+  file(MAKE_DIRECTORY "${scratch}")
+  if(NOT DEFINED ENV{FUZZ_SECONDS})
+    set(seconds 10)
+  else()
+    set(seconds $ENV{FUZZ_SECONDS})
+  endif()
+  set(dirs "${scratch}")
+  if(EXISTS "${seeds}")
+    list(APPEND dirs "${seeds}")
+  endif()
+  add_test(NAME fuzz_${name}
+           COMMAND ${name} ${dirs} -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=20 -print_final_stats=1)
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz" TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1")
+endfunction()
+
+# project_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# A Google Benchmark program; the test command runs every one briefly and prints its figures.
+function(project_add_benchmark name)
+  if(NOT PROJECT_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PROJECT_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    PROJECT_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+  set_property(GLOBAL APPEND PROPERTY PROJECT_BENCHMARKS ${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benchmarks")
+endfunction()

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the run command use.
+# As root, missing packages are installed with apt-get; otherwise they are named and we stop.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
+  libgtest-dev libgmock-dev libbenchmark-dev
+  gpsd-clients gpsbabel geographiclib-tools socat unzip 7zip bzip2
+  libxml2-utils imagemagick poppler-utils xvfb xauth x11-apps python3 locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+ensure_locale() {
+  # Tests check that numbers keep their "." under a comma-decimal locale.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then
+    if [[ $(id -u) -ne 0 ]]; then
+      echo "The locale de_DE.UTF-8 is missing: as root, run localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
+      exit 1
+    fi
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+
+if ((${#missing[@]} == 0)); then
+  ensure_locale
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "These Debian packages are missing: ${missing[*]}" >&2
+  echo "Install them as root: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_locale

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: unit tests and fuzz targets under
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang), then the benchmarks in an optimised build.
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$PWD
+
+scripts/deps.sh
+
+jobs=$(nproc)
+export FUZZ_SECONDS=${FUZZ_SECONDS:-10}
+
+echo "== Building the checked tree (clang, ASan + UBSan, fuzz targets)"
+cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 -g" \
+  -DPROJECT_SANITIZE=ON -DPROJECT_FUZZ=ON -DPROJECT_TESTS=ON >/dev/null
+cmake --build build/check -j "$jobs"
+
+echo "== Building the optimised tree (benchmarks)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DPROJECT_BENCH=ON -DPROJECT_TESTS=OFF >/dev/null
+cmake --build build/release -j "$jobs"
+
+bench_failed=0
+if compgen -G "build/release/benchmarks/*" >/dev/null; then
+  echo "== Benchmarks (figures only; time never fails the run)"
+  for b in build/release/benchmarks/*; do
+    [[ -x "$b" ]] || continue
+    echo "-- $(basename "$b")"
+    if ! (cd build/release && QT_QPA_PLATFORM=offscreen "$top/$b" --benchmark_min_time=0.05); then
+      echo "benchmark $(basename "$b") crashed" >&2
+      bench_failed=1
+    fi
+  done
+fi
+
+echo "== Tests and fuzz targets"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+status=0
+ctest --test-dir build/check -j "$jobs" --output-on-failure --timeout 600 || status=$?
+exit $(( status != 0 || bench_failed != 0 ))

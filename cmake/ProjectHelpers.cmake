@@ -1,10 +1,11 @@
 # Small helpers shared by every folder of the tree.
 
-# Adds each listed folder that has a CMakeLists.txt (folders appear as their work lands).
+# Adds each listed folder (relative to the top of the tree) that has a CMakeLists.txt; folders
+# appear as their work lands.
 function(project_add_subdirs)
   foreach(dir IN LISTS ARGN)
     if(EXISTS "${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory("${dir}")
+      add_subdirectory("${CMAKE_SOURCE_DIR}/${dir}" "${CMAKE_BINARY_DIR}/${dir}")
     endif()
   endforeach()
 endfunction()

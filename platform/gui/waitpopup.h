@@ -2,6 +2,8 @@
 // The one-line popup the programs show while they work or as a notice that closes itself: a
 // borderless box with one text, centred on the screen or over a window, keeping its size.
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>

@@ -157,8 +157,8 @@ int Dialog::runModal() {
     }
   }
   modalRun_ = false;
+  destroyWindow();  // hidden while still modal, so Qt lets go of it as a modal window
   setWindowModality(Qt::NonModal);
-  destroyWindow();
   return endCode_;
 }
 

@@ -130,7 +130,7 @@ void PropertySheet::makeReady() {
   shownIndex_ = -1;
   layoutSheet();
   onInitDialog();
-  const int first = std::max(0, tabs_->currentIndex());
+  const int first = std::clamp(startPage_, 0, std::max(0, pageCount() - 1));
   if (pageCount() > 0) {
     const QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(first);
@@ -175,8 +175,8 @@ int PropertySheet::runModal() {
     }
   }
   modalRun_ = false;
+  destroyWindow();  // hidden while still modal, so Qt lets go of it as a modal window
   setWindowModality(Qt::NonModal);
-  destroyWindow();
   return endCode_;
 }
 

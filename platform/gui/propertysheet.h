@@ -72,6 +72,8 @@ class PropertySheet : public Window {
   PropertyPage* activePage() const { return page(activeIndex()); }
   bool setActivePage(int index);
   QString tabText(int index) const;
+  // The page shown first by every run (0 unless set).
+  void setStartPage(int index) { startPage_ = index; }
 
   int runModal();
   bool create();
@@ -112,6 +114,7 @@ class PropertySheet : public Window {
   ControlSet extra_;
   std::map<std::pair<int, Notify>, std::function<void()>> commands_;
   int shownIndex_ = -1;
+  int startPage_ = 0;
   bool switching_ = false;
   QEventLoop* loop_ = nullptr;
   bool modalRun_ = false;

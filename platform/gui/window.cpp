@@ -177,7 +177,13 @@ std::optional<LResult> Window::send(unsigned msg, WParam w, LParam l) {
 
 bool Window::post(unsigned msg, WParam w, LParam l) { return ref().post(msg, w, l); }
 
-void Window::setHandler(unsigned msg, MessageHandler handler) { ownHandlers_[msg] = std::move(handler); }
+void Window::setHandler(unsigned msg, MessageHandler handler) {
+  if (handler) {
+    ownHandlers_[msg] = std::move(handler);
+  } else {
+    ownHandlers_.erase(msg);
+  }
+}
 
 void Window::destroyWindow() {
   if (!exists()) return;

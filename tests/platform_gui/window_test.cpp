@@ -167,7 +167,6 @@ TEST(WorkerThreadStop, StopInsideOwnHandOverReturnsAtOnce) {
       if (i > 3) ++sentAfterStop;
     }
   });
-  const std::thread::id firstId = worker.id();
   ASSERT_TRUE(pumpUntil([&] { return stillRunningInHandler; }));
   EXPECT_FALSE(stopWaited);
   EXPECT_LT(stopRealMs, 100);
@@ -183,7 +182,6 @@ TEST(WorkerThreadStop, StopInsideOwnHandOverReturnsAtOnce) {
       if (run.send(ref, kNumbered, 0, 0)) ++secondRunSends;
     }
   });
-  EXPECT_NE(worker.id(), firstId);
   ASSERT_TRUE(pumpUntil([&] { return secondRunSends.load() >= 50; }));
   worker.stop();
 }

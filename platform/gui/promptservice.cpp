@@ -280,11 +280,24 @@ QString withDefaultExtension(const QString& path, const QString& ext) {
   return path + "." + e;
 }
 
+namespace {
+
+// A name to save gets the default extension when it has none; a file to open is taken as chosen
+// unless only the name with the default extension exists.
+QString chosenPath(bool save, const QString& path, const QString& ext) {
+  const QString extended = withDefaultExtension(path, ext);
+  if (save) return extended;
+  if (!QFileInfo::exists(path) && QFileInfo::exists(extended)) return extended;
+  return path;
+}
+
+}  // namespace
+
 std::optional<QString> PromptService::fileDialog(bool save, const FileDialogRequest& r, QWidget* parent) {
   if (testMode()) {
     auto a = take(PromptKind::File, r.title, r.proposedName);
     if (!a || !a->path) return std::nullopt;
-    return withDefaultExtension(*a->path, r.defaultExtension);
+    return chosenPath(save, *a->path, r.defaultExtension);
   }
   take(PromptKind::File, r.title, r.proposedName);
   QFileDialog dialog(parent, r.title);
@@ -297,7 +310,7 @@ std::optional<QString> PromptService::fileDialog(bool save, const FileDialogRequ
   }
   QString ext = r.defaultExtension;
   while (ext.startsWith('.')) ext.remove(0, 1);
-  if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+  if (!ext.isEmpty() && save) dialog.setDefaultSuffix(ext);
   if (!r.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   const QFileInfo proposed(r.proposedName);
   if (!r.folder.isEmpty()) dialog.setDirectory(r.folder);
@@ -306,7 +319,7 @@ std::optional<QString> PromptService::fileDialog(bool save, const FileDialogRequ
     dialog.selectFile(proposed.fileName());
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return withDefaultExtension(dialog.selectedFiles().front(), r.defaultExtension);
+  return chosenPath(save, dialog.selectedFiles().front(), r.defaultExtension);
 }
 
 std::optional<QString> PromptService::openFile(const FileDialogRequest& request, QWidget* parent) {

@@ -296,9 +296,13 @@ void Window::deliverQueued(const std::shared_ptr<detail::WindowCore>& core) { dr
 
 void Window::setTimer(int id, int64_t periodMs) {
   if (!exists()) return;
+  if (QThread::currentThread() != thread()) {
+    qWarning("timer %d: timers are set on the window's own thread; post a message instead", id);
+    return;
+  }
   auto& timer = timers_[id];
   if (!timer) {
-    timer = std::make_unique<QTimer>();
+    timer = std::make_unique<QTimer>(this);
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, this, [this, id] {
       if (exists()) dispatch(kTimerMessage, static_cast<WParam>(id), 0);

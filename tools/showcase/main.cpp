@@ -147,6 +147,7 @@ class ShowcaseDialog : public Dialog {
     p.setBrush(QColor(30, 60, 200));
     p.drawEllipse(at, 5, 5);
     p.setPen(Qt::black);
+    p.setFont(dialogFont());
     p.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, QString("Fix %1").arg(fixes_));
   }
 

@@ -53,7 +53,7 @@ void DataExchange::real(int id, double& value) {
   if (skip()) return;
   DialogItem it = dialog_.item(id);
   if (!saving_) {
-    it.setText(QString::fromStdString(cformat("%g", value)));
+    it.setText(QString::fromStdString(cformat("%.15g", value)));
     return;
   }
   const auto parsed = parseDouble(it.text().trimmed().toStdString());

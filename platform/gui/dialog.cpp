@@ -114,8 +114,8 @@ bool Dialog::create() {
   buildControls();
   ended_ = false;
   endCode_ = 0;
-  if (!onInitDialog() && ended_) return false;
-  if (ended_) return false;
+  onInitDialog();
+  if (ended_) return false;  // the dialog ended itself while starting
   show();
   return true;
 }

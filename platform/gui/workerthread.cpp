@@ -23,6 +23,12 @@ WorkerThread::~WorkerThread() {
   if (current_) retired_.push_back(std::move(current_));
   for (auto& run : retired_) {
     run->stop_ = true;
+    if (std::this_thread::get_id() == run->id_ || Window::isHandlingSendFrom(run->id_)) {
+      // Destroyed inside the handler that this run waits for: it ends on its own once the
+      // handler returns, holding its own share of the run.
+      if (run->thread_.joinable()) run->thread_.detach();
+      continue;
+    }
     // A run blocked in a send to a window of this thread is released by handing the message over.
     while (!run->finished_.load()) {
       const uint64_t seen = messageSignal().count();
@@ -37,10 +43,9 @@ void WorkerThread::start(Body body) {
   if (running()) stop();
   joinFinishedRetired();
   auto run = std::make_shared<Run>();
-  Run* raw = run.get();
-  run->thread_ = std::thread([raw, body = std::move(body)] {
-    body(*raw);
-    raw->finished_ = true;
+  run->thread_ = std::thread([run, body = std::move(body)] {
+    body(*run);
+    run->finished_ = true;
     messageSignal().notify();
   });
   run->id_ = run->thread_.get_id();

@@ -256,3 +256,33 @@ TEST(WindowTimers, ATimerMayStopItselfInsideItsHandler) {
   pumpUntil([] { return false; }, 50);
   EXPECT_EQ(ticks, 3);
 }
+
+// A window that owns its worker may be deleted inside the handler of that worker's message: the
+// worker is neither waited for (that would never end) nor left touching freed memory.
+TEST(WorkerThreadStop, AWindowOwningItsWorkerDeletedInsideTheWorkersHandOver) {
+  guiApp();
+  struct LinkWindow : Window {
+    WorkerThread worker;
+  };
+  auto* w = new LinkWindow;
+  std::atomic<bool> bodyEnded{false};
+  std::atomic<int> sendsAfterDelete{0};
+  bool deleted = false;
+  w->setHandler(kNumbered, [&](Window& self, WParam n, LParam) -> LResult {
+    if (n == 5) {
+      delete &self;
+      deleted = true;
+    }
+    return 0;
+  });
+  WindowRef ref = w->ref();
+  w->worker.start([ref, &bodyEnded, &sendsAfterDelete](WorkerThread::Run& run) {
+    for (WParam n = 0; !run.stopRequested(); ++n) {
+      if (!run.send(ref, kNumbered, n, 0)) break;
+      if (n >= 5) ++sendsAfterDelete;
+    }
+    bodyEnded = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return deleted && bodyEnded.load(); }, 5000));
+  EXPECT_EQ(sendsAfterDelete.load(), 0);
+}

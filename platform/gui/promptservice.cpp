@@ -13,6 +13,7 @@
 
 #include "platform/gui/beep.h"
 #include "platform/gui/dialogtemplate.h"
+#include "platform/gui/ownmessagebox.h"
 
 namespace platform {
 namespace {
@@ -247,8 +248,14 @@ int PromptService::messageBox(const QString& text, const QString& caption, Messa
 void PromptService::ownMessageBox(const QString& text, const QString& caption, int kind, QWidget* parent) {
   if (kind == 0) beep(BeepKind::Warning);
   if (kind == 1) beep(BeepKind::Ok);
-  const MessageIcon icon = kind == 0 ? MessageIcon::Warning : kind == 1 ? MessageIcon::Information : MessageIcon::None;
-  messageBox(text, caption, icon, MessageButtons::Ok, parent);
+  if (testMode()) {
+    const MessageIcon icon = kind == 0 ? MessageIcon::Warning : kind == 1 ? MessageIcon::Information : MessageIcon::None;
+    messageBox(text, caption, icon, MessageButtons::Ok, parent);
+    return;
+  }
+  take(PromptKind::Message, text, caption);  // history only
+  OwnMessageBox box(text, caption, kind, parent);
+  box.runModal();
 }
 
 QStringList qtFileFilters(const QString& pipeFilter) {

@@ -9,6 +9,7 @@
 
 #include "guitestapp.h"
 #include "platform/gui/promptservice.h"
+#include "platform/gui/ownmessagebox.h"
 #include "platform/gui/propertysheet.h"
 
 using namespace platform;
@@ -366,4 +367,19 @@ TEST(PropertySheets, ThreePagesMadeOnFirstShowAppliedOnOkAndResetOnCancel) {
   EXPECT_EQ(play.resets, 1);
   EXPECT_EQ(setup.resets, 0);  // only pages made in this run
   EXPECT_EQ(play.inits, 2);   // made again for the new run
+}
+
+TEST(DialogModal, TheProgramsOwnMessageBoxShowsTextAndTheIconOfItsKind) {
+  guiApp();
+  for (int kind : {0, 1, 2}) {
+    OwnMessageBox box("No data to cut!\r\nPlease load a data file first.", "Warning", kind);
+    ASSERT_TRUE(box.create());
+    EXPECT_EQ(box.windowTitle(), "Warning");
+    EXPECT_EQ(box.item(OwnMessageBox::kTextId).text(), "No data to cut!\nPlease load a data file first.");
+    const StockIcon expected = kind == 0 ? StockIcon::Warning : kind == 1 ? StockIcon::Information : StockIcon::None;
+    EXPECT_EQ(box.item(OwnMessageBox::kIconId).icon(), expected);
+    EXPECT_EQ(box.defaultButton(), kIdOk);
+    box.command(kIdOk);
+    EXPECT_EQ(box.endCode(), kIdOk);
+  }
 }

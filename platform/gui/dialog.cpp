@@ -175,7 +175,7 @@ void Dialog::endDialog(int code) {
 void Dialog::closeEvent(QCloseEvent* e) {
   // The close box is Cancel; the dialog decides whether it really ends.
   e->ignore();
-  if (exists() && !ended_) command(kIdCancel);
+  if (exists() && !ended_) onCloseBox();
 }
 
 void Dialog::keyPressEvent(QKeyEvent* e) {

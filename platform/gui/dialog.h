@@ -61,6 +61,8 @@ class Dialog : public Window {
   virtual bool onInitDialog();
   virtual void onOK();
   virtual void onCancel();
+  // The window's close box (or the system close command); Cancel unless overridden.
+  virtual void onCloseBox() { command(kIdCancel); }
   virtual void doDataExchange(DataExchange& dx) { (void)dx; }
   // Commands without a handler of their own; true when handled.
   virtual bool onCommand(int id, Notify code) {

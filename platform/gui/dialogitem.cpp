@@ -288,6 +288,12 @@ QDate DialogItem::selectedDate() const {
   return static_cast<QCalendarWidget*>(widget_.data())->selectedDate();
 }
 
+QDate DialogItem::shownMonth() const {
+  if (!is(ControlKind::MonthCalendar, "shown month")) return {};
+  auto* cal = static_cast<QCalendarWidget*>(widget_.data());
+  return QDate(cal->yearShown(), cal->monthShown(), 1);
+}
+
 void DialogItem::setBoldDays(const std::set<QDate>& days) {
   if (!is(ControlKind::MonthCalendar, "bold days")) return;
   auto* cal = static_cast<QCalendarWidget*>(widget_.data());

@@ -64,6 +64,8 @@ class DialogItem {
   void setDateRange(const QDate& first, const QDate& last);
   void setSelectedDate(const QDate& d);
   QDate selectedDate() const;
+  // The first day of the month the calendar shows.
+  QDate shownMonth() const;
   void setBoldDays(const std::set<QDate>& days);
   std::set<QDate> boldDays() const;
 

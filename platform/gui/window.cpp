@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QThread>
@@ -294,11 +295,11 @@ void deliverQueuedMessagesOfThisThread() {
 
 void Window::deliverQueued(const std::shared_ptr<detail::WindowCore>& core) { drain(core); }
 
-void Window::setTimer(int id, int64_t periodMs) {
-  if (!exists()) return;
+int Window::setTimer(int id, int64_t periodMs) {
+  if (!exists()) return 0;
   if (QThread::currentThread() != thread()) {
     qWarning("timer %d: timers are set on the window's own thread; post a message instead", id);
-    return;
+    return 0;
   }
   auto& timer = timers_[id];
   if (!timer) {
@@ -311,6 +312,7 @@ void Window::setTimer(int id, int64_t periodMs) {
   periods_[id] = periodMs;
   timerLog_.push_back({id, periodMs});
   timer->start(Clock::realMilliseconds(std::max<int64_t>(periodMs, 1)));
+  return id;
 }
 
 bool Window::stopTimer(int id) {
@@ -389,6 +391,12 @@ void Window::showEvent(QShowEvent* e) {
 void Window::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!surface_.image().isNull()) invalidate(QRect(), true);
+  if (exists()) onSize(e->size());
+}
+
+void Window::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (exists()) onMove(isWindow() ? frameGeometry().topLeft() : mapToGlobal(QPoint(0, 0)));
 }
 
 }  // namespace platform

@@ -115,8 +115,9 @@ class Window : public QWidget {
   // Makes a destroyed window exist again (a fresh message handle).
   void recreateWindow();
 
-  // Timers by number. Setting a running id restarts it with the new period.
-  void setTimer(int id, int64_t periodMs);
+  // Timers by number. Setting a running id restarts it with the new period. Returns the id, or 0
+  // when the window no longer exists (or the call comes from another thread).
+  int setTimer(int id, int64_t periodMs);
   bool stopTimer(int id);
   bool hasTimer(int id) const;
   std::map<int, int64_t> activeTimers() const;
@@ -147,6 +148,9 @@ class Window : public QWidget {
   virtual LResult defaultHandler(unsigned msg, WParam w, LParam l);
   virtual void onTimer(int id) { (void)id; }
   virtual void onDestroy() {}
+  // The window was moved (top-left in screen pixels) or resized (client size in pixels).
+  virtual void onMove(const QPoint& topLeft) { (void)topLeft; }
+  virtual void onSize(const QSize& size) { (void)size; }
   virtual void onEraseBackground(QImage& surface, const QRegion& region);
   virtual void onPaint(QImage& surface, const QRegion& region) { (void)surface, (void)region; }
 
@@ -154,6 +158,7 @@ class Window : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
   LResult dispatch(unsigned msg, WParam w, LParam l);

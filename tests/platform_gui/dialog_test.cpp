@@ -176,6 +176,7 @@ TEST(DialogTemplates, EveryControlKindIsBuiltAndFoundById) {
   d.item(1094).setDateRange(QDate(2026, 3, 1), QDate(2026, 3, 31));
   d.item(1094).setSelectedDate(QDate(2026, 3, 13));
   EXPECT_EQ(d.item(1094).selectedDate(), QDate(2026, 3, 13));
+  EXPECT_EQ(d.item(1094).shownMonth(), QDate(2026, 3, 1));
   d.item(1094).setBoldDays({QDate(2026, 3, 2), QDate(2026, 3, 20)});
   EXPECT_EQ(d.item(1094).boldDays(), (std::set<QDate>{QDate(2026, 3, 2), QDate(2026, 3, 20)}));
   auto* cal = qobject_cast<QCalendarWidget*>(d.item(1094).widget());

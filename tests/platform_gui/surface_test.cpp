@@ -138,3 +138,29 @@ TEST(WaitPopup, WaitCursorScopesNestAndBeepsAreCounted) {
   beep();
   EXPECT_EQ(beepCount(), 2);
 }
+
+TEST(WindowSurface, MovesAndSizesAreToldToTheWindow) {
+  guiApp();
+  struct Watcher : Window {
+    std::vector<QPoint> moves;
+    std::vector<QSize> sizes;
+    void onMove(const QPoint& p) override { moves.push_back(p); }
+    void onSize(const QSize& s) override { sizes.push_back(s); }
+  } w;
+  w.setGeometry(100, 100, 200, 150);
+  w.show();
+  Window::dispatchPending();
+  w.moves.clear();
+  w.sizes.clear();
+  w.move(300, 220);
+  w.resize(250, 160);
+  Window::dispatchPending();
+  ASSERT_FALSE(w.moves.empty());
+  EXPECT_EQ(w.moves.back(), w.frameGeometry().topLeft());
+  ASSERT_FALSE(w.sizes.empty());
+  EXPECT_EQ(w.sizes.back(), QSize(250, 160));
+  w.destroyWindow();
+  w.move(10, 10);
+  Window::dispatchPending();
+  EXPECT_NE(w.moves.back(), QPoint(10, 10));  // a window that no longer exists hears nothing
+}

@@ -56,8 +56,8 @@ PropertySheet::PropertySheet(QString caption, QWidget* parent, uint32_t style)
   column->addWidget(tabs_, 1);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  const std::pair<int, const char*> specs[] = {{kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdApply, "&Apply"}};
-  for (const auto& [id, text] : specs) {
+  const std::pair<int, const char*> sheetButtons[] = {{kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdApply, "&Apply"}};
+  for (const auto& [id, text] : sheetButtons) {
     auto* b = new QPushButton(QString::fromLatin1(text), this);
     b->setAutoDefault(false);
     b->setDefault(id == kIdOk);

@@ -119,6 +119,8 @@ platform::Status ArchiveReader::openArchiveMember(const std::filesystem::path& a
   close();
   status_ = {};
   member_ = MemberState{};
+  // An empty name would compare equal to every entry's empty prefix.
+  if (memberName.empty()) return fail("no member name given for " + archivePath.string());
   file_ = std::fopen(archivePath.c_str(), "rb");
   if (!file_) return fail("cannot open the map archive " + archivePath.string());
 

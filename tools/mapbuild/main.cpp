@@ -2,6 +2,9 @@
 //   mapbuild archive [--zip] OUT NAME=FILE[,METHOD] ...
 //       METHOD: stored, implode4k, implode8k, implode4k-lit, implode8k-lit (default)
 //   mapbuild extract ARCHIVE MEMBER OUT      reads a member back through the engine's reader
+//   mapbuild demo OUT.vjk [EXPECTED.txt]     writes a stream that uses every opcode family, and
+//                                           the records a load of it should make
+//   mapbuild dump FILE.vjk | ARCHIVE MEMBER  loads a stream and prints its records, one a line
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +12,11 @@
 
 #include "mapcontrol/engine/archive.h"
 #include "mapcontrol/engine/archivewriter.h"
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/vjkdump.h"
+#include "mapcontrol/engine/vjkloader.h"
+#include "demostream.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -17,6 +25,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: mapbuild archive [--zip] OUT NAME=FILE[,METHOD] ...\n"
                "       mapbuild extract ARCHIVE MEMBER OUT\n"
+               "       mapbuild demo OUT.vjk [EXPECTED.txt]\n"
+               "       mapbuild dump FILE.vjk | ARCHIVE MEMBER\n"
                "methods: stored implode4k implode8k implode4k-lit implode8k-lit\n");
   return 2;
 }
@@ -97,6 +107,62 @@ int extractCommand(int argc, char** argv) {
   return 0;
 }
 
+int demoCommand(int argc, char** argv) {
+  if (argc < 1 || argc > 2) return usage();
+  const auto w = mapbuild::demoStream();
+  if (auto s = platform::writeFileAtomic(argv[0], std::span<const uint8_t>(w.bytes())); !s) {
+    std::fprintf(stderr, "mapbuild: %s\n", s.message().c_str());
+    return 1;
+  }
+  if (argc == 2) {
+    std::string text;
+    for (const auto& line : w.expected()) text += line + "\n";
+    if (auto s = platform::writeFileAtomic(argv[1], text); !s) {
+      std::fprintf(stderr, "mapbuild: %s\n", s.message().c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int dumpCommand(int argc, char** argv) {
+  if (argc < 1 || argc > 2) return usage();
+  using namespace mapengine;
+  Engine& e = engine();
+  e.start();
+  const std::filesystem::path path = std::filesystem::absolute(argv[0]);
+  e.DataDir = ShortStr(path.parent_path().string() + "/");
+  const std::string file = path.filename().string();
+  if (file.size() > 12) {
+    std::fprintf(stderr, "mapbuild: map file names have at most 12 characters: %s\n", file.c_str());
+    return 1;
+  }
+  VjkLoader& loader = vjkLoader();
+  loader.RouteLabelsOn = false;
+  e.IoError = false;
+  if (argc == 2) {
+    loader.LoadMapFile(MlArchiveMember, file, argv[1]);
+  } else {
+    loader.LoadMapFile(1, file, "");
+  }
+  if (loader.MapLoadError == MleNotOpened) {
+    std::fprintf(stderr, "mapbuild: cannot load %s%s%s\n", argv[0], argc == 2 ? " member " : "",
+                 argc == 2 ? argv[1] : "");
+    return 1;
+  }
+  MapFiles& files = mapFiles();
+  const int index = files.FindMapFile(argc == 2 ? argv[1] : file);
+  files.SelectMapFile(index);
+  const auto& entry = files.entry(index);
+  std::printf("file %s version %d extent %d %d %d %d records %d\n", entry.name.str().c_str(), loader.lastVersion(),
+              entry.extent[0], entry.extent[1], entry.extent[2], entry.extent[3], entry.lastId);
+  for (const auto& line : vjkdump::recordLines(e.records, 1, e.records.RecordLastId)) std::printf("%s\n", line.c_str());
+  const int rc = loader.MapLoadError == MlePoolFull ? 1 : 0;
+  files.clear();
+  e.stop();
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,5 +170,7 @@ int main(int argc, char** argv) {
   const std::string cmd = argv[1];
   if (cmd == "archive") return archiveCommand(argc - 2, argv + 2);
   if (cmd == "extract") return extractCommand(argc - 2, argv + 2);
+  if (cmd == "demo") return demoCommand(argc - 2, argv + 2);
+  if (cmd == "dump") return dumpCommand(argc - 2, argv + 2);
   return usage();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
+#include <cstring>
 
 #include "mapcontrol/engine/engine.h"
 
@@ -57,7 +57,11 @@ void MapFiles::AddMapFile(std::string_view name) {
   e.flags = 0;
   e.lastId = 0;
   e.blockCount = -1;
-  if (void* p = pool.EmsAlloc(uint16_t(sizeof(RecordStore::IdTable)))) e.ids = new (p) RecordStore::IdTable();
+  e.ids = pool.EmsAlloc(uint16_t(sizeof(RecordStore::IdTable)));
+  if (e.ids) {
+    const RecordStore::IdTable empty;
+    std::memcpy(e.ids, &empty, sizeof empty);
+  }
 }
 
 void MapFiles::StoreMapFileResult(std::string_view name, const std::array<MapUnit, 4>& extent) {
@@ -70,7 +74,10 @@ void MapFiles::StoreMapFileResult(std::string_view name, const std::array<MapUni
   const RecordStore& r = engine_.records;
   e.blockCount = int16_t(r.RecordBlockCount);
   e.lastId = r.RecordLastId;
-  if (e.ids) *e.ids = r.saveIds();
+  if (e.ids) {
+    const RecordStore::IdTable t = r.saveIds();
+    std::memcpy(e.ids, &t, sizeof t);
+  }
 }
 
 bool MapFiles::SelectMapFile(int index) {
@@ -78,7 +85,8 @@ bool MapFiles::SelectMapFile(int index) {
   const TMapFileRec& e = entry(index);
   RecordStore& r = engine_.records;
   if (e.ids) {
-    RecordStore::IdTable t = *e.ids;
+    RecordStore::IdTable t;
+    std::memcpy(&t, e.ids, sizeof t);
     t.blockCount = e.blockCount;
     t.lastId = e.lastId;
     r.restoreIds(t);

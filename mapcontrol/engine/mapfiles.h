@@ -30,7 +30,7 @@ struct TMapFileRec {
   int16_t blockCount = -1;
   std::array<MapUnit, 4> extent{};  // x1, y1, x2, y2; x2 = y2 = 0: none
   int32_t lastId = 0;
-  RecordStore::IdTable* ids = nullptr;  // in the file's own pages
+  void* ids = nullptr;  // a copy of the id table in the file's own pages (any alignment)
 };
 
 // The layer load switches of the configuration (all on by default).

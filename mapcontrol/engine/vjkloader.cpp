@@ -20,6 +20,10 @@ constexpr int kCountLimit[4] = {2000, 3300, 3300, 3300};
 
 bool isRouteWordCode(uint8_t c) { return (c >= 15 && c <= 20) || c == 27; }
 
+// Stream values are arbitrary: spans and id offsets wrap instead of overflowing.
+int32_t wrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
 }  // namespace
 
 VjkLoader::VjkLoader(Engine& engine, MapFiles& files)
@@ -136,14 +140,14 @@ bool VjkLoader::readPoint(bool absolute, Point& p) {
   }
   int16_t dx, dy;
   if (!readI16(dx) || !readI16(dy)) return false;
-  p = {base_.x + dx, base_.y + dy};
+  p = {wrapAdd(base_.x, dx), wrapAdd(base_.y, dy)};
   return true;
 }
 
 bool VjkLoader::readUnsignedPoint(Point& p) {
   uint16_t dx, dy;
   if (!readU16(dx) || !readU16(dy)) return false;
-  p = {base_.x + dx, base_.y + dy};
+  p = {wrapAdd(base_.x, dx), wrapAdd(base_.y, dy)};
   return true;
 }
 
@@ -262,7 +266,7 @@ bool VjkLoader::pointRecord(uint8_t op) {
   rec->y = p.y;
   std::memcpy(rec->data, data, 8);
   rec->addrStart = a.start;
-  rec->span = int16_t(a.end - a.start);
+  rec->span = int16_t(wrapSub(a.end, a.start));
   rec->addrFlags = a.flags;
   return true;
 }
@@ -286,7 +290,7 @@ bool VjkLoader::segmentRecord(uint8_t op) {
     s->dx = dx;
     s->dy = dy;
     s->addrStart = a.start;
-    s->span = int16_t(a.end - a.start);
+    s->span = int16_t(wrapSub(a.end, a.start));
     s->addrFlags = a.flags;
   } else {
     auto* s = static_cast<TSegmentRecord*>(rec);
@@ -296,7 +300,7 @@ bool VjkLoader::segmentRecord(uint8_t op) {
     s->dx = dx;
     s->dy = dy;
   }
-  offerRouteLabels(p.x + dx / 2, p.y + dy / 2);
+  offerRouteLabels(wrapAdd(p.x, dx / 2), wrapAdd(p.y, dy / 2));
   return true;
 }
 
@@ -315,7 +319,7 @@ bool VjkLoader::shortSegmentRecord(uint8_t op) {
   rec->dx = dx;
   rec->dy = dy;
   rec->addrStart = a.start;
-  rec->span = int16_t(a.end - a.start);
+  rec->span = int16_t(wrapSub(a.end, a.start));
   rec->addrFlags = a.flags;
   return true;
 }
@@ -328,7 +332,7 @@ bool VjkLoader::polylineRecord(uint8_t op) {
   Point p;
   int16_t n;
   if (!readAddress(op, a)) return true;
-  const int32_t span = a.end - a.start;  // of the range as read
+  const int32_t span = wrapSub(a.end, a.start);  // of the range as read
   if (r.CurFeatureCode == 8) {
     a.start = int32_t((uint32_t(a.start) & 0xFF000000u) | uint32_t(blockTag_[0]) | uint32_t(blockTag_[1]) << 8 |
                       uint32_t(blockTag_[2]) << 16);
@@ -448,12 +452,12 @@ bool VjkLoader::handle(uint8_t op) {
     case 6: {
       int32_t d;
       if (!readI32(d)) return true;
-      return r.NewNameRefRecord(nameBase_ + d) != nullptr;
+      return r.NewNameRefRecord(wrapAdd(nameBase_, int32_t(d))) != nullptr;
     }
     case 10: {
       uint16_t d;
       if (!readU16(d)) return true;
-      return r.NewNameRefRecord(nameBase_ + d) != nullptr;
+      return r.NewNameRefRecord(wrapAdd(nameBase_, int32_t(d))) != nullptr;
     }
     case 7: {
       uint8_t style;

@@ -154,7 +154,8 @@ bool ParseCoordPair(const ShortStr& s, MapUnit& x, MapUnit& y) {
 
 double ParseDMSText(const ShortStr& in) {
   std::string kept;
-  for (char c : in.cutTo(80).view())
+  const ShortStr text = in.cutTo(80);
+  for (char c : text.view())
     if (c == '+' || c == '-' || c == '.' || c == ':' || (c >= '0' && c <= '9')) kept += c;
   double parts[3] = {0, 0, 0};
   size_t start = 0;

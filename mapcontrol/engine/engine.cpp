@@ -68,9 +68,33 @@ void Engine::registerUnit(int order, std::string name, std::function<void()> sta
   units_.insert(at, std::move(unit));
 }
 
+void Engine::resetState() {
+  EngineError = false;
+  IoError = false;
+  ErrorCount = 0;
+  LastIoResult = 0;
+  PendingIoResult = 0;
+  coord = CoordState{};
+  view = ViewState{};
+  records.ResetRecordStore();
+  records.RecordStoreFull = false;
+  records.CurFeatureCode = 0;
+  records.ClearRouteNames();
+  WorkStr.clear();
+  stacks = SmallStacks{};
+  DataDir.clear();
+}
+
+void Engine::unregisterUnit(std::string_view name) {
+  std::erase_if(units_, [&](const Unit& u) { return u.name == name; });
+}
+
 void Engine::start() {
   if (started_) return;
   started_ = true;
+  // A new engine starts from the initial state; only the debug switch and the trace path, which
+  // the host may set at any time, are kept.
+  resetState();
   for (const Unit& u : units_)
     if (u.startStep) u.startStep();
 }

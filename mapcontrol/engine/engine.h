@@ -54,7 +54,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Runs the start steps of every unit in order, once; a second call does nothing.
+  // Resets the state to its initial values (all but DebugOn and the trace path) and runs the
+  // start steps of every unit in order, once; a second call does nothing.
   void start();
   // Runs the stop steps in reverse order; the engine can be started again afterwards.
   void stop();
@@ -63,6 +64,7 @@ class Engine {
   // Units of other modules join the start order here (before start()); each start and stop step
   // runs once per engine start. A unit registered twice under the same name is kept once.
   void registerUnit(int order, std::string name, std::function<void()> startStep, std::function<void()> stopStep);
+  void unregisterUnit(std::string_view name);
 
   // Map objects: the engine starts when the first attaches and stops when the last detaches;
   // the current map object is the newest one still attached.
@@ -111,6 +113,7 @@ class Engine {
     std::function<void()> stopStep;
   };
   void addCoreUnits();
+  void resetState();
 
   std::vector<Unit> units_;
   std::vector<MapHost*> hosts_;

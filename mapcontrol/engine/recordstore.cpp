@@ -6,6 +6,20 @@
 #include "mapcontrol/engine/emspool.h"
 
 namespace mapengine {
+namespace {
+
+// Blocks sit wherever the page fill put them, so their pointers are read and written bytewise.
+void* entryAt(const uint8_t* block, int i) {
+  void* p;
+  std::memcpy(&p, block + sizeof(void*) * static_cast<size_t>(i), sizeof p);
+  return p;
+}
+
+void setEntry(uint8_t* block, int i, void* p) {
+  std::memcpy(block + sizeof(void*) * static_cast<size_t>(i), &p, sizeof p);
+}
+
+}  // namespace
 
 void RecordStore::ResetRecordStore() {
   RecordLastId = 0;
@@ -28,24 +42,24 @@ void* RecordStore::AllocRecord(int32_t id, int32_t size) {
   if (id < 1 || id > kMaxId || size < 0 || size > 0xFFFF) return nullptr;
   const int32_t a = id - 1;
   const int32_t b = a / kBlockIds;
-  void**& block = blocks_[static_cast<size_t>(b)];
+  uint8_t*& block = blocks_[static_cast<size_t>(b)];
   // A block is taken whenever it is missing, not only at its first id: after a failed
   // allocation at a block boundary the next id of that block must not write through nil.
   if (!block) {
-    block = static_cast<void**>(pool_.EmsAlloc(static_cast<uint16_t>(kBlockIds * sizeof(void*))));
+    block = static_cast<uint8_t*>(pool_.EmsAlloc(static_cast<uint16_t>(kBlockIds * sizeof(void*))));
     if (!block) return nullptr;
     RecordBlockCount = std::max(RecordBlockCount, b);
   }
   void* p = pool_.EmsAlloc(static_cast<uint16_t>(size));
-  block[a % kBlockIds] = p;
+  setEntry(block, a % kBlockIds, p);
   return p;
 }
 
 void* RecordStore::RecordById(int32_t id) const {
   if (id <= 0 || id > kMaxId) return nullptr;
-  void** block = blocks_[static_cast<size_t>((id - 1) / kBlockIds)];
+  const uint8_t* block = blocks_[static_cast<size_t>((id - 1) / kBlockIds)];
   if (!block) return nullptr;
-  return block[(id - 1) % kBlockIds];
+  return entryAt(block, (id - 1) % kBlockIds);
 }
 
 ShortStr RecordStore::RecordText(int32_t id) const {

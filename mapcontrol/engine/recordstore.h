@@ -24,7 +24,7 @@ class RecordStore {
 
   // What the loaded-file table saves per file and restores on selection.
   struct IdTable {
-    std::array<void**, kBlocks> blocks{};
+    std::array<uint8_t*, kBlocks> blocks{};  // 512 record pointers each, unaligned in their page
     int32_t blockCount = -1;
     int32_t lastId = 0;
   };
@@ -76,7 +76,7 @@ class RecordStore {
   void* allocNext(int size, bool giveBackOnFailure);
 
   EmsPool& pool_;
-  std::array<void**, kBlocks> blocks_{};
+  std::array<uint8_t*, kBlocks> blocks_{};
 };
 
 }  // namespace mapengine

@@ -65,6 +65,7 @@ class ShortStr {
     return *this;
   }
   ShortStr& operator+=(std::string_view s) { return append(s); }
+  ShortStr& operator+=(const char* s) { return append(std::string_view(s)); }
   ShortStr& operator+=(char c) { return append(c); }
   ShortStr& operator+=(const ShortStr& s) { return append(s.view()); }
 

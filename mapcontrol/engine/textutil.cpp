@@ -218,11 +218,11 @@ void SwapInts3(int32_t& a, int32_t& b) { std::swap(a, b); }
 int32_t Base36ToInt(const ShortStr& s) { return 36 * base36Digit(s.at1(1)) + base36Digit(s.at1(2)); }
 
 ShortStr IntToBase36(int32_t v) {
-  // Only 0..1295 has two digits; anything else shows "?" for the digit that does not exist.
-  auto digit = [](int32_t d) { return d >= 0 && d < 36 ? kBase36[d] : '?'; };
+  // Only 0..1295 has two digits; anything else is "??" instead of a read past the digits.
+  if (v < 0 || v > 1295) return ShortStr("??");
   ShortStr s;
-  s += digit(v >= 0 ? v / 36 : -1);
-  s += digit(v >= 0 ? v % 36 : -1);
+  s += kBase36[v / 36];
+  s += kBase36[v % 36];
   return s;
 }
 

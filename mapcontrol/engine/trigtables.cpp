@@ -71,7 +71,9 @@ double ArcSin6(double x) {
   return heldReal6(std::atan(x / std::sqrt(std::fabs(1.0 - x * x))));
 }
 
-double ArcCos6(double x) { return heldReal6(std::numbers::pi / 2.0 - ArcSin6(x)); }
+// pi/2 held as the six-byte real that ArcSin6(1) gives, so that ArcCos6(1) is exactly 0 and two
+// identical points are 0 miles apart.
+double ArcCos6(double x) { return heldReal6(heldReal6(std::numbers::pi / 2.0) - ArcSin6(x)); }
 
 void SwapReal6(double& a, double& b) { std::swap(a, b); }
 

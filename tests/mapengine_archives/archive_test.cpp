@@ -129,8 +129,11 @@ TEST(MapArchive, IndexLookupByNamePrefix) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.archive.filename().string());
     const auto st = reader.openArchiveMember(c.archive, c.name);
     EXPECT_EQ(st.ok(), !c.expected.empty()) << st.message();
-    if (st.ok()) EXPECT_TRUE(readAll(reader, 1) == c.expected);
-    if (!st.ok()) EXPECT_EQ(reader.member().uncompressedSize, 0);
+    if (st.ok()) {
+      EXPECT_TRUE(readAll(reader, 1) == c.expected);
+    } else {
+      EXPECT_EQ(reader.member().uncompressedSize, 0);
+    }
   }
 }
 

@@ -63,14 +63,6 @@ int toInt(int64_t v) {
   return int(v);
 }
 
-// Whole metres (toward zero) + 2000, or 0 ("no altitude") when the value cannot be stored.
-uint16_t encodeAltitude(double metres) {
-  if (!std::isfinite(metres)) return 0;
-  const double stored = std::trunc(metres) + 2000.0;
-  if (stored < 1.0 || stored > 65535.0) return 0;
-  return uint16_t(stored);
-}
-
 // The text a parser works on: line end removed, cut at kMaxSentence, its checksum checked.
 // False when a checksum is present and does not match.
 bool prepare(std::string_view sentence, std::string_view& work, bool& hasChecksum) {
@@ -107,11 +99,6 @@ int hexToInt(std::string_view text) {
   return v;
 }
 
-double nmeaToDegrees(double v) {
-  const double d = std::trunc(v * 0.01);
-  return d + (v - 100.0 * d) * 0.016666666666666666;
-}
-
 uint8_t checksumOf(std::string_view sentence) {
   if (!sentence.empty() && sentence.front() == '$') sentence.remove_prefix(1);
   const size_t star = sentence.find('*');
@@ -136,7 +123,7 @@ std::string_view sentenceName(std::string_view sentence) {
   return end == std::string_view::npos ? sentence : sentence.substr(0, end);
 }
 
-int parseGga(std::string_view sentence, NmeaFix& fix, double& lastSentenceTime) {
+int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
   std::string_view work;
   bool hasChecksum = false;
   if (!prepare(sentence, work, hasChecksum)) return 0;
@@ -165,11 +152,11 @@ int parseGga(std::string_view sentence, NmeaFix& fix, double& lastSentenceTime) 
 
   cut.next(',');  // HDOP
   // An empty altitude field means that the receiver has none; it is not sea level.
-  fix.altitude = cut.next(',', f) ? encodeAltitude(platform::leadingDouble(f)) : 0;
+  fix.altitude = cut.next(',', f) ? altitudeField(platform::leadingDouble(f)) : 0;
   return satellites;
 }
 
-int parseVtg(std::string_view sentence, NmeaFix& fix) {
+int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
   std::string_view work;
   bool hasChecksum = false;
   if (!prepare(sentence, work, hasChecksum)) return 0;
@@ -204,7 +191,7 @@ int parseVtg(std::string_view sentence, NmeaFix& fix) {
   return result;
 }
 
-int parseZda(std::string_view sentence, NmeaFix& fix, double& lastSentenceTime) {
+int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
   std::string_view work;
   bool hasChecksum = false;
   if (!prepare(sentence, work, hasChecksum)) return 0;
@@ -226,7 +213,7 @@ int parseZda(std::string_view sentence, NmeaFix& fix, double& lastSentenceTime) 
   return 1;
 }
 
-int parseRmcDate(std::string_view sentence, NmeaFix& fix) {
+int parseRmcDate(std::string_view sentence, TrackPointRecord& fix) {
   std::string_view work;
   bool hasChecksum = false;
   if (!prepare(sentence, work, hasChecksum)) return 0;
@@ -248,7 +235,7 @@ int parseRmcDate(std::string_view sentence, NmeaFix& fix) {
   return 1;
 }
 
-int parseAda2d(std::string_view sentence, NmeaFix& fix) {
+int parseAda2d(std::string_view sentence, TrackPointRecord& fix) {
   std::string_view work;
   bool hasChecksum = false;
   if (!prepare(sentence, work, hasChecksum)) return 0;

@@ -1,7 +1,7 @@
 #pragma once
-// NMEA 0183 sentences of a live receiver: the field cutter, the checksum, the conversion of
-// ddmm.mmmm coordinates, and the parsers of GGA, VTG, ZDA, RMC (date), the proprietary ADA2D
-// sentence with its analog channels and flag bits, and the plain field check.
+// NMEA 0183 sentences of a live receiver: the field cutter, the checksum, and the parsers of GGA,
+// VTG, ZDA, RMC (date), the proprietary ADA2D sentence with its analog channels and flag bits, and
+// the plain field check. (ddmm.mmmm to degrees is ddmmToDegrees of the track point record.)
 //
 // A parser takes the sentence text (with or without its "$", with or without the line end) and
 // fills the fields of a track point it finds, in the record's own encodings (ddmm.mmmm
@@ -12,27 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/trackpointrecord.h"
+
 namespace recorder {
-
-// The track point fields that sentences carry; same types and encodings as the 64-byte record.
-struct NmeaFix {
-  double time = 0;       // hh * 10000 + mm * 100 + ss, with the sentence's fraction of a second
-  double latitude = 0;   // ddmm.mmmm, south negative
-  double longitude = 0;  // dddmm.mmmm, west negative
-  float trueCourse = 0;
-  float magneticCourse = 0;
-  float speedKnots = 0;
-  float speedKmh = 0;
-  int16_t analog[8] = {};
-  int8_t year = 0;  // two digits
-  int8_t month = 0;
-  int8_t day = 0;
-  uint8_t flags = 0;
-  uint16_t altitude = 0;  // metres + 2000; 0 = no altitude
-
-  bool hasAltitude() const { return altitude != 0; }
-  int altitudeMetres() const { return int(altitude) - 2000; }
-};
 
 namespace nmea {
 
@@ -52,9 +34,6 @@ int hexDigitValue(char c);
 // The value of 1 to 4 hexadecimal digits; any other length gives 0.
 int hexToInt(std::string_view text);
 
-// ddmm.mmmm (or dddmm.mmmm) to decimal degrees; the sign rides on degrees and minutes alike.
-double nmeaToDegrees(double v);
-
 // XOR of the characters between the leading "$" (when there is one) and the "*".
 uint8_t checksumOf(std::string_view sentence);
 
@@ -72,18 +51,18 @@ std::string_view sentenceName(std::string_view sentence);
 // GGA: time, position, altitude. Result: the satellite count; 0 also when the time equals
 // `lastSentenceTime` (which GGA and ZDA share and which the time otherwise becomes) or when the
 // fix quality is 0. An empty or unusable altitude field leaves the record without altitude.
-int parseGga(std::string_view sentence, NmeaFix& fix, double& lastSentenceTime);
+int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime);
 // VTG: courses and speeds. 1 when every field was there, 2 when the magnetic course was empty
 // (it repeats the true course), 3 when knots were empty (computed from km/h).
-int parseVtg(std::string_view sentence, NmeaFix& fix);
+int parseVtg(std::string_view sentence, TrackPointRecord& fix);
 // ZDA: time and date. 1, or 0 as GGA for a repeated time.
-int parseZda(std::string_view sentence, NmeaFix& fix, double& lastSentenceTime);
+int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime);
 // RMC: only its date (ddmmyy) is taken; every field up to it is required. 1, or 0 for a day
 // outside 1..31 or a month outside 1..12.
-int parseRmcDate(std::string_view sentence, NmeaFix& fix);
+int parseRmcDate(std::string_view sentence, TrackPointRecord& fix);
 // ADA2D: eight analog channels and the flag byte, hexadecimal. A channel field of more than four
 // digits stores 0. 1 on success.
-int parseAda2d(std::string_view sentence, NmeaFix& fix);
+int parseAda2d(std::string_view sentence, TrackPointRecord& fix);
 // Two required fields and the expected shape of a short sentence; 1 on success.
 int checkSentenceFields(std::string_view sentence);
 

@@ -103,7 +103,7 @@ void BM_ParseNmeaFile(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     std::FILE* in = std::fopen(path.c_str(), "rb");
     std::string carry;
-    recorder::NmeaFix fix;
+    recorder::TrackPointRecord fix;
     double last = -1;
     auto parse = [&](std::string_view line) {
       ++lines;
@@ -113,7 +113,7 @@ void BM_ParseNmeaFile(benchmark::State& state) {
       if (kind == "GGA") {
         fixes += recorder::nmea::parseGga(line, fix, last) > 0;
       } else if (kind == "RMC") {
-        fix = recorder::NmeaFix{};
+        fix = recorder::TrackPointRecord{};
         recorder::nmea::parseRmcDate(line, fix);
       } else if (kind == "VTG") {
         recorder::nmea::parseVtg(line, fix);

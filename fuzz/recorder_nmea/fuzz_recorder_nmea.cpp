@@ -9,10 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  recorder::NmeaFix fix;
+  recorder::TrackPointRecord fix;
   double last = 0;
-  const int satellites = recorder::nmea::parseGga(text, fix, last);
-  if (satellites > 0 && !fix.hasAltitude() && fix.altitude != 0) __builtin_trap();
+  recorder::nmea::parseGga(text, fix, last);
   recorder::nmea::parseVtg(text, fix);
   recorder::nmea::parseZda(text, fix, last);
   if (recorder::nmea::parseRmcDate(text, fix) == 1 && (fix.day < 1 || fix.day > 31 || fix.month < 1 || fix.month > 12))
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   recorder::nmea::checkSentenceFields(text);
   recorder::nmea::checkChecksum(text);
   recorder::nmea::sentenceName(text);
-  recorder::nmea::nmeaToDegrees(fix.latitude);
+  recorder::ddmmToDegrees(fix.latitude);
   recorder::nmea::hexToInt(text.substr(0, 6));
 
   std::string buffer(text);

@@ -56,15 +56,6 @@ TEST(NmeaFields, HexDigitsAndHexNumbers) {
   EXPECT_EQ(hexToInt(""), 0);
 }
 
-TEST(NmeaFields, DegreesFromDegreesAndMinutes) {
-  EXPECT_DOUBLE_EQ(nmeaToDegrees(4152.5), 41.875);
-  EXPECT_DOUBLE_EQ(nmeaToDegrees(-4152.5), -41.875);
-  EXPECT_DOUBLE_EQ(nmeaToDegrees(-8737.25), -(87 + 37.25 / 60));
-  EXPECT_DOUBLE_EQ(nmeaToDegrees(507.407), 5 + 7.407 / 60);  // below 10 degrees
-  EXPECT_DOUBLE_EQ(nmeaToDegrees(-30.0), -0.5);               // below one degree
-  EXPECT_DOUBLE_EQ(nmeaToDegrees(0), 0);
-}
-
 TEST(NmeaChecksum, StatesAndNames) {
   EXPECT_EQ(checkChecksum(kGga), ChecksumState::Valid);
   EXPECT_EQ(checkChecksum(std::string(kGga) + "\r\n"), ChecksumState::Valid);
@@ -83,7 +74,7 @@ TEST(NmeaChecksum, StatesAndNames) {
 }
 
 TEST(NmeaGga, ReadsPositionTimeAltitudeAndRejectsARepeatedTime) {
-  NmeaFix fix;
+  TrackPointRecord fix;
   double last = 0;
   EXPECT_EQ(parseGga(kGga, fix, last), 5);
   EXPECT_DOUBLE_EQ(fix.time, 81522);
@@ -91,7 +82,7 @@ TEST(NmeaGga, ReadsPositionTimeAltitudeAndRejectsARepeatedTime) {
   EXPECT_DOUBLE_EQ(fix.longitude, -8737.25);
   EXPECT_EQ(fix.altitude, 2180);
   EXPECT_DOUBLE_EQ(last, 81522);
-  NmeaFix again;
+  TrackPointRecord again;
   EXPECT_EQ(parseGga(kGga, again, last), 0);
   // A ZDA with that time is a repeat too: the two kinds share the last time.
   EXPECT_EQ(parseZda(sealed("GPZDA,081522,05,03,2024,00,00"), again, last), 0);
@@ -114,8 +105,8 @@ TEST(NmeaGga, Cases) {
        -12.5, 2005},
       {"empty altitude is no altitude", sealed("GPGGA,081523,4152.500,N,08737.250,W,1,05,1.2,,M,,M,,"), 5,
        81523, 4152.5, -8737.25, 0},
-      {"altitude too low to store", sealed("GPGGA,081524,4152.500,N,08737.250,W,1,05,1.2,-2000.5,M,,M,,"),
-       5, 81524, 4152.5, -8737.25, 0},
+      {"altitude below the lowest storable", sealed("GPGGA,081524,4152.500,N,08737.250,W,1,05,1.2,-2000.5,M,,M,,"),
+       5, 81524, 4152.5, -8737.25, 1},
       {"missing checksum", "$GPGGA,081525,4152.500,N,08737.250,W,1,06,1.2,100,M,,M,,", 6, 81525, 4152.5,
        -8737.25, 2100},
       {"without dollar and with line end", "GPGGA,081526,4152.500,N,08737.250,W,1,07,1.2,1,M,,M,,\r\n", 7,
@@ -131,7 +122,7 @@ TEST(NmeaGga, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NmeaFix fix;
+    TrackPointRecord fix;
     double last = -1;
     EXPECT_EQ(parseGga(c.sentence, fix, last), c.result);
     EXPECT_DOUBLE_EQ(fix.time, c.time);
@@ -150,7 +141,7 @@ TEST(NmeaGga, DamagedSentencesAreRejectedAndTouchNothing) {
   };
   for (const std::string& s : damaged) {
     SCOPED_TRACE(s);
-    NmeaFix fix;
+    TrackPointRecord fix;
     double last = 0;
     EXPECT_EQ(parseGga(s, fix, last), 0);
     EXPECT_DOUBLE_EQ(fix.time, 0);
@@ -181,7 +172,7 @@ TEST(NmeaVtg, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NmeaFix fix;
+    TrackPointRecord fix;
     EXPECT_EQ(parseVtg(c.sentence, fix), c.result);
     EXPECT_FLOAT_EQ(fix.trueCourse, c.trueCourse);
     EXPECT_FLOAT_EQ(fix.magneticCourse, c.magneticCourse);
@@ -208,7 +199,7 @@ TEST(NmeaZda, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NmeaFix fix;
+    TrackPointRecord fix;
     double last = 0;
     EXPECT_EQ(parseZda(c.sentence, fix, last), c.result);
     EXPECT_DOUBLE_EQ(fix.time, c.time);
@@ -239,7 +230,7 @@ TEST(NmeaRmc, DateCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NmeaFix fix;
+    TrackPointRecord fix;
     EXPECT_EQ(parseRmcDate(c.sentence, fix), c.result);
     EXPECT_EQ(fix.day, c.day);
     EXPECT_EQ(fix.month, c.month);
@@ -248,7 +239,7 @@ TEST(NmeaRmc, DateCases) {
 }
 
 TEST(NmeaAda2d, ChannelsAndFlagBits) {
-  NmeaFix fix;
+  TrackPointRecord fix;
   EXPECT_EQ(parseAda2d(sealed("ADA2D,0001,00FF,1,ABCD,FFFF,12345,8000,7fff,A5,0"), fix), 1);
   const int16_t expected[8] = {1, 255, 1, int16_t(0xABCD), -1, 0, int16_t(-32768), 32767};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(fix.analog[i], expected[i]) << "channel " << i;
@@ -269,10 +260,10 @@ TEST(NmeaAda2d, ChannelsAndFlagBits) {
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
-    NmeaFix other;
+    TrackPointRecord other;
     EXPECT_EQ(parseAda2d(b.sentence, other), 0);
   }
-  NmeaFix noChecksum;
+  TrackPointRecord noChecksum;
   EXPECT_EQ(parseAda2d("ADA2D,1,2,3,4,5,6,7,8,3,0", noChecksum), 1);
   EXPECT_EQ(noChecksum.analog[7], 8);
   EXPECT_EQ(noChecksum.flags, 3);
@@ -290,7 +281,7 @@ TEST(NmeaCheck, SentenceFields) {
 TEST(NmeaCut, TextBeyond128CharactersIsNotRead) {
   // The altitude field starts past the 128th character and is cut away.
   std::string body = "GPGGA,081522,4152.500,N,08737.250,W,1,05," + std::string(90, '1') + ",180.6,M,,M,,";
-  NmeaFix fix;
+  TrackPointRecord fix;
   double last = 0;
   EXPECT_EQ(parseGga(body, fix, last), 5);
   EXPECT_EQ(fix.altitude, 0);

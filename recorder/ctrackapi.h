@@ -14,6 +14,8 @@
 
 #include "recorder/pointfile.h"
 #include "recorder/recorderservices.h"
+#include "recorder/recordlog.h"
+#include "recorder/seriallink.h"
 #include "recorder/storesettings.h"
 #include "recorder/trackpointrecord.h"
 
@@ -145,8 +147,10 @@ class CTrackApi {
   virtual int GetMaxSpeedIndex() const { return maxSpeedIndex_; }
   virtual int GetElapsedSeconds(int64_t* seconds, int first, int second) const;
   virtual int ComputeExtents(int first, int last);
-  // (CreateRecordFile, OpenRecordFile, AppendRecord, CloseRecordFile: the record log, with the
-  // live GPS reader.)
+  virtual int CreateRecordFile(const std::string& path);
+  virtual int OpenRecordFile(const std::string& path);
+  virtual int AppendRecord(const TrackPointRecord& record);
+  virtual void CloseRecordFile();
   virtual int AddLivePoint(const TrackPointRecord& record, int tag, int keepOrdered);
   virtual void SetArea(int fixed, double east, double south, double west, double north);
   virtual int HasLivePoints() const { return liveCount_ > 0; }
@@ -157,8 +161,19 @@ class CTrackApi {
   virtual void SetAreaAndReplot(double east, double south, double west, double north);
   virtual int GetLivePointStatus(int index) const;
   virtual void ResetLivePoints();
-  // (ParseGga, ParseVtg, ParseZda, CheckSentenceFields, ParseRmcDate, ParseAda2d: NMEA sentences.)
-  // (OpenPort, SetBaudRate, WriteBytes, ClosePort: the serial link and its receive ring.)
+  // Sentence parsers (see recorder/nmea.h): each fills what it finds of `record`.
+  virtual int ParseGga(const char* text, int length, TrackPointRecord* record);
+  virtual int ParseVtg(const char* text, int length, TrackPointRecord* record);
+  virtual int ParseZda(const char* text, int length, TrackPointRecord* record);
+  virtual int CheckSentenceFields(const char* text, int length);
+  virtual int ParseRmcDate(const char* text, int length, TrackPointRecord* record);
+  virtual int ParseAda2d(const char* text, int length, TrackPointRecord* record);
+  // The serial link (see recorder/seriallink.h); handle -1 is the store's own port. The companion
+  // variant never uses flow control and does not wait after a speed change.
+  virtual int OpenPort(const std::string& device, int baud, int startReader, int flowControl = 0);
+  virtual void SetBaudRate(int baud, int handle, int flowControl = 0);
+  virtual int WriteBytes(const uint8_t* bytes, int length, int handle);
+  virtual void ClosePort(int handle, int stopReader);
   virtual double GetTotalDistance() const { return totalDistance_; }
   virtual double GetDistanceBetween(int i, int j, int unit) const;
   // (GetXmlElementText, FindXmlTag, ImportSampleXml: XML samples, with the NMEA sentences.)
@@ -166,8 +181,10 @@ class CTrackApi {
                             int altitudeJump, float distanceJump, const int64_t* startTime, const int64_t* endTime);
   virtual int GetGpsAltitude(int live, int index, int unit) const;
   virtual void FindStops();
-  // (WriteLiveGps, ReadLiveGps, ReadSentenceGroup, ReadSentence, HexToInt, HexDigitValue,
-  // NextField: the live GPS reader and sentence fields.)
+  // (WriteLiveGps, ReadLiveGps, ReadSentenceGroup, ReadSentence: the live GPS reader.)
+  virtual int HexToInt(const char* text) const;
+  virtual int HexDigitValue(char c) const;
+  virtual int NextField(std::string& sentence, std::string& field, char delimiter) const;
   virtual int CompareWithLastLivePoint(int i) const;
   virtual int RecordToTime(TrackPointRecord record, int64_t* time, int utc) const;
 
@@ -182,6 +199,14 @@ class CTrackApi {
   void RemoveTimeZone(TrackPointRecord* record) const;
   int GetLiveCapacity() const { return liveChunks_ * kLiveChunk; }
   int HasPressureData() const { return hasPressure_; }
+  // The serial link with its receive ring and stop flag, which the consumer thread reads.
+  SerialLink& Link();
+  ReceiveRing& Ring() { return Link().ring(); }
+  std::atomic<int>& StopFlag() { return Link().stopFlag(); }
+  // Raises the stop flag and wakes the ring reader and the consumer.
+  void RequestStop() { Link().requestStop(); }
+  // The time of the last accepted GGA or ZDA sentence.
+  double LastSentenceTime() const { return lastSentenceTime_; }
 
  private:
   struct Bound {
@@ -243,6 +268,10 @@ class CTrackApi {
   int32_t baroOffset_ = 0;
   int32_t areaFixed_ = 0;
   int16_t stopDuration_ = 900;
+
+  std::unique_ptr<SerialLink> link_;
+  RecordLog recordLog_;
+  double lastSentenceTime_ = 0;
 };
 
 }  // namespace recorder

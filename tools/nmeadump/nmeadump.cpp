@@ -86,6 +86,7 @@ class Dumper {
   }
 
   void report() const {
+    std::fflush(stdout);
     std::fprintf(stderr, "nmeadump: %llu sentences, %llu rejected, %llu fixes\n",
                  static_cast<unsigned long long>(sentences_), static_cast<unsigned long long>(rejected_),
                  static_cast<unsigned long long>(fixes_));

@@ -8,10 +8,12 @@
 // (-1 on the live array is the newest live point) and answer a fixed "none" value instead of
 // failing: -1000 for coordinates, -5000 for altitudes, -1 for most others.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "recorder/nmealivereader.h"
 #include "recorder/pointfile.h"
 #include "recorder/recorderservices.h"
 #include "recorder/recordlog.h"
@@ -116,7 +118,8 @@ class CTrackApi {
   virtual void SetLowSpeedFilter(int16_t show, float limit, int16_t unit);
   virtual double GetLatitude(int live, int index) const;
   virtual double GetLongitude(int live, int index) const;
-  // (StopLiveGps: the live GPS reader, with the serial link.)
+  // Ends the live GPS reader and closes its port; 0 when it was not open.
+  virtual int StopLiveGps();
   virtual void GetDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double* distance,
                                      int unit, double* bearing) const;
   virtual double KmToMiles(double x) const { return x * 0.621371192237334; }
@@ -125,10 +128,13 @@ class CTrackApi {
   virtual double MilesToNauticalMiles(double x) const { return MilesToKm(x) * 0.5399568034557235; }
   virtual double NauticalMilesToKm(double x) const { return x * 1.852; }
   virtual double NauticalMilesToMiles(double x) const { return NauticalMilesToKm(x) * 0.621371192237334; }
-  // (StartLiveGps: the live GPS reader, with the serial link.)
+  // Opens COM<port> (1..4), switches the receiver to NMEA and starts the live GPS reader, which
+  // appends each accepted group to the live array (and, with a path, to the record log) and then
+  // calls `onLivePoint` from its thread. 1, or 0 when the port cannot be used.
+  virtual int StartLiveGps(int port, std::function<void()> onLivePoint, const std::string& recordLogPath);
   virtual double GetPlotX(int live, int index) const;
   virtual double GetPlotY(int live, int index) const;
-  // (IsLiveGpsOpen: the live GPS reader, with the serial link.)
+  virtual int IsLiveGpsOpen() const;
   virtual int FormatLongitude(int live, int index, std::string& text, int style) const;
   virtual int FormatLatitude(int live, int index, std::string& text, int style) const;
   virtual int SetAltitudeOffset(int value, int unit);
@@ -176,12 +182,19 @@ class CTrackApi {
   virtual void ClosePort(int handle, int stopReader);
   virtual double GetTotalDistance() const { return totalDistance_; }
   virtual double GetDistanceBetween(int i, int j, int unit) const;
-  // (GetXmlElementText, FindXmlTag, ImportSampleXml: XML samples, with the NMEA sentences.)
+  // XML samples. The text of `child` inside the n-th (from 0) `parent` element, cut to fit `size`.
+  virtual int GetXmlElementText(const std::string& text, const std::string& parent, int n, const std::string& child,
+                                char* out, int size) const;
+  virtual int FindXmlTag(const std::string& text, const std::string& tag) const;
+  virtual int ImportSampleXml(const std::string& text, TrackPointRecord* record) const;
   virtual int CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, int minAltitude, int maxAltitude,
                             int altitudeJump, float distanceJump, const int64_t* startTime, const int64_t* endTime);
   virtual int GetGpsAltitude(int live, int index, int unit) const;
   virtual void FindStops();
-  // (WriteLiveGps, ReadLiveGps, ReadSentenceGroup, ReadSentence: the live GPS reader.)
+  virtual int WriteLiveGps(const uint8_t* bytes, int count);
+  virtual int ReadLiveGps(uint8_t* buffer, int count, int* read);
+  virtual int ReadSentenceGroup(int count);
+  virtual int ReadSentence(std::string& text);
   virtual int HexToInt(const char* text) const;
   virtual int HexDigitValue(char c) const;
   virtual int NextField(std::string& sentence, std::string& field, char delimiter) const;
@@ -207,6 +220,10 @@ class CTrackApi {
   void RequestStop() { Link().requestStop(); }
   // The time of the last accepted GGA or ZDA sentence.
   double LastSentenceTime() const { return lastSentenceTime_; }
+  // The live GPS reader's work on one group of sentences (ZDA, GGA, VTG, ADA2D in any order):
+  // parse, check, log, convert and append. 1 when a live point was added.
+  int ProcessLiveGpsGroup(const std::vector<std::string>& sentences);
+  const std::vector<std::string>& LiveGpsSentences() const;
 
  private:
   struct Bound {
@@ -272,6 +289,9 @@ class CTrackApi {
   std::unique_ptr<SerialLink> link_;
   RecordLog recordLog_;
   double lastSentenceTime_ = 0;
+  std::unique_ptr<NmeaLiveReader> liveGps_;
+  std::string liveLogPath_;
+  std::function<void()> liveNotify_;
 };
 
 }  // namespace recorder

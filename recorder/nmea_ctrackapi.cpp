@@ -145,7 +145,7 @@ int CTrackApi::GetXmlElementText(const std::string& text, const std::string& par
   const auto value = elementText(*element, child);
   if (!value) return 0;
   const size_t length = std::min(value->size(), size_t(size) - 1);
-  std::memcpy(out, value->data(), length);
+  if (length > 0) std::memcpy(out, value->data(), length);
   out[length] = '\0';
   return 1;
 }

@@ -390,6 +390,8 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
   auto file = OpenPointFile::open(path);
   if (!file) {
     FreeAll();
+    filePath_.clear();
+    fileTitle_.clear();
     services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
     return -1;
   }
@@ -410,21 +412,24 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   filePath_ = file.path().string();
   fileTitle_ = file.path().filename().string();
   const uint64_t count = file.recordCount();
-  if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return -1;
+  auto fail = [this] {
+    FreeAll();
+    filePath_.clear();
+    fileTitle_.clear();
+    return -1;
+  };
+  if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
   auto* raw = static_cast<TrackPointRecord*>(std::malloc(count * sizeof(TrackPointRecord)));
-  if (!raw) return -1;
+  if (!raw) return fail();
   stored_.reset(raw);
   storedCount_ = static_cast<int32_t>(count);
   if (auto st = file.readRecords(0, count, raw); !st) {
-    FreeAll();
     services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
-    return -1;
+    return fail();
   }
   if (!CleanupPoints(file.byteLength(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
-                     startTime, endTime)) {
-    FreeAll();
-    return -1;
-  }
+                     startTime, endTime))
+    return fail();
   return storedCount_;
 }
 

@@ -66,13 +66,13 @@ class CTrackApi {
   // ---- Operations in slot order ----
   virtual const char* GetRuntimeClass() const { return "CTrackApi"; }
   virtual void Serialize() {}
-  // Loads a point file; the stored count, or -1 (the store is then empty). The companion variant
-  // ignores the filter arguments.
-  virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 0, int minAltitude = 0,
-                       int maxAltitude = 0, int altitudeJump = 0, float distanceJump = 0,
+  // Loads a point file; the stored count, or -1 (the store is then empty). The filter arguments
+  // default to the viewer's default settings; the companion variant ignores them.
+  virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
+                       int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                        const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
-  virtual int LoadFromFile(const OpenPointFile& file, int noFilter = 0, int maxSpeed = 0, int minAltitude = 0,
-                           int maxAltitude = 0, int altitudeJump = 0, float distanceJump = 0,
+  virtual int LoadFromFile(const OpenPointFile& file, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
+                           int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                            const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
   virtual void FreeAll();
   virtual int GetAltitude(int live, int index, int unit) const;

@@ -209,9 +209,9 @@ class CTrackApi {
   double plotY(double latitude) const;
   bool growLive();
   int elapsedBetween(int first, int second, int64_t* seconds) const;
-  double distanceKm(const TrackPointRecord& a, const TrackPointRecord& b) const;
   void companionShift(TrackPointRecord* record, int hours) const;
   void calendarShift(TrackPointRecord* record, int64_t seconds) const;
+  void shiftValidTime(TrackPointRecord* record, int64_t seconds, const TimeOfDay& t) const;
 
   TrackApiVariant variant_;
   RecorderServices* services_;
@@ -229,6 +229,7 @@ class CTrackApi {
   std::vector<DayEntry> dayList_;
   std::vector<StopEntry> stopList_;
   std::vector<DevicePosition> corrected_;  // points the correction box moved, by index
+  std::unique_ptr<double[]> segments_;     // during a load: km from each kept point to the one before
 
   Bound north_, east_, south_, west_;
   int32_t maxAltitude_ = 0, maxAltitudeIndex_ = 0, minAltitude_ = 0, minAltitudeIndex_ = 0;

@@ -15,8 +15,8 @@ void putPortBlock(Bytes& p, uint8_t port, int baud, uint16_t output) {
   p.push_back(port);
   p.insert(p.end(), 3, 0);
   putLe32(p, 0x8D0);
-  // Only the low 16 bits of the baud are filled; the high half stays 0.
-  putLe32(p, static_cast<uint16_t>(baud));
+  // The whole 32-bit baud: speeds above 65535 (115200) must not lose their high half.
+  putLe32(p, static_cast<uint32_t>(baud));
   putLe16(p, kProtoUbx);
   putLe16(p, output);
   p.insert(p.end(), 4, 0);

@@ -1,0 +1,123 @@
+#include "recorder/downloadsequence_receiver.h"
+
+#include "platform/core/clock.h"
+#include "recorder/ctrackapi.h"
+
+namespace recorder {
+
+namespace {
+constexpr std::size_t kLineLimit = 4096;
+
+bool linesMode(int mode) { return mode == 1 || mode == 3 || mode == 4; }
+bool framesMode(int mode) { return mode == 0 || mode == 2 || mode == 4; }
+}  // namespace
+
+void ReceiveLoop::accept() {
+  const int kind = shared_.kind.load();
+  const int mode = shared_.mode.load();
+  if (kind == acceptedKind_ && mode == acceptedMode_) return;
+  acceptedKind_ = kind;
+  acceptedMode_ = mode;
+  // The configuration reader and a UBX link look for UBX frames only.
+  const bool sirf = mode != 4 && kind == 1;
+  cutter_.setAccepted(sirf, true);
+}
+
+bool ReceiveLoop::lineByte(uint8_t b, const HandOver& handOver) {
+  if (!inLine_) {
+    if (b != '$') return true;
+    line_.clear();
+    inLine_ = true;
+  }
+  line_.push_back(b);
+  if (b == '\n') {
+    inLine_ = false;
+    ReceiveItem item;
+    item.type = ReceiveItem::Type::Line;
+    item.bytes.swap(line_);
+    return handOver(item);
+  }
+  if (line_.size() >= kLineLimit) inLine_ = false;  // no line is this long: wait for the next "$"
+  return true;
+}
+
+bool ReceiveLoop::drainFrames(const HandOver& handOver) {
+  while (auto cut = cutter_.next()) {
+    ReceiveItem item;
+    if (cut->kind == CutFrame::Kind::Frame) {
+      if (cut->protocol == FrameProtocol::Ubx) {
+        if (shared_.kind.load() != 2 && shared_.mode.load() != 4) {
+          shared_.kind.store(2);  // a u-blox unit answered
+          accept();
+        }
+        if (shared_.watchdogArmed.load()) shared_.lastUbxMs.store(platform::Clock::nowMs());
+        item.type = ReceiveItem::Type::UbxFrame;
+      } else {
+        item.type = ReceiveItem::Type::SirfFrame;
+      }
+      item.bytes = std::move(cut->bytes);
+    } else {
+      const std::string_view text = cutFrameText(cut->kind);
+      if (text.empty()) continue;
+      item.type = ReceiveItem::Type::Reject;
+      item.text = std::string(text);
+    }
+    if (!handOver(item)) return false;
+    if (!framesMode(shared_.mode.load())) return true;
+  }
+  return true;
+}
+
+void ReceiveLoop::run(const std::function<bool()>& stopRequested, const HandOver& handOver) {
+  ReceiveRing& ring = api_.Ring();
+  std::atomic<int>& stop = api_.StopFlag();
+  auto ended = [&] { return stop.load() != 0 || stopRequested(); };
+  uint8_t chunk[1024];
+  while (!ended()) {
+    if (shared_.watchdogArmed.load()) {
+      const int64_t silent = platform::Clock::nowMs() - shared_.lastUbxMs.load();
+      if (silent > kUbxWatchdogMs) {
+        shared_.watchdogArmed.store(false);
+        ReceiveItem item;
+        item.type = ReceiveItem::Type::Watchdog;
+        if (!handOver(item) || ended()) return;
+        continue;
+      }
+    }
+    if (shared_.clearCutter.exchange(false)) {
+      cutter_.clear();
+      inLine_ = false;
+    }
+    if (shared_.abandonPending.exchange(false)) {
+      cutter_.abandonPending();
+      if (!drainFrames(handOver) || ended()) return;
+    }
+    int timeout = -1;
+    if (shared_.watchdogArmed.load()) {
+      const int64_t left = kUbxWatchdogMs + 1 - (platform::Clock::nowMs() - shared_.lastUbxMs.load());
+      timeout = static_cast<int>(left > 1 ? left : 1);
+    }
+    if (!ring.waitForData(stop, timeout)) continue;
+    const std::size_t n = ring.read(chunk, sizeof chunk);
+    std::size_t i = 0;
+    while (i < n) {
+      accept();
+      const int mode = shared_.mode.load();
+      if (mode == 4) {
+        // Lines and frames side by side: each byte goes to both.
+        cutter_.feed(std::span<const uint8_t>(chunk + i, 1));
+        if (!lineByte(chunk[i], handOver) || ended()) return;
+        ++i;
+        if (!drainFrames(handOver) || ended()) return;
+      } else if (linesMode(mode)) {
+        if (!lineByte(chunk[i++], handOver) || ended()) return;
+      } else {
+        cutter_.feed(std::span<const uint8_t>(chunk + i, n - i));
+        i = n;
+        if (!drainFrames(handOver) || ended()) return;
+      }
+    }
+  }
+}
+
+}  // namespace recorder

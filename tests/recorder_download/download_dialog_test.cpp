@@ -1,0 +1,338 @@
+// The download dialog end to end: offscreen, against the simulated recorder on a pseudo-terminal,
+// with every prompt answered in advance.
+#include "recorder/dialogs/cdownloaddlg.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <sys/resource.h>
+
+#include "downloadharness.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/gui/beep.h"
+#include "platform/gui/promptservice.h"
+
+using namespace recorder;
+using platform::PromptAnswer;
+using platform::PromptService;
+
+namespace {
+
+auto failTest = [](const std::string& text) { ADD_FAILURE() << text; };
+
+// A run of the dialog: `act` presses its buttons; the run waits until the dialog ends or `until`
+// holds, then presses `button` (Exit unless said otherwise).
+struct DialogRun {
+  std::function<void(CDownloadDlg&)> act;
+  std::function<bool(CDownloadDlg&)> until;
+  int button = platform::kIdCancel;
+  int realMs = 60000;
+};
+
+class DownloadDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dltest::guiApp();
+    platform::resetBeeps();
+    data = dltest::freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    settings.port = "COM3";
+    settings.erase = 0;
+    settings.serial = 0;
+    settings.nmeaBaud = 4800;
+    settings.downloadSpeed = 2;
+    settings.dataFilePath = data.string();
+  }
+
+  // SiRF units talk NMEA at 9600 here: the simulator's command parser waits for a line end after
+  // a stray "$", and the port switch sent at 4800 to a unit already at 38400 arrives as noise with
+  // one in it, which holds back the requests behind it.
+  std::unique_ptr<dltest::SimPort> startUnit(recsim::UnitKind kind, int fixes, recsim::Faults faults = {},
+                                             int nmeaBaud = 0) {
+    if (nmeaBaud == 0) nmeaBaud = kind == recsim::UnitKind::Sirf ? 9600 : 4800;
+    settings.nmeaBaud = nmeaBaud;
+    recsim::UnitConfig config;
+    config.kind = kind;
+    config.nmeaBaud = nmeaBaud;
+    config.faults = faults;
+    auto unit = std::make_unique<dltest::SimPort>(config, fixes);
+    EXPECT_TRUE(unit->ok());
+    dltest::mapPorts({{3, unit->path()}});
+    return unit;
+  }
+
+  // Runs the viewer's Download command; `inner` answers the prompts the run puts.
+  std::optional<std::string> run(const DialogRun& r, const std::vector<PromptAnswer>& inner) {
+    PromptService& prompts = PromptService::instance();
+    prompts.queue(PromptAnswer::dialogButton(r.button, [r](platform::Window& w) {
+      auto& dlg = static_cast<CDownloadDlg&>(w);
+      dialog = &dlg;
+      if (r.act) r.act(dlg);
+      const bool done = dltest::pumpUntil([&] { return dlg.ended() || (r.until && r.until(dlg)); }, r.realMs);
+      EXPECT_TRUE(done) << "the download did not come to an end; status: "
+                        << dlg.item(CDownloadDlg::kIdStatus).text().toStdString();
+      lastStatus = dlg.item(CDownloadDlg::kIdStatus).text().toStdString();
+      portWasOpen = dlg.sequence().portOpen();
+      mode = dlg.sequence().mode();
+      downloadEnabled = dlg.item(CDownloadDlg::kIdDownload).isEnabled();
+    }));
+    for (const auto& a : inner) prompts.queue(a);
+    auto opened = runDownloadCommand(api, settings, nullptr);
+    dialog = nullptr;
+    return opened;
+  }
+
+  static bool idleAndClosed(CDownloadDlg& d) {
+    return d.sequence().mode() == DownloadSequence::kIdle && !d.sequence().portOpen() &&
+           PromptService::instance().pendingAnswers() == 0;
+  }
+
+  static DialogRun download(int realMs = 60000) {
+    DialogRun r;
+    r.act = [](CDownloadDlg& d) { d.command(CDownloadDlg::kIdDownload); };
+    r.until = idleAndClosed;
+    r.realMs = realMs;
+    return r;
+  }
+
+  std::filesystem::path data;
+  RecorderSettings settings;
+  CTrackApi api;
+  static inline CDownloadDlg* dialog = nullptr;
+  static inline std::string lastStatus;
+  static inline bool portWasOpen = false;
+  static inline int mode = -1;
+  static inline bool downloadEnabled = false;
+};
+
+std::string proposedName(const std::vector<recsim::TruthFix>& truth) {
+  const platform::CivilTime t = platform::civilFromSeconds(truth.back().utcSeconds);
+  char name[32];
+  std::snprintf(name, sizeof name, "%02d%02d%02d.qrv", t.date.month, t.date.day, t.date.year % 100);
+  return name;
+}
+
+bool fileExists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+}  // namespace
+
+// A full read-out of each kind of unit: the saved file holds the unit's fixes, the proposed name
+// is the date of the last fix, the caller gets the file to open and the port and erase flag back,
+// and the unit is left talking NMEA at its own speed.
+TEST_F(DownloadDialogTest, ReadsEachKindOfUnitIntoASavedFileEqualToTheGroundTruth) {
+  struct Case {
+    recsim::UnitKind kind;
+    int fixes;
+    int downloadSpeed;
+  };
+  for (const Case& c : {Case{recsim::UnitKind::Sirf, 3000, 2}, Case{recsim::UnitKind::Ubx, 2500, 3}}) {
+    SCOPED_TRACE(c.kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
+    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTestPrompts prompts(failTest);
+    auto unit = startUnit(c.kind, c.fixes);
+    settings.downloadSpeed = c.downloadSpeed;
+    const std::filesystem::path target = data / (c.kind == recsim::UnitKind::Sirf ? "sirf.qrv" : "ubx.qrv");
+    auto opened = run(download(), {PromptAnswer::file(QString::fromStdString(target.string()))});
+    unit->runner().writeCapture(data / "capture");
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(*opened, target.string());
+    const auto history = PromptService::instance().history();
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history.back().text, "Save Current Data As");
+    EXPECT_EQ(history.back().caption.toStdString(), proposedName(unit->truth()));
+    EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+    EXPECT_EQ(platform::Settings::currentUser(kViewerProfileKey).readString("5820 PORT"), "COM3");
+    EXPECT_EQ(platform::Settings::currentUser(kViewerProfileKey).readDword("5820 ERASE"), 0u);
+    unit->runner().withUnit([this](recsim::Unit& u) {
+      EXPECT_FALSE(u.binary());
+      EXPECT_EQ(u.speed(), settings.nmeaBaud);
+      return 0;
+    });
+    // No temporary file is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(data)) EXPECT_NE(e.path().extension(), ".tmp");
+  }
+}
+
+TEST_F(DownloadDialogTest, AnUnassignedPortOnlyTellsTheUserToFindIt) {
+  platform::ScopedTestPrompts prompts(failTest);
+  for (const char* name : {"UNASSIGNED", "unassigned", "UnAssigned"}) {
+    settings.port = name;
+    DialogRun r;
+    r.act = [](CDownloadDlg& d) {
+      d.command(CDownloadDlg::kIdDownload);
+      d.command(CDownloadDlg::kIdEraseUnit);
+    };
+    r.realMs = 100;
+    r.until = [](CDownloadDlg&) { return true; };
+    EXPECT_FALSE(run(r, {}).has_value());
+    EXPECT_EQ(lastStatus,
+              "Download port not assigned.  Please connect the unit and click on the \"Find\" button to locate the port.");
+    EXPECT_FALSE(portWasOpen);
+  }
+}
+
+TEST_F(DownloadDialogTest, AnEmptyUnitEndsIdleWithThePortClosed) {
+  for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
+    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTestPrompts prompts(failTest);
+    auto unit = startUnit(kind, 0);
+    EXPECT_FALSE(run(download(), {}).has_value());
+    EXPECT_EQ(lastStatus, "Memory Empty.  No Downloadable Data.");
+    EXPECT_FALSE(portWasOpen);
+    EXPECT_TRUE(downloadEnabled);
+  }
+}
+
+// Erasing comes after the file is saved; a unit that refuses or does not answer is reported and
+// the saved file stays.
+TEST_F(DownloadDialogTest, EraseAfterDownloadErasesOnlyOnceTheFileIsSaved) {
+  struct Case {
+    const char* name;
+    recsim::UnitKind kind;
+    bool refuse;
+    bool expectErased;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"SiRF acknowledged", recsim::UnitKind::Sirf, false, true, nullptr},
+      {"UBX acknowledged", recsim::UnitKind::Ubx, false, true, nullptr},
+      {"UBX refused", recsim::UnitKind::Ubx, true, false,
+       "Failed to erase unit!  Please recycle unit's power and try again!"},
+      {"SiRF silent", recsim::UnitKind::Sirf, true, false, "Erase Faileed!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTestPrompts prompts(failTest);
+    recsim::Faults faults;
+    faults.refuseErase = c.refuse;
+    auto unit = startUnit(c.kind, 300, faults);
+    settings.erase = 1;
+    const std::filesystem::path target = data / (std::string(c.name) + ".qrv");
+    std::vector<PromptAnswer> answers{PromptAnswer::file(QString::fromStdString(target.string()))};
+    if (c.failure) answers.push_back(PromptAnswer::messageButton(platform::kIdOk, c.failure));
+    auto opened = run(download(), answers);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+    const bool erased = unit->runner().withUnit([&](recsim::Unit& u) {
+      return c.kind == recsim::UnitKind::Sirf ? u.loggedBytes() == 0 : u.logErased();
+    });
+    EXPECT_EQ(erased, c.expectErased);
+    EXPECT_EQ(platform::Settings::currentUser(kViewerProfileKey).readDword("5820 ERASE"), 1u);
+  }
+}
+
+TEST_F(DownloadDialogTest, DecliningTheSaveKeepsTheRecordingOnTheUnit) {
+  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 200);
+  settings.erase = 1;
+  auto opened = run(download(), {PromptAnswer::fileCancelled(),
+                                 PromptAnswer::messageButton(platform::kIdNo, "You have not saved this data.")});
+  EXPECT_FALSE(opened.has_value());
+  EXPECT_FALSE(portWasOpen);
+  unit->runner().withUnit([](recsim::Unit& u) {
+    EXPECT_FALSE(u.logErased());
+    EXPECT_EQ(u.ubxRecords(), 200u);
+    return 0;
+  });
+  for (const auto& e : std::filesystem::directory_iterator(data)) ADD_FAILURE() << "left behind: " << e.path();
+}
+
+TEST_F(DownloadDialogTest, ASecondChanceAtTheSaveDialogSavesNormally) {
+  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Sirf, 100);
+  const std::filesystem::path target = data / "again.qrv";
+  auto opened = run(download(), {PromptAnswer::fileCancelled(),
+                                 PromptAnswer::messageButton(platform::kIdYes, "You have not saved this data."),
+                                 PromptAnswer::file(QString::fromStdString(target.string()))});
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+}
+
+// A save that cannot be moved into place is reported, and the user may save elsewhere.
+TEST_F(DownloadDialogTest, AFailedSaveIsReportedAndTheFileCanBeSavedElsewhere) {
+  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 100);
+  const std::filesystem::path bad = data / "no such folder" / "x.qrv";
+  const std::filesystem::path good = data / "good.qrv";
+  auto opened = run(download(), {PromptAnswer::file(QString::fromStdString(bad.string())),
+                                 PromptAnswer::messageButton(platform::kIdOk, "could not be saved"),
+                                 PromptAnswer::messageButton(platform::kIdYes, "You have not saved this data."),
+                                 PromptAnswer::file(QString::fromStdString(good.string()))});
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(*opened, good.string());
+  EXPECT_FALSE(fileExists(bad));
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(good), unit->truth()), "");
+}
+
+// Damage on the line: lost, late, doubled, damaged and split answers and noise between frames.
+TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
+  struct Case {
+    const char* name;
+    recsim::UnitKind kind;
+    recsim::Faults faults;
+  };
+  auto make = [](auto f) {
+    recsim::Faults x;
+    f(x);
+    return x;
+  };
+  const Case cases[] = {
+      {"SiRF one block dropped", recsim::UnitKind::Sirf, make([](auto& f) { f.drop = 7; f.limit = 1; })},
+      {"UBX one record dropped", recsim::UnitKind::Ubx, make([](auto& f) { f.drop = 70; f.limit = 1; })},
+      {"SiRF late duplicate", recsim::UnitKind::Sirf, make([](auto& f) { f.delay = 5; f.delayMs = 2000; f.limit = 1; })},
+      {"UBX late duplicate", recsim::UnitKind::Ubx, make([](auto& f) { f.delay = 40; f.delayMs = 1500; f.limit = 1; })},
+      {"SiRF doubled", recsim::UnitKind::Sirf, make([](auto& f) { f.duplicate = 4; })},
+      {"SiRF junk, split writes", recsim::UnitKind::Sirf, make([](auto& f) { f.junk = 3; f.byteByByte = true; })},
+      {"UBX junk, split writes", recsim::UnitKind::Ubx, make([](auto& f) { f.junk = 11; f.byteByByte = true; })},
+      {"SiRF bad checksum", recsim::UnitKind::Sirf, make([](auto& f) { f.corruptChecksum = 6; f.limit = 2; })},
+      {"SiRF bad length", recsim::UnitKind::Sirf, make([](auto& f) { f.badLength = 6; f.limit = 1; })},
+      {"UBX bad end", recsim::UnitKind::Ubx, make([](auto& f) { f.corruptEnd = 33; f.limit = 2; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTestPrompts prompts(failTest);
+    auto unit = startUnit(c.kind, 1200, c.faults);
+    const std::filesystem::path target = data / (std::string(c.name) + ".qrv");
+    auto opened = run(download(), {PromptAnswer::file(QString::fromStdString(target.string()))});
+    ASSERT_TRUE(opened.has_value()) << lastStatus;
+    EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+  }
+}
+
+// The unit goes quiet in the middle of the read-out: the request and three repeats go unanswered.
+TEST_F(DownloadDialogTest, FourUnansweredRequestsGiveTransferFailedAndReturnToIdle) {
+  for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
+    SCOPED_TRACE(kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
+    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTestPrompts prompts(failTest);
+    auto unit = startUnit(kind, 3000);
+    DialogRun r = download();
+    dltest::SimPort* sim = unit.get();
+    r.act = [sim](CDownloadDlg& d) {
+      d.command(CDownloadDlg::kIdDownload);
+      auto reading = [&] {
+        const auto* s = d.sequence().sirf();
+        const auto* u = d.sequence().ubx();
+        return (s && s->state() == SirfReadout::State::Reading && s->receivedBytes() > 0) ||
+               (u && u->state() == UbxReadout::State::Reading && u->receivedBytes() > 0);
+      };
+      ASSERT_TRUE(dltest::pumpUntil(reading, 30000));
+      sim->runner().stop();
+    };
+    EXPECT_FALSE(
+        run(r, {PromptAnswer::messageButton(platform::kIdOk, "Transfer failed!  Please recycle unit's power and try again.")})
+            .has_value());
+    EXPECT_FALSE(portWasOpen);
+    EXPECT_TRUE(downloadEnabled);
+    EXPECT_EQ(mode, DownloadSequence::kIdle);
+    EXPECT_EQ(lastStatus, "Transfer failed!  Please recycle unit's power and try again.");
+  }
+}

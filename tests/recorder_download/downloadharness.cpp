@@ -1,0 +1,107 @@
+#include "downloadharness.h"
+
+#include <QProcess>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/calendar.h"
+#include "platform/core/files.h"
+
+namespace dltest {
+
+QApplication& guiApp() {
+  static int argc = 1;
+  static char name[] = "recorder_download_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+bool pumpUntil(const std::function<bool()>& done, int realMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+SimPort::SimPort(const recsim::UnitConfig& config, int fixes, int stepSeconds) {
+  recsim::TrackShape shape;
+  shape.fixes = fixes;
+  shape.stepSeconds = stepSeconds;
+  truth_ = recsim::makeTrack(shape);
+  runner_ = std::make_unique<recsim::PtyRunner>(config, truth_);
+  ok_ = runner_->start();
+}
+
+SimPort::~SimPort() { runner_->stop(); }
+
+void mapPorts(const std::vector<std::pair<int, std::string>>& ports) {
+  std::string value;
+  for (const auto& [number, path] : ports) {
+    if (!value.empty()) value += ';';
+    value += "COM" + std::to_string(number) + "=" + path;
+  }
+  ::setenv("PLATFORM_COM_PORTS", value.c_str(), 1);
+}
+
+std::filesystem::path freshFolder(const std::string& name) {
+  auto cache = platform::userFolder(platform::UserFolder::Cache, "Quorix");
+  std::filesystem::path p = (cache.ok() ? cache.value() : std::filesystem::temp_directory_path()) / name;
+  std::error_code ec;
+  std::filesystem::remove_all(p, ec);
+  std::filesystem::create_directories(p, ec);
+  return p;
+}
+
+std::vector<recorder::TrackPointRecord> readPointFile(const std::filesystem::path& path) {
+  std::vector<recorder::TrackPointRecord> out;
+  auto bytes = platform::readFileBytes(path);
+  if (!bytes.ok()) return out;
+  const auto& b = bytes.value();
+  for (std::size_t i = 0; i + 64 <= b.size(); i += 64) out.push_back(recorder::recordFromBytes(b.data() + i));
+  return out;
+}
+
+std::string compareWithTruth(const std::vector<recorder::TrackPointRecord>& records,
+                             const std::vector<recsim::TruthFix>& truth, double metres) {
+  if (records.size() != truth.size()) {
+    return "records " + std::to_string(records.size()) + ", fixes " + std::to_string(truth.size());
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& r = records[i];
+    const auto& t = truth[i];
+    const double lat = recorder::ddmmToDegrees(r.latitude);
+    const double lon = recorder::ddmmToDegrees(r.longitude);
+    const double dy = (lat - t.latitude) * 111320.0;
+    const double dx = (lon - t.longitude) * 111320.0 * std::cos(t.latitude * M_PI / 180);
+    const double off = std::hypot(dx, dy);
+    const platform::CivilTime ct = platform::civilFromSeconds(t.utcSeconds);
+    const double time = ct.hour * 10000 + ct.minute * 100 + ct.second;
+    if (!(off <= metres) || r.time != time || recorder::yearFromByte(r.year) != ct.date.year ||
+        r.month != ct.date.month || r.day != ct.date.day) {
+      return "record " + std::to_string(i) + ": " + std::to_string(off) + " m off, time " + std::to_string(r.time) +
+             " vs " + std::to_string(time) + ", date " + std::to_string(recorder::yearFromByte(r.year)) + "-" +
+             std::to_string(r.month) + "-" + std::to_string(r.day);
+    }
+  }
+  return {};
+}
+
+int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& input, std::string& output) {
+  QProcess p;
+  QStringList args;
+  for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
+  if (!input.empty()) p.setStandardInputFile(QString::fromStdString(input.string()));
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QString::fromStdString(argv[0]), args);
+  if (!p.waitForStarted(10000)) return -1;
+  p.waitForFinished(120000);
+  output = p.readAll().toStdString();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace dltest

@@ -7,6 +7,8 @@ namespace recorder {
 
 namespace {
 constexpr std::size_t kLineLimit = 4096;
+// The longest pause inside one frame (program time); units send a frame in one go.
+constexpr int kFrameGapMs = 300;
 
 bool linesMode(int mode) { return mode == 1 || mode == 3 || mode == 4; }
 bool framesMode(int mode) { return mode == 0 || mode == 2 || mode == 4; }
@@ -84,10 +86,6 @@ void ReceiveLoop::run(const std::function<bool()>& stopRequested, const HandOver
         continue;
       }
     }
-    if (shared_.clearCutter.exchange(false)) {
-      cutter_.clear();
-      inLine_ = false;
-    }
     if (shared_.abandonPending.exchange(false)) {
       cutter_.abandonPending();
       if (!drainFrames(handOver) || ended()) return;
@@ -97,7 +95,24 @@ void ReceiveLoop::run(const std::function<bool()>& stopRequested, const HandOver
       const int64_t left = kUbxWatchdogMs + 1 - (platform::Clock::nowMs() - shared_.lastUbxMs.load());
       timeout = static_cast<int>(left > 1 ? left : 1);
     }
-    if (!ring.waitForData(stop, timeout)) continue;
+    // A frame whose bytes stop coming had a wrong length field: give it up after a pause, so that
+    // the frames held behind its start are cut without waiting for the unit to say more.
+    const bool pending = framesMode(shared_.mode.load()) && cutter_.hasPending();
+    if (pending && (timeout < 0 || timeout > kFrameGapMs)) timeout = kFrameGapMs;
+    if (!ring.waitForData(stop, timeout)) {
+      // After a silence nothing held can still be the start of a frame: search it all through,
+      // handing over any whole frame found behind a false start.
+      while (pending && !ended() && ring.available() == 0 && cutter_.hasPending()) {
+        cutter_.abandonPending();
+        if (!drainFrames(handOver) || ended()) return;
+      }
+      continue;
+    }
+    // After a speed change what is held came at the old speed; the bytes read now are new.
+    if (shared_.clearCutter.exchange(false)) {
+      cutter_.clear();
+      inLine_ = false;
+    }
     const std::size_t n = ring.read(chunk, sizeof chunk);
     std::size_t i = 0;
     while (i < n) {

@@ -156,33 +156,56 @@ TEST_F(DownloadDialogTest, ReadsEachKindOfUnitIntoASavedFileEqualToTheGroundTrut
   }
 }
 
+// A port name that is no COM name leaves Download and Erase Unit disabled; asked anyway, the
+// dialog only tells the user to find the port.
 TEST_F(DownloadDialogTest, AnUnassignedPortOnlyTellsTheUserToFindIt) {
   platform::ScopedTestPrompts prompts(failTest);
   for (const char* name : {"UNASSIGNED", "unassigned", "UnAssigned"}) {
     settings.port = name;
     DialogRun r;
-    r.act = [](CDownloadDlg& d) {
-      d.command(CDownloadDlg::kIdDownload);
-      d.command(CDownloadDlg::kIdEraseUnit);
+    bool enabledAtStart = true;
+    r.act = [&enabledAtStart](CDownloadDlg& d) {
+      enabledAtStart = d.item(CDownloadDlg::kIdDownload).isEnabled() || d.item(CDownloadDlg::kIdEraseUnit).isEnabled();
+      d.sequence().onDownload();
+      d.sequence().onEraseUnit();
     };
     r.realMs = 100;
     r.until = [](CDownloadDlg&) { return true; };
     EXPECT_FALSE(run(r, {}).has_value());
+    EXPECT_FALSE(enabledAtStart);
     EXPECT_EQ(lastStatus,
               "Download port not assigned.  Please connect the unit and click on the \"Find\" button to locate the port.");
     EXPECT_FALSE(portWasOpen);
+    EXPECT_EQ(settings.port, name);
   }
 }
 
-TEST_F(DownloadDialogTest, AnEmptyUnitEndsIdleWithThePortClosed) {
+// An erased unit: Erase Unit empties a u-blox unit without a read-out; a SiRF unit is read out,
+// saved and erased. The next download finds the memory empty and returns to idle.
+TEST_F(DownloadDialogTest, AnErasedUnitIsEmptyAtTheNextDownload) {
   for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
+    SCOPED_TRACE(kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
     platform::ScopedTimeScale scale(0.05);
     platform::ScopedTestPrompts prompts(failTest);
-    auto unit = startUnit(kind, 0);
+    auto unit = startUnit(kind, 200);
+    if (kind == recsim::UnitKind::Ubx) {
+      DialogRun erase;
+      erase.act = [](CDownloadDlg& d) { d.command(CDownloadDlg::kIdEraseUnit); };
+      EXPECT_FALSE(run(erase, {PromptAnswer::messageButton(platform::kIdYes, "Are you sure you want to erase")}).has_value());
+      EXPECT_EQ(lastStatus, "Logged Data Erased");
+    } else {
+      settings.erase = 1;
+      EXPECT_TRUE(run(download(), {PromptAnswer::file(QString::fromStdString((data / "first.qrv").string()))}).has_value());
+      settings.erase = 0;
+    }
     EXPECT_FALSE(run(download(), {}).has_value());
     EXPECT_EQ(lastStatus, "Memory Empty.  No Downloadable Data.");
     EXPECT_FALSE(portWasOpen);
     EXPECT_TRUE(downloadEnabled);
+    unit->runner().withUnit([](recsim::Unit& u) {
+      EXPECT_FALSE(u.binary());
+      return 0;
+    });
   }
 }
 
@@ -277,6 +300,9 @@ TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
     const char* name;
     recsim::UnitKind kind;
     recsim::Faults faults;
+    // Bytes written one by one cost real time of their own, so those runs go nearer real time.
+    double scale = 0.05;
+    int fixes = 1200;
   };
   auto make = [](auto f) {
     recsim::Faults x;
@@ -289,19 +315,20 @@ TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
       {"SiRF late duplicate", recsim::UnitKind::Sirf, make([](auto& f) { f.delay = 5; f.delayMs = 2000; f.limit = 1; })},
       {"UBX late duplicate", recsim::UnitKind::Ubx, make([](auto& f) { f.delay = 40; f.delayMs = 1500; f.limit = 1; })},
       {"SiRF doubled", recsim::UnitKind::Sirf, make([](auto& f) { f.duplicate = 4; })},
-      {"SiRF junk, split writes", recsim::UnitKind::Sirf, make([](auto& f) { f.junk = 3; f.byteByByte = true; })},
-      {"UBX junk, split writes", recsim::UnitKind::Ubx, make([](auto& f) { f.junk = 11; f.byteByByte = true; })},
+      {"SiRF junk, split writes", recsim::UnitKind::Sirf, make([](auto& f) { f.junk = 3; f.byteByByte = true; }), 0.5, 300},
+      {"UBX junk, split writes", recsim::UnitKind::Ubx, make([](auto& f) { f.junk = 11; f.byteByByte = true; }), 0.5, 300},
       {"SiRF bad checksum", recsim::UnitKind::Sirf, make([](auto& f) { f.corruptChecksum = 6; f.limit = 2; })},
       {"SiRF bad length", recsim::UnitKind::Sirf, make([](auto& f) { f.badLength = 6; f.limit = 1; })},
       {"UBX bad end", recsim::UnitKind::Ubx, make([](auto& f) { f.corruptEnd = 33; f.limit = 2; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTimeScale scale(c.scale);
     platform::ScopedTestPrompts prompts(failTest);
-    auto unit = startUnit(c.kind, 1200, c.faults);
+    auto unit = startUnit(c.kind, c.fixes, c.faults);
     const std::filesystem::path target = data / (std::string(c.name) + ".qrv");
     auto opened = run(download(), {PromptAnswer::file(QString::fromStdString(target.string()))});
+    if (!opened) unit->runner().writeCapture(data / "failed");
     ASSERT_TRUE(opened.has_value()) << lastStatus;
     EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
   }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -112,6 +116,12 @@ std::string proposedName(const std::vector<recsim::TruthFix>& truth) {
   return name;
 }
 
+std::size_t countOf(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 bool fileExists(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::exists(p, ec);
@@ -136,7 +146,8 @@ TEST_F(DownloadDialogTest, ReadsEachKindOfUnitIntoASavedFileEqualToTheGroundTrut
     settings.downloadSpeed = c.downloadSpeed;
     const std::filesystem::path target = data / (c.kind == recsim::UnitKind::Sirf ? "sirf.qrv" : "ubx.qrv");
     auto opened = run(download(), {PromptAnswer::file(QString::fromStdString(target.string()))});
-    unit->runner().writeCapture(data / "capture");
+    const std::filesystem::path capture = data / (c.kind == recsim::UnitKind::Sirf ? "sirf" : "ubx");
+    ASSERT_TRUE(unit->runner().writeCapture(capture));
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(*opened, target.string());
     const auto history = PromptService::instance().history();
@@ -151,6 +162,27 @@ TEST_F(DownloadDialogTest, ReadsEachKindOfUnitIntoASavedFileEqualToTheGroundTrut
       EXPECT_EQ(u.speed(), settings.nmeaBaud);
       return 0;
     });
+    // The capture of the run, read by gpsd's own decoders: every frame of both directions is
+    // recognised whole.
+    std::string out;
+    if (c.kind == recsim::UnitKind::Sirf) {
+      const std::size_t blocks = (unit->runner().withUnit([](recsim::Unit& u) { return u.loggedBytes(); }) + 511) / 512;
+      ASSERT_EQ(dltest::runProgram({"gpsdecode", "-D", "5"}, capture.string() + ".unit.bin", out), 0);
+      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 121 (0x79) length 517"), blocks);
+      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 124 (0x7c) length 19"), 1u);
+      ASSERT_EQ(dltest::runProgram({"gpsdecode", "-D", "5"}, capture.string() + ".host.bin", out), 0);
+      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 184 (0xb8) length 5"), blocks);
+      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 187 (0xbb) length 1"), 1u);
+      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 129 (0x81) length 24"), 2u);
+    } else {
+      ASSERT_EQ(dltest::runProgram({"ubxtool", "-f", capture.string() + ".unit.bin", "-v", "3"}, {}, out), 0);
+      EXPECT_EQ(countOf(out, "Class x21 (LOG) ID x05, len: 0x18"), unit->truth().size());
+      EXPECT_EQ(countOf(out, "Class x21 (LOG) ID x02, len: 0x40"), 1u);
+      EXPECT_GE(countOf(out, "ACK to Class x06 (CFG) ID x00 (PRT)"), 2u);
+      ASSERT_EQ(dltest::runProgram({"ubxtool", "-f", capture.string() + ".host.bin", "-v", "3"}, {}, out), 0);
+      EXPECT_EQ(countOf(out, "Class x21 (LOG) ID x05, len: 0x8"), (unit->truth().size() + 49) / 50);
+      EXPECT_EQ(countOf(out, "UBX-CFG-PRT:"), 4u);  // NMEA speed, download speed, NMEA back twice
+    }
     // No temporary file is left behind.
     for (const auto& e : std::filesystem::directory_iterator(data)) EXPECT_NE(e.path().extension(), ".tmp");
   }
@@ -362,4 +394,84 @@ TEST_F(DownloadDialogTest, FourUnansweredRequestsGiveTransferFailedAndReturnToId
     EXPECT_EQ(mode, DownloadSequence::kIdle);
     EXPECT_EQ(lastStatus, "Transfer failed!  Please recycle unit's power and try again.");
   }
+}
+
+// Find Port walks the mapped ports and keeps the one where a unit talks NMEA.
+TEST_F(DownloadDialogTest, FindPortFindsTheTalkingUnitAmongSilentPorts) {
+  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTestPrompts prompts(failTest);
+  recsim::UnitConfig quiet;
+  quiet.faults.silent = true;
+  dltest::SimPort a(quiet, 10), b(quiet, 10);
+  recsim::UnitConfig talking;
+  dltest::SimPort unit(talking, 10);
+  ASSERT_TRUE(a.ok() && b.ok() && unit.ok());
+  dltest::mapPorts({{1, a.path()}, {2, b.path()}, {5, unit.path()}});
+  settings.port = "UNASSIGNED";
+  settings.nmeaBaud = 4800;
+  DialogRun r;
+  r.act = [](CDownloadDlg& d) { d.command(CDownloadDlg::kIdFindPort); };
+  r.until = idleAndClosed;
+  EXPECT_FALSE(run(r, {PromptAnswer::messageButton(platform::kIdOk, "Device Found.")}).has_value());
+  EXPECT_EQ(settings.port, "COM5");
+  EXPECT_TRUE(downloadEnabled);
+  EXPECT_EQ(platform::Settings::currentUser(kViewerProfileKey).readString("5820 PORT"), "COM5");
+  const auto history = PromptService::instance().history();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().caption, "FOUND");
+
+  // With no unit talking the search ends with the port unassigned.
+  dltest::mapPorts({{1, a.path()}, {2, b.path()}});
+  r.until = idleAndClosed;
+  EXPECT_FALSE(run(r, {PromptAnswer::messageButton(platform::kIdOk, "Track recording device not found.")}).has_value());
+  EXPECT_EQ(settings.port, "UNASSIGNED");
+  EXPECT_EQ(lastStatus, "Track recording device not found.");
+  EXPECT_FALSE(downloadEnabled);
+}
+
+// A unit that never talks: the port waits with no CPU use, then the time-out closes it.
+TEST_F(DownloadDialogTest, ASilentUnitCostsNoCpuAndTimesOut) {
+  platform::ScopedTestPrompts prompts(failTest);
+  recsim::Faults silent;
+  silent.silent = true;
+  auto unit = startUnit(recsim::UnitKind::Ubx, 10, silent);
+  double cpuSeconds = -1;
+  DialogRun r;
+  r.act = [&cpuSeconds](CDownloadDlg& d) {
+    d.command(CDownloadDlg::kIdDownload);
+    ASSERT_TRUE(d.sequence().portOpen());
+    auto cpu = [] {
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    const double before = cpu();
+    // The user-interface thread waits in its event loop as a shown dialog does.
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    cpuSeconds = cpu() - before;
+    EXPECT_TRUE(d.sequence().portOpen());
+  };
+  r.until = idleAndClosed;
+  EXPECT_FALSE(run(r, {PromptAnswer::messageButton(platform::kIdOk, "Could not find module.")}).has_value());
+  EXPECT_GE(cpuSeconds, 0);
+  EXPECT_LT(cpuSeconds, 0.2) << "CPU seconds used in two idle seconds";
+  EXPECT_FALSE(portWasOpen);
+}
+
+// One run at the real time scale, with the waits and timers a user meets.
+TEST_F(DownloadDialogTest, ARealTimeDownloadWithEraseRunsAsAUserMeetsIt) {
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 120);
+  settings.erase = 1;
+  const std::filesystem::path target = data / "realtime.qrv";
+  const auto start = std::chrono::steady_clock::now();
+  auto opened = run(download(50000), {PromptAnswer::file(QString::fromStdString(target.string()))});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+  EXPECT_TRUE(unit->runner().withUnit([](recsim::Unit& u) { return u.logErased(); }));
+  // The fixed waits alone (port settling, the switch, the speed change, the notice) take seconds.
+  EXPECT_GT(seconds, 8.0);
 }

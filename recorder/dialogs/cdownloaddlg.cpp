@@ -59,7 +59,8 @@ CDownloadDlg::CDownloadDlg(CTrackApi& api, const RecorderSettings& settings, QWi
     : platform::Dialog(makeTemplate(), parent),
       api_(api),
       sequence_(api, *this, downloadSettingsFrom(settings)),
-      popup_(this) {
+      popup_(this),
+      receiver_(api, sequence_.shared()) {
   installHandlers();
   addCommand(kIdDownload, [this] { sequence_.onDownload(); });
   addCommand(kIdEraseUnit, [this] { sequence_.onEraseUnit(); });
@@ -192,38 +193,8 @@ void CDownloadDlg::endWait() {
 void CDownloadDlg::postStartSirfLink() { post(kWmStartSirfLink); }
 void CDownloadDlg::postFinished(int code) { post(kWmDownloadFinished, static_cast<platform::WParam>(code)); }
 
-void CDownloadDlg::startReceiver() {
-  const platform::WindowRef window = ref();
-  CTrackApi* api = &api_;
-  ReceiveShared* shared = &sequence_.shared();
-  receiver_.start([window, api, shared](platform::WorkerThread::Run& run) {
-    ReceiveLoop loop(*api, *shared);
-    loop.run([&run] { return run.stopRequested(); },
-             [&run, &window](ReceiveItem& item) {
-               unsigned msg = kWmNmeaLine;
-               platform::WParam w = item.bytes.size();
-               platform::LParam l = reinterpret_cast<platform::LParam>(&item);
-               switch (item.type) {
-                 case ReceiveItem::Type::Line: msg = kWmNmeaLine; break;
-                 case ReceiveItem::Type::SirfFrame:
-                 case ReceiveItem::Type::Reject: msg = kWmSirfFrame; break;
-                 case ReceiveItem::Type::UbxFrame: msg = kWmUbxFrame; break;
-                 case ReceiveItem::Type::Watchdog:
-                   msg = kWmUbxFrame;
-                   w = kWatchdogSignal;
-                   l = 0;
-                   break;
-               }
-               return run.send(window, msg, w, l).has_value();
-             });
-  });
-}
-
-void CDownloadDlg::stopReceiver() {
-  receiver_.requestStop();
-  api_.RequestStop();
-  receiver_.stop();
-}
+void CDownloadDlg::startReceiver() { receiver_.start(ref()); }
+void CDownloadDlg::stopReceiver() { receiver_.stop(); }
 
 void CDownloadDlg::closeDialog(bool ok) { platform::Dialog::endDialog(ok ? platform::kIdOk : platform::kIdCancel); }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/waitpopup.h"
 #include "platform/gui/workerthread.h"
 #include "recorder/ctrackapi.h"
+#include "recorder/dialogs/linkreader.h"
 #include "recorder/dialogs/recordersettings.h"
 #include "recorder/downloadsequence.h"
 
@@ -77,7 +78,7 @@ class CDownloadDlg : public platform::Dialog, private DownloadShell {
   DownloadSequence sequence_;
   int erase_ = 0;
   platform::WaitPopup popup_;
-  platform::WorkerThread receiver_;
+  LinkReader receiver_;
   std::vector<std::unique_ptr<platform::WaitCursor>> waits_;
 };
 

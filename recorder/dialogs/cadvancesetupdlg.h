@@ -1,0 +1,75 @@
+#pragma once
+// The advanced set-up: the Google Earth path, a manual port choice, the load filters, and the
+// receiver operations of ReceiverConfig (NMEA speed of a USB unit; sampling rate, power saving
+// and factory settings of a mini tracker).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/dialog.h"
+#include "platform/gui/promptservice.h"
+#include "platform/gui/waitpopup.h"
+#include "recorder/ctrackapi.h"
+#include "recorder/dialogs/linkreader.h"
+#include "recorder/dialogs/recordersettings.h"
+#include "recorder/receiverconfig.h"
+
+namespace recorder {
+
+class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
+  Q_OBJECT
+
+ public:
+  static constexpr int kResourceId = 163;
+  static constexpr int kIdBrowse = 1122, kIdPortList = 1121, kIdPortLabel = 1157, kIdDisableFilters = 1147,
+                       kIdMaxSpeed = 1142, kIdMaxAlt = 1143, kIdMinAlt = 1144, kIdMinSegment = 1145,
+                       kIdMaxDistance = 1146, kIdMaxAltShift = 1129, kIdSamplingRate = 1024, kIdSetRate = 1148,
+                       kIdPowerSaving = 1152, kIdRestore = 1151, kIdBaudText = 1118, kIdSet4800 = 1092,
+                       kIdSet9600 = 1117, kIdMiniGroup = 1153, kIdRateLabel = 1154, kIdRateUnit = 1155,
+                       kIdUsbGroup = 1156;
+
+  // `settings` are the viewer's settings, read and written in place.
+  CAdvanceSetupDlg(CTrackApi& api, RecorderSettings& settings, QWidget* parent = nullptr);
+  ~CAdvanceSetupDlg() override;
+  static platform::DialogTemplate makeTemplate();
+
+  std::string& portName() { return config_.portName; }
+  ReceiverConfig& config() { return config_; }
+  bool readerEnded() const { return reader_.allEnded(); }
+
+  void applyFilterSettings();
+
+ protected:
+  bool onInitDialog() override;
+  void onOK() override;
+  void onCloseBox() override;
+  void onTimer(int id) override;
+  void onDestroy() override;
+
+ private:
+  // ReceiverConfigShell.
+  void message(std::string_view text, std::string_view caption, ConfigIcon icon) override;
+  void startTimer(int id, int ms) override;
+  void stopTimer(int id) override;
+  void pause(int ms) override;
+  void startReader() override;
+  void stopReader() override;
+  void beginWait() override;
+  void endWait() override;
+
+  void onDisableFilters();
+  void onPortCloseUp();
+  void onBrowseGoogleEarth();
+  bool askYesNo(const QString& text, platform::MessageIcon icon);
+
+  CTrackApi& api_;
+  RecorderSettings& settings_;
+  ReceiverConfig config_;
+  LinkReader reader_;
+  std::vector<std::unique_ptr<platform::WaitCursor>> waits_;
+};
+
+// The viewer's menu command: the dialog on a temporary track store.
+int runAdvancedSetup(RecorderSettings& settings, QWidget* parent = nullptr);
+
+}  // namespace recorder

@@ -31,7 +31,9 @@ void RecorderSettings::load(const platform::Settings& profile) {
   readFloat(profile, "MIN ALT CHANGE", minAltChange);
   readFloat(profile, "MIN DIST CHANGE", minDistChange);
   readInt(profile, "MIN SEGMENT", minSegment);
-  readInt(platform::Settings::currentUser(kViewerSettingsKey), "DisplayUnit", displayUnit);
+  const platform::Settings frame = platform::Settings::currentUser(kViewerSettingsKey);
+  readInt(frame, "DisplayUnit", displayUnit);
+  if (auto v = frame.readString("Memory Card Drive"); v && !v->empty()) memoryCardDrive = *v;
 }
 
 platform::Status RecorderSettings::save(const platform::Settings& profile) const {

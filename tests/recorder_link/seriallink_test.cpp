@@ -153,6 +153,19 @@ TEST_F(SerialLinkTest, CallerHeldPortClosesAloneAndLeavesTheStorePort) {
   api.ClosePort(-1, 1);
 }
 
+// The reader cannot outlive the port it reads: closing the store's port ends it even when the
+// caller did not ask for that.
+TEST_F(SerialLinkTest, ClosingTheStorePortAlwaysEndsItsReader) {
+  ASSERT_TRUE(pty_.ok());
+  CTrackApi api;
+  ASSERT_GE(api.OpenPort(pty_.path(), 4800, 1, 0), 0);
+  api.ClosePort(-1, 0);
+  EXPECT_FALSE(api.Link().readerRunning());
+  EXPECT_EQ(api.Link().portHandle(), -1);
+  EXPECT_GE(api.OpenPort(pty_.path(), 4800, 1, 0), 0);
+  EXPECT_TRUE(api.Link().readerRunning());
+}  // the store's destructor stops the reader and closes the port
+
 TEST_F(SerialLinkTest, BlockedWriteGivesUpAfterItsWindow) {
   ASSERT_TRUE(pty_.ok());
   CTrackApi api;

@@ -111,7 +111,11 @@ int ComPortMap::portNumber(std::string_view name) {
 Result<std::string> ComPortMap::resolve(std::string_view name) {
   if (!name.empty() && name.front() == '/') return std::string(name);
   const int n = portNumber(name);
-  if (n == 0) return Error{"\"" + std::string(name) + "\" is not a port name (COM1 to COM256 or a device path)", EINVAL};
+  if (n == 0) {
+    std::string message = "\"";
+    message.append(name).append("\" is not a port name (COM1 to COM256 or a device path)");
+    return Error{std::move(message), EINVAL};
+  }
   const std::map<int, std::string> map = buildMap();
   auto it = map.find(n);
   if (it == map.end()) return Error{portName(n) + " is not mapped to a device", ENOENT};

@@ -134,16 +134,17 @@ Status SerialPort::configure(const SerialConfig& config) {
   const bool rtsCts = config.flow == FlowControl::RtsCts;
   if (int e = serialline::setRaw(fd_, config.baud, rtsCts)) return fail("cannot set the line", e);
 
-  // A driver that cannot reach the speed reports the one it took instead.
+  // A driver that cannot reach the speed reports the one it took instead; at a wrong speed every
+  // byte would be garbage, so that is an error. (A driver without RTS/CTS just runs without it.)
   int actual = 0;
   bool actualRtsCts = false;
   if (int e = serialline::query(fd_, actual, actualRtsCts)) return fail("cannot read the line settings", e);
   const double off = actual > 0 ? std::abs(actual - config.baud) / static_cast<double>(config.baud) : 1.0;
   if (off > kSpeedTolerance) {
+    serialline::setRaw(fd_, config_.baud, config_.flow == FlowControl::RtsCts);  // back to the last good line
     return fail(("the device does not take " + std::to_string(config.baud) + " baud (it set " +
                  std::to_string(actual) + ")").c_str(), EINVAL);
   }
-  if (actualRtsCts != rtsCts) return fail("the device does not take RTS/CTS flow control", EINVAL);
   config_ = config;
   return {};
 }

@@ -30,6 +30,7 @@ extern char** environ;
 namespace {
 
 using Steady = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 int64_t msSince(Steady::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - t).count();
@@ -344,6 +345,31 @@ TEST_F(SerialPortTest, AWakeBeforeTheReadEndsThatReadOnly) {
   EXPECT_GE(msSince(start), 140);
 }
 
+TEST_F(SerialPortTest, NoWakeUpIsLostWhateverTheTiming) {
+  SerialPort port;
+  ASSERT_TRUE(port.open(pty.path(), {4800, FlowControl::None}));
+  // The wake-up may come before, while or after the reader starts to wait; each one must end
+  // exactly one read, or a stopping reader would hang.
+  for (int round = 0; round < 300; ++round) {
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      uint8_t buf[4];
+      Result<size_t> n = port.read(buf, sizeof buf, -1);
+      EXPECT_TRUE(n && *n == 0);
+      done = true;
+    });
+    if (round % 3 == 1) std::this_thread::yield();
+    if (round % 3 == 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    port.wake();
+    const auto start = Steady::now();
+    while (!done.load() && msSince(start) < 2000) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const bool inTime = done.load();
+    if (!inTime) port.wake();  // let the thread end before the test stops
+    reader.join();
+    ASSERT_TRUE(inTime) << "round " << round << ": the reader missed its wake-up";
+  }
+}
+
 TEST_F(SerialPortTest, TimeOutsRunInProgramTime) {
   SerialPort port;
   ASSERT_TRUE(port.open(pty.path(), {4800, FlowControl::None}));
@@ -478,8 +504,8 @@ TEST(SerialPortErrors, BadNamesDevicesAndUseAreReported) {
 
 TEST(SerialPortSocat, APortPairOfAnOutsideProgramCarriesBytes) {
   if (std::system("command -v socat >/dev/null 2>&1") != 0) GTEST_SKIP() << "socat is not installed";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("serial-socat-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const fs::path dir = fs::temp_directory_path() / ("serial-socat-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
   const std::string a = (dir / "a").string();
   const std::string b = (dir / "b").string();
   pid_t pid = 0;
@@ -491,23 +517,27 @@ TEST(SerialPortSocat, APortPairOfAnOutsideProgramCarriesBytes) {
   lb.push_back(0);
   char* argv[] = {arg0, la.data(), lb.data(), nullptr};
   ASSERT_EQ(posix_spawnp(&pid, "socat", nullptr, nullptr, argv, environ), 0);
+  struct Stop {
+    pid_t pid;
+    fs::path dir;
+    ~Stop() {
+      ::kill(pid, SIGTERM);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      fs::remove_all(dir);
+    }
+  } stop{pid, dir};
   const auto start = Steady::now();
   while (!(std::filesystem::exists(a) && std::filesystem::exists(b)) && msSince(start) < 5000)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-  {
-    SerialPort left;
-    SerialPort right;
-    ASSERT_TRUE(left.open(a, {14400, FlowControl::None}));
-    ASSERT_TRUE(right.open(b, {14400, FlowControl::None}));
-    const std::vector<uint8_t> bytes = everyByteValue();
-    ASSERT_TRUE(left.write(bytes.data(), bytes.size(), 2000));
-    EXPECT_EQ(readPort(right, bytes.size(), 3000), bytes);
-    ASSERT_TRUE(right.write("$GPRMC\r\n", 2000));
-    EXPECT_EQ(readPort(left, 8, 3000), (std::vector<uint8_t>{'$', 'G', 'P', 'R', 'M', 'C', '\r', '\n'}));
-  }
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  std::filesystem::remove_all(dir);
+  SerialPort left;
+  SerialPort right;
+  ASSERT_TRUE(left.open(a, {14400, FlowControl::None}));
+  ASSERT_TRUE(right.open(b, {14400, FlowControl::None}));
+  const std::vector<uint8_t> bytes = everyByteValue();
+  ASSERT_TRUE(left.write(bytes.data(), bytes.size(), 2000));
+  EXPECT_EQ(readPort(right, bytes.size(), 3000), bytes);
+  ASSERT_TRUE(right.write("$GPRMC\r\n", 2000));
+  EXPECT_EQ(readPort(left, 8, 3000), (std::vector<uint8_t>{'$', 'G', 'P', 'R', 'M', 'C', '\r', '\n'}));
 }

@@ -34,7 +34,8 @@ shot="$top/build/screenshot-$(date +%Y%m%d-%H%M%S).png"
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+app=
+trap 'kill ${app:-} $xvfb 2>/dev/null || true' EXIT
 sleep 1
 DISPLAY=$display "${program[@]}" &
 app=$!

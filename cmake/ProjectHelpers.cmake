@@ -77,9 +77,10 @@ function(project_add_fuzzer name source)
   if(EXISTS "${seeds}")
     list(APPEND dirs "${seeds}")
   endif()
-  add_test(NAME fuzz_${name}
+  string(REGEX REPLACE "^fuzz_" "" short "${name}")
+  add_test(NAME fuzz_${short}
            COMMAND ${name} ${dirs} -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=20 -print_final_stats=1)
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz" TIMEOUT 300
+  set_tests_properties(fuzz_${short} PROPERTIES LABELS "fuzz" TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1")
 endfunction()
 

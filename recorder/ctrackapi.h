@@ -70,13 +70,13 @@ class CTrackApi {
   // ---- Operations in slot order ----
   virtual const char* GetRuntimeClass() const { return "CTrackApi"; }
   virtual void Serialize() {}
-  // Loads a point file; the stored count, or -1 (the store is then empty). The companion variant
-  // ignores the filter arguments.
-  virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 0, int minAltitude = 0,
-                       int maxAltitude = 0, int altitudeJump = 0, float distanceJump = 0,
+  // Loads a point file; the stored count, or -1 (the store is then empty). The filter arguments
+  // default to the viewer's default settings; the companion variant ignores them.
+  virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
+                       int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                        const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
-  virtual int LoadFromFile(const OpenPointFile& file, int noFilter = 0, int maxSpeed = 0, int minAltitude = 0,
-                           int maxAltitude = 0, int altitudeJump = 0, float distanceJump = 0,
+  virtual int LoadFromFile(const OpenPointFile& file, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
+                           int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                            const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
   virtual void FreeAll();
   virtual int GetAltitude(int live, int index, int unit) const;
@@ -251,9 +251,9 @@ class CTrackApi {
   double plotY(double latitude) const;
   bool growLive();
   int elapsedBetween(int first, int second, int64_t* seconds) const;
-  double distanceKm(const TrackPointRecord& a, const TrackPointRecord& b) const;
   void companionShift(TrackPointRecord* record, int hours) const;
   void calendarShift(TrackPointRecord* record, int64_t seconds) const;
+  void shiftValidTime(TrackPointRecord* record, int64_t seconds, const TimeOfDay& t) const;
 
   TrackApiVariant variant_;
   RecorderServices* services_;
@@ -271,6 +271,7 @@ class CTrackApi {
   std::vector<DayEntry> dayList_;
   std::vector<StopEntry> stopList_;
   std::vector<DevicePosition> corrected_;  // points the correction box moved, by index
+  std::unique_ptr<double[]> segments_;     // during a load: km from each kept point to the one before
 
   Bound north_, east_, south_, west_;
   int32_t maxAltitude_ = 0, maxAltitudeIndex_ = 0, minAltitude_ = 0, minAltitudeIndex_ = 0;

@@ -166,6 +166,24 @@ TEST_F(SerialLinkTest, ClosingTheStorePortAlwaysEndsItsReader) {
   EXPECT_TRUE(api.Link().readerRunning());
 }  // the store's destructor stops the reader and closes the port
 
+// The companion's store never uses flow control and does not wait after a speed change.
+TEST(SerialLinkCompanion, NoFlowControlAndNoSettling) {
+  serialtest::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  CTrackApi viewer;
+  CTrackApi companion(TrackApiVariant::Companion);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_GE(companion.OpenPort(pty.path(), 57600, 1, 1), 0);
+  companion.SetBaudRate(115200, -1, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);  // real time: no one-second waits
+  const serialtest::LineProbe line = serialtest::probeLine(pty.master());
+  EXPECT_EQ(line.baud, 115200);
+  EXPECT_FALSE(line.rtsCts);
+  companion.ClosePort(-1, 1);
+  EXPECT_EQ(viewer.Link().settleMs(), 1000);
+  EXPECT_EQ(companion.Link().settleMs(), 0);
+}
+
 TEST_F(SerialLinkTest, BlockedWriteGivesUpAfterItsWindow) {
   ASSERT_TRUE(pty_.ok());
   CTrackApi api;

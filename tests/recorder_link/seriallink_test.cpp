@@ -153,6 +153,37 @@ TEST_F(SerialLinkTest, CallerHeldPortClosesAloneAndLeavesTheStorePort) {
   api.ClosePort(-1, 1);
 }
 
+// The reader cannot outlive the port it reads: closing the store's port ends it even when the
+// caller did not ask for that.
+TEST_F(SerialLinkTest, ClosingTheStorePortAlwaysEndsItsReader) {
+  ASSERT_TRUE(pty_.ok());
+  CTrackApi api;
+  ASSERT_GE(api.OpenPort(pty_.path(), 4800, 1, 0), 0);
+  api.ClosePort(-1, 0);
+  EXPECT_FALSE(api.Link().readerRunning());
+  EXPECT_EQ(api.Link().portHandle(), -1);
+  EXPECT_GE(api.OpenPort(pty_.path(), 4800, 1, 0), 0);
+  EXPECT_TRUE(api.Link().readerRunning());
+}  // the store's destructor stops the reader and closes the port
+
+// The companion's store never uses flow control and does not wait after a speed change.
+TEST(SerialLinkCompanion, NoFlowControlAndNoSettling) {
+  serialtest::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  CTrackApi viewer;
+  CTrackApi companion(TrackApiVariant::Companion);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_GE(companion.OpenPort(pty.path(), 57600, 1, 1), 0);
+  companion.SetBaudRate(115200, -1, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);  // real time: no one-second waits
+  const serialtest::LineProbe line = serialtest::probeLine(pty.master());
+  EXPECT_EQ(line.baud, 115200);
+  EXPECT_FALSE(line.rtsCts);
+  companion.ClosePort(-1, 1);
+  EXPECT_EQ(viewer.Link().settleMs(), 1000);
+  EXPECT_EQ(companion.Link().settleMs(), 0);
+}
+
 TEST_F(SerialLinkTest, BlockedWriteGivesUpAfterItsWindow) {
   ASSERT_TRUE(pty_.ok());
   CTrackApi api;

@@ -490,6 +490,9 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   // and the stop search sums it, so each point's trigonometry is done once.
   std::unique_ptr<double[]> segments(new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(n, 1))]);
   if (!segments) return 0;
+  // Likewise each kept point's local time in seconds, for the stop search (none: INT64_MIN).
+  std::unique_ptr<int64_t[]> seconds(new (std::nothrow) int64_t[static_cast<size_t>(std::max<int64_t>(n, 1))]);
+  if (!seconds) return 0;
   GcVector lastVector{};  // of the point in slot kept - 1
 
   for (int64_t i = 0; i < n; ++i) {
@@ -594,6 +597,10 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
 
     recs[kept] = r;
     segments[kept] = segment;
+    {
+      platform::CivilTime c;
+      seconds[kept] = recordCivil(r, &c) ? platform::secondsFromCivil(c) : std::numeric_limits<int64_t>::min();
+    }
     lastVector = vector;
     noteExtents(r, kept);
     noteAltitude(kept);
@@ -618,8 +625,10 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
     }
   }
   segments_ = std::move(segments);
+  seconds_ = std::move(seconds);
   FindStops();
   segments_.reset();
+  seconds_.reset();
   return 1;
 }
 
@@ -944,6 +953,10 @@ void CTrackApi::FindStops() {
   bool cachedOk[2] = {false, false};
   auto pointSeconds = [&](int j, int64_t* out) {
     const int slot = j & 1;
+    if (seconds_) {
+      *out = seconds_[j];
+      return *out != std::numeric_limits<int64_t>::min();
+    }
     if (cachedIndex[slot] != j) {
       cachedIndex[slot] = j;
       cachedOk[slot] = GetPointTime(0, j, &cachedTime[slot], 0) != 0;

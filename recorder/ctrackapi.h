@@ -230,6 +230,7 @@ class CTrackApi {
   std::vector<StopEntry> stopList_;
   std::vector<DevicePosition> corrected_;  // points the correction box moved, by index
   std::unique_ptr<double[]> segments_;     // during a load: km from each kept point to the one before
+  std::unique_ptr<int64_t[]> seconds_;     // during a load: each kept point's local time
 
   Bound north_, east_, south_, west_;
   int32_t maxAltitude_ = 0, maxAltitudeIndex_ = 0, minAltitude_ = 0, minAltitudeIndex_ = 0;

@@ -288,7 +288,7 @@ void CTrackApi::noteExtents(const TrackPointRecord& r, int index) {
 }
 
 void CTrackApi::noteAltitude(int index) {
-  const int a = GetAltitude(0, index, 0);
+  const int a = CTrackApi::GetAltitude(0, index, 0);
   if (a == kNoAltitude) return;
   if (a > maxAltitude_) maxAltitude_ = a, maxAltitudeIndex_ = index;
   if (a < minAltitude_) minAltitude_ = a, minAltitudeIndex_ = index;
@@ -494,6 +494,8 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   std::unique_ptr<int64_t[]> seconds(new (std::nothrow) int64_t[static_cast<size_t>(std::max<int64_t>(n, 1))]);
   if (!seconds) return 0;
   GcVector lastVector{};  // of the point in slot kept - 1
+  int lastDateKey = -1;
+  int64_t lastDayNumber = 0;
 
   for (int64_t i = 0; i < n; ++i) {
     TrackPointRecord r = recs[i];
@@ -598,8 +600,19 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
     recs[kept] = r;
     segments[kept] = segment;
     {
-      platform::CivilTime c;
-      seconds[kept] = recordCivil(r, &c) ? platform::secondsFromCivil(c) : std::numeric_limits<int64_t>::min();
+      // Points of one day follow each other: the day number is worked out once per day.
+      const int dateKey = (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) |
+                          static_cast<uint8_t>(r.day);
+      if (dateKey != lastDateKey) {
+        lastDateKey = dateKey;
+        lastDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
+                            ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
+                            : std::numeric_limits<int64_t>::min();
+      }
+      const TimeOfDay t = splitTimeOfDay(r.time);
+      seconds[kept] = lastDayNumber == std::numeric_limits<int64_t>::min()
+                          ? lastDayNumber
+                          : lastDayNumber * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     }
     lastVector = vector;
     noteExtents(r, kept);

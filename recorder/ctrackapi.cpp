@@ -469,9 +469,7 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   stopList_.clear();
   corrected_.clear();
 
-  double lowLimit = lowSpeedLimit_;
-  if (lowSpeedUnit_ == 1) lowLimit *= 1.609344;
-  if (lowSpeedUnit_ == 2) lowLimit *= 1.852;
+  const double lowLimit = LowSpeedLimitKmh();
 
   bool hasDates = false;
   hasPressure_ = 0;
@@ -643,6 +641,13 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   segments_.reset();
   seconds_.reset();
   return 1;
+}
+
+double CTrackApi::LowSpeedLimitKmh() const {
+  double limit = lowSpeedLimit_;
+  if (lowSpeedUnit_ == 1) limit *= 1.609344;
+  if (lowSpeedUnit_ == 2) limit *= 1.852;
+  return limit;
 }
 
 void CTrackApi::SetLowSpeedFilter(int16_t show, float limit, int16_t unit) {

@@ -181,6 +181,9 @@ class CTrackApi {
   // The inverse of ApplyTimeZone (used when records go back to a file).
   void RemoveTimeZone(TrackPointRecord* record) const;
   int GetLiveCapacity() const { return liveChunks_ * kLiveChunk; }
+  // The low-speed filter as the load applies it (the live reader drops slow groups the same way).
+  int ShowsLowSpeedPoints() const { return showLowSpeed_; }
+  double LowSpeedLimitKmh() const;
   int HasPressureData() const { return hasPressure_; }
 
  private:

@@ -568,13 +568,13 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
     if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
     shiftValidTime(&r, static_cast<int64_t>(zoneOffset_) * 3600, timeOfDay);
 
-    // One-second neighbours: compared with the point kept last, both already in degrees, and
-    // before the point may touch the extents, altitude extremes or day list.
     // A point that has not moved (a stop) reuses the vector of the point before it.
     const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
                                 ? lastVector
                                 : gcVector(r.latitude, r.longitude);
     double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
+    // One-second neighbours: compared with the point kept last, both already in degrees, and
+    // before the point may touch the extents, altitude extremes or day list.
     if (filters && kept > 0) {
       const TrackPointRecord& last = recs[kept - 1];
       if (r.time - last.time == 1.0) {

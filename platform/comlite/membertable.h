@@ -132,7 +132,9 @@ class DispatchTable : public MemberTableBase {
       else failWith(h, describe(h) + " in " + m.name);
       return h;
     }
-    return op == Op::Put ? hresult::ok : finish(m, raw, result);
+    if (op == Op::Put) return h;
+    const HResult converted = finish(m, raw, result);
+    return failed(converted) ? converted : h;  // a member's own success code (falseOk) stays
   }
 
  private:

@@ -271,7 +271,9 @@ TEST_F(Server, DispatchErrors) {
   for (auto row : rows) {
     argError = 99;
     EXPECT_EQ(gadget->invoke(row.id, row.kind, row.args, &r, &argError), row.code) << row.label;
-    if (row.argIndex >= 0) EXPECT_EQ(argError, static_cast<uint32_t>(row.argIndex)) << row.label;
+    if (row.argIndex >= 0) {
+      EXPECT_EQ(argError, static_cast<uint32_t>(row.argIndex)) << row.label;
+    }
     EXPECT_FALSE(errorText().empty()) << row.label << ": every failure leaves a text";
   }
   // The texts say what failed.

@@ -1,8 +1,14 @@
 #include "platform/comlite/connectionpoint.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "platform/comlite/errorinfo.h"
 
 namespace comlite {
+
+ConnectionPoint::ConnectionPoint(Guid sinkIid, Kind kind)
+    : iid_(sinkIid), kind_(kind), owner_(QThread::currentThread()) {}
 
 HResult ConnectionPoint::advise(Unknown* sink, uint32_t* cookie) {
   if (!sink || !cookie) return hresult::badPointer;
@@ -24,6 +30,16 @@ HResult ConnectionPoint::unadvise(uint32_t cookie) {
 
 void ConnectionPoint::fire(DispId id, std::vector<Variant> args) {
   if (kind_ != Kind::SingleEventSink) return;
+  if (QThread::currentThread() != owner_) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != owner_) return;  // no way to reach the sinks' thread
+    QMetaObject::invokeMethod(app, [this, id, &args] { fireHere(id, args); }, Qt::BlockingQueuedConnection);
+    return;
+  }
+  fireHere(id, args);
+}
+
+void ConnectionPoint::fireHere(DispId id, const std::vector<Variant>& args) {
   // A handler may disconnect while it runs: call a snapshot of the sinks.
   std::vector<ComPtr<Unknown>> sinks;
   for (const auto& [c, s] : sinks_) sinks.push_back(s);

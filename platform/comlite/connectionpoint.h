@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QThread;
+
 #include "platform/comlite/dispatch.h"
 #include "platform/comlite/unknown.h"
 
@@ -31,7 +33,8 @@ class PropertyNotifySink : public Unknown {
 class COMLITE_API ConnectionPoint {
  public:
   enum class Kind { SingleEventSink, PropertyNotify };
-  ConnectionPoint(Guid sinkIid, Kind kind) : iid_(sinkIid), kind_(kind) {}
+  // The point belongs to the thread that makes it (the object's thread).
+  ConnectionPoint(Guid sinkIid, Kind kind);
 
   const Guid& sinkInterface() const { return iid_; }
   // The sink must answer the point's interface id; cannotConnect when it does not or when the
@@ -41,14 +44,18 @@ class COMLITE_API ConnectionPoint {
   size_t sinkCount() const { return sinks_.size(); }
 
   // Event point: Invoke(dispid, method, args) on each sink. Nothing happens without a sink.
+  // Called from another thread, the call is carried to the point's thread (when that thread is
+  // the application's) and waits there until the sinks have run, as a cross-thread send does.
   void fire(DispId id, std::vector<Variant> args);
   // Property-change point.
   void notifyChanged(DispId id);
   bool requestEdit(DispId id);  // false when a sink refuses
 
  private:
+  void fireHere(DispId id, const std::vector<Variant>& args);
   Guid iid_;
   Kind kind_;
+  QThread* owner_;
   uint32_t nextCookie_ = 1;
   std::map<uint32_t, ComPtr<Unknown>> sinks_;  // each held as the point's interface
 };

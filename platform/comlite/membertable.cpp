@@ -1,5 +1,8 @@
 #include "platform/comlite/membertable.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/core/numbers.h"
 
 namespace comlite {
@@ -11,6 +14,13 @@ MemberTableBase::MemberTableBase(std::string name, Guid iid, InterfaceDesc::Kind
 }
 
 MemberDesc& MemberTableBase::add(MemberDesc m) {
+  // Two members under one DISPID would make one of them unreachable: a table is wrong from the
+  // start, so say so at once rather than dispatch to the wrong member.
+  if (desc_.find(m.id) || desc_.findName(m.name)) {
+    std::fprintf(stderr, "comlite: %s declares DISPID %d or the name %s twice\n", desc_.name.c_str(), m.id,
+                 m.name.c_str());
+    std::abort();
+  }
   desc_.members.push_back(std::move(m));
   return desc_.members.back();
 }

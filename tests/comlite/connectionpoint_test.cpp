@@ -1,8 +1,15 @@
 #include "platform/comlite/connectionpoint.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <thread>
+
+#include "platform/comlite/membertable.h"
 #include "tests/comlite/recordingsink.h"
+#include "tests/comlite/testapp.h"
 
 using namespace comlite;
 
@@ -18,6 +25,31 @@ class NotifySink final : public ComObject<PropertyNotifySink> {
   HResult onRequestEdit(DispId) noexcept override { return allow ? hresult::ok : hresult::falseOk; }
   std::vector<DispId> changed;
   bool allow = true;
+};
+
+// A host's sink declared by a member table, as a view declares the control's events: the table
+// converts what the control passes to the types the host declared.
+class ViewSink final : public DispatchObject<ViewSink> {
+ public:
+  static const DispatchTable<ViewSink>& table() {
+    static const DispatchTable<ViewSink> t = [] {
+      DispatchTable<ViewSink> t("ViewEvents", kEvents, InterfaceDesc::Kind::DispatchOnly);
+      t.method(-607, "MouseUp",
+               {param("button", VarType::I4), param("shift", VarType::I4), param("x", VarType::I4),
+                param("y", VarType::I4)},
+               [](ViewSink& s, Args& a, Variant&) {
+                 s.mouseUp = {a.i4(0), a.i4(1), a.i4(2), a.i4(3)};
+                 s.mouseUpThread = std::this_thread::get_id();
+                 ++s.count;
+                 return hresult::ok;
+               });
+      return t;
+    }();
+    return t;
+  }
+  std::array<int32_t, 4> mouseUp{};
+  std::thread::id mouseUpThread;
+  int count = 0;
 };
 }  // namespace
 
@@ -71,4 +103,50 @@ TEST(ConnectionPoint, PropertyPointTakesManySinks) {
   EXPECT_TRUE(point.requestEdit(10));
   b->allow = false;
   EXPECT_FALSE(point.requestEdit(10));
+}
+
+TEST(ConnectionPoint, TypedSinkTakesTheArgumentsAsItDeclaredThem) {
+  ConnectionPoint point(kEvents, ConnectionPoint::Kind::SingleEventSink);
+  auto sink = makeObject<ViewSink>();
+  uint32_t cookie = 0;
+  ASSERT_EQ(point.advise(sink.get(), &cookie), hresult::ok);
+  // Button and shift come as 16-bit integers; the sink declared 32-bit ones.
+  point.fire(-607, {Variant::i2(2), Variant::i2(2), Variant::i4(120), Variant::i4(-5)});
+  EXPECT_EQ(sink->mouseUp, (std::array<int32_t, 4>{2, 2, 120, -5}));
+  // Events the sink does not handle are ignored.
+  point.fire(10, {});
+  EXPECT_EQ(sink->count, 1);
+}
+
+TEST(ConnectionPoint, FiringFromAWorkerRunsTheSinkOnTheUserInterfaceThread) {
+  ensureApplication();
+  ConnectionPoint point(kEvents, ConnectionPoint::Kind::SingleEventSink);
+  auto sink = makeObject<ViewSink>();
+  uint32_t cookie = 0;
+  ASSERT_EQ(point.advise(sink.get(), &cookie), hresult::ok);
+  std::atomic<bool> done{false};
+  int countSeenByWorker = -1;
+  std::thread worker([&] {
+    point.fire(-607, {Variant::i2(1), Variant::i2(0), Variant::i4(3), Variant::i4(4)});
+    countSeenByWorker = sink->count;  // the call waited for the sink
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_EQ(countSeenByWorker, 1);
+  EXPECT_EQ(sink->mouseUpThread, std::this_thread::get_id());
+  EXPECT_EQ(sink->mouseUp, (std::array<int32_t, 4>{1, 0, 3, 4}));
+}
+
+TEST(MemberTableDeathTest, ATableWithTwoMembersUnderOneDispIdIsRefused) {
+  struct Twice final : DispatchObject<Twice> {
+    static const DispatchTable<Twice>& table();
+  };
+  EXPECT_DEATH(
+      {
+        DispatchTable<Twice> t("ITwice", kEvents);
+        t.method(1, "One", {}, [](Twice&, Args&, Variant&) { return hresult::ok; });
+        t.method(1, "Other", {}, [](Twice&, Args&, Variant&) { return hresult::ok; });
+      },
+      "DISPID 1");
 }

@@ -21,6 +21,7 @@
 #include "platform/comlite/registrykeys.h"
 #include "platform/core/settings.h"
 #include "tests/comlite/recordingsink.h"
+#include "tests/comlite/testapp.h"
 #include "tests/comlite/testserver.h"
 
 using namespace comlite;
@@ -55,10 +56,7 @@ std::string errorText() {
 class Server : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "comlite_tests";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
+    ensureApplication();
     const CommandRun r = regserver(TESTSERVER_PATH);
     ASSERT_EQ(r.status, 0) << r.output;
   }

@@ -38,8 +38,11 @@ std::string unquoted(std::string s) {
 HResult lookUpClass(std::string_view text, ClassRegistration& out) {
   std::optional<Guid> clsid = Guid::parse(text);
   if (!clsid) {
-    if (text.empty() || text.find('\\') != std::string_view::npos || text.front() == '{')
-      return fail(hresult::invalidProgId, "\"" + std::string(text) + "\" is neither a class id nor a program id");
+    if (text.empty() || text.find('\\') != std::string_view::npos || text.front() == '{') {
+      std::string message(1, '"');
+      message.append(text).append("\" is neither a class id nor a program id");
+      return fail(hresult::invalidProgId, message);
+    }
     auto named = readDefault(keys::progIdKey(std::string(text)) + "\\Clsid");
     if (!named) return fail(hresult::classNotRegistered, "Class not registered: " + std::string(text));
     clsid = Guid::parse(*named);

@@ -54,7 +54,11 @@ PropertyFrame::PropertyFrame(Dispatch* object, const QString& caption, QWidget* 
       errors_.push_back("Property page " + id.toString() + " made no page");
       continue;
     }
-    page->setObject(object);
+    if (HResult h = page->setObject(object); failed(h)) {
+      auto info = takeErrorInfo();
+      errors_.push_back("Property page " + page->title() + " could not read the object: " +
+                        (info ? info->description : describe(h)));
+    }
     page->setChangeHandler([this] { pageChanged(); });
     tabs_->addTab(w, QString::fromStdString(page->title()));
     pages_.push_back(page);

@@ -160,7 +160,8 @@ std::string formatDate(double days) {
 std::string formatCurrency(int64_t scaled) {
   const bool negative = scaled < 0;
   const uint64_t magnitude = negative ? uint64_t(0) - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-  std::string out = (negative ? "-" : "") + std::to_string(magnitude / 10000);
+  std::string out = negative ? "-" : "";
+  out += std::to_string(magnitude / 10000);
   unsigned frac = static_cast<unsigned>(magnitude % 10000);
   if (frac) {
     std::string f = platform::cformat("%04u", frac);

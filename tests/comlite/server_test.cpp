@@ -561,3 +561,47 @@ TEST(Host, MachineRegistrationIsReadWhenTheUserHasNone) {
   ASSERT_EQ(lookUpClass(clsid.toString(), reg), hresult::ok);
   EXPECT_EQ(reg.libraryPath, "/user/lib.so");
 }
+
+TEST(Registration, PathWithASpaceIsQuotedAndReadBackWhole) {
+  const Guid clsid = Guid::literal("{0BADC0DE-0000-4000-8000-000000000020}");
+  ClassEntry entry;
+  entry.clsid = clsid;
+  entry.name = "Spaced";
+  entry.description = "Spaced Object";
+  entry.progId = "ComliteTest.Spaced";
+  ServerModule module(TypeLibraryDesc{}, {entry});
+
+  EXPECT_EQ(module.registerServer("relative/libx.so"), hresult::registrationFailed);
+  EXPECT_NE(errorText().find("not absolute"), std::string::npos);
+  EXPECT_FALSE(platform::Settings::currentUser(keys::classKey(clsid)).exists());
+
+  const std::string path = "/opt/t\xC3\xA4st libs/libspaced.so";
+  ASSERT_EQ(module.registerServer(path), hresult::ok) << errorText();
+  EXPECT_EQ(platform::Settings::currentUser(keys::serverKey(clsid)).readString(""), "\"" + path + "\"");
+  ClassRegistration reg;
+  ASSERT_EQ(lookUpClass("ComliteTest.Spaced", reg), hresult::ok);
+  EXPECT_EQ(reg.clsid, clsid);
+  EXPECT_EQ(reg.libraryPath, path);
+
+  // Unregistering leaves a program id that another class has taken over.
+  ASSERT_TRUE(platform::Settings::currentUser(keys::progIdKey("ComliteTest.Spaced") + "\\Clsid")
+                  .writeString("", "{0BADC0DE-0000-4000-8000-000000000021}"));
+  ASSERT_EQ(module.unregisterServer(), hresult::ok);
+  EXPECT_FALSE(platform::Settings::currentUser(keys::classKey(clsid)).exists());
+  EXPECT_TRUE(platform::Settings::currentUser(keys::progIdKey("ComliteTest.Spaced")).exists());
+  ASSERT_TRUE(platform::Settings::currentUser(keys::progIdKey("ComliteTest.Spaced")).deleteKey());
+}
+
+TEST_F(Server, ObjectsInVariantsConvertByInterfaceOnly) {
+  Variant out;
+  EXPECT_EQ(convert(Variant::dispatch(gadget), VarType::Unknown, out), hresult::ok);
+  EXPECT_EQ(out.type(), VarType::Unknown);
+  EXPECT_EQ(convert(out, VarType::Dispatch, out), hresult::ok);
+  EXPECT_EQ(out.dispatchValue().get(), gadget.get());
+  // The gadget has no default (DISPID 0) property, so it is no number.
+  EXPECT_EQ(convert(Variant::dispatch(gadget), VarType::I4, out), hresult::typeMismatch);
+  // An object stored in a variant property comes back as the same object.
+  ASSERT_EQ(putProperty(gadget.get(), ts::kAnything, Variant::dispatch(gadget)), hresult::ok);
+  EXPECT_EQ(get(ts::kAnything).dispatchValue().get(), gadget.get());
+  ASSERT_EQ(putProperty(gadget.get(), ts::kAnything, Variant()), hresult::ok);  // no cycle left behind
+}

@@ -1,0 +1,1104 @@
+#include "recorder/ctrackapi.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <new>
+
+#include "platform/core/calendar.h"
+#include "platform/core/numbers.h"
+
+namespace recorder {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kEarthRadiusKm = 6378.137;
+constexpr int kHeaderScan = 120;  // records looked at for dates and pressure data
+
+// The computer's current year, for year bytes that must be replaced before a shift.
+int currentYear() {
+  return platform::civilFromSeconds(static_cast<int64_t>(std::time(nullptr))).date.year;
+}
+
+bool dateBytesZero(const TrackPointRecord& r) { return r.year == 0 && r.month == 0 && r.day == 0; }
+
+bool finiteFields(const TrackPointRecord& r) {
+  return std::isfinite(r.time) && std::isfinite(r.latitude) && std::isfinite(r.longitude) &&
+         std::isfinite(r.speedKmh) && std::isfinite(r.speedKnots);
+}
+
+// The record's date and time as calendar fields; false when they are no calendar date and time.
+bool recordCivil(const TrackPointRecord& r, platform::CivilTime* out) {
+  TimeOfDay t;
+  if (!isValidYearByte(r.year) || !splitValidTimeOfDay(r.time, &t)) return false;
+  const int year = yearFromByte(r.year);
+  if (!platform::isValidDate(year, r.month, r.day)) return false;
+  *out = platform::CivilTime{{year, r.month, r.day}, t.hour, t.minute, t.second};
+  return true;
+}
+
+void writeCivil(TrackPointRecord* r, const platform::CivilTime& c) {
+  r->year = yearByteFromYear(c.date.year);
+  r->month = static_cast<int8_t>(c.date.month);
+  r->day = static_cast<int8_t>(c.date.day);
+  r->time = timeOfDayValue(c.hour, c.minute, c.second);
+}
+
+// A point on the unit sphere for the great-circle angle; each point's vector is made once and
+// reused for both of its neighbours.
+struct GcVector {
+  double lat, lon;
+  double x, y, z;
+  double length;
+};
+
+GcVector gcVector(double lat, double lon) {
+  const double c = (90.0 - lat) * kPi / 180.0;
+  const double l = lon * kPi / 180.0;
+  const double s = std::sin(c);
+  GcVector v{lat, lon, s * std::cos(l), s * std::sin(l), std::cos(c), 0};
+  v.length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return v;
+}
+
+// Central angle in radians; 0 for the same point or when the arithmetic gives no number.
+double centralAngle(const GcVector& u, const GcVector& v) {
+  if (u.lat == v.lat && u.lon == v.lon) return 0;
+  const double dot = (u.x * v.x + u.y * v.y + u.z * v.z) / (u.length * v.length);
+  const double a = std::acos(std::min(1.0, dot));
+  return std::isnan(a) ? 0 : a;
+}
+
+double gcDistanceKm(const GcVector& u, const GcVector& v) {
+  const double d = centralAngle(u, v) * kEarthRadiusKm;
+  return d < 0 ? -d : d;
+}
+
+}  // namespace
+
+void CTrackApi::FreeDeleter::operator()(TrackPointRecord* p) const { std::free(p); }
+
+CTrackApi::CTrackApi(TrackApiVariant variant, RecorderServices* services)
+    : variant_(variant), services_(services ? services : &defaultRecorderServices()) {}
+
+CTrackApi::~CTrackApi() {
+  StopLiveGps();  // its thread appends to the live array
+  FreeAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Points
+
+const TrackPointRecord* CTrackApi::point(int live, int index, bool anyNegativeIsNewest) const {
+  if (live == 0) {
+    if (!stored_ || index < 0 || index >= storedCount_) return nullptr;
+    return &stored_[index];
+  }
+  if (liveCount_ <= 0) return nullptr;
+  if (index == -1 || (anyNegativeIsNewest && index < 0)) return &live_[liveCount_ - 1];
+  if (index < 0 || index >= liveCount_) return nullptr;
+  return &live_[index];
+}
+
+void CTrackApi::FreeAll() {
+  stored_.reset();
+  storedCount_ = 0;
+  storedPlot_ = {};
+  live_ = {};
+  livePlot_ = {};
+  liveTags_ = {};
+  liveCount_ = 0;
+  liveChunks_ = 0;
+  dayList_.clear();
+  stopList_.clear();
+  corrected_.clear();
+}
+
+int CTrackApi::GetGpsAltitude(int live, int index, int unit) const {
+  const TrackPointRecord* p = point(live, index);
+  if (!p || p->altitude == 0) return kNoAltitude;
+  const int metres = static_cast<int>(p->altitude) - 2000;
+  if (unit == 0 || unit == 2) return metres;
+  if (unit == 1) return static_cast<int>(std::trunc(metres * 3.280839895013123));
+  return kNoAltitude;
+}
+
+int CTrackApi::GetAltitude(int live, int index, int unit) const {
+  const TrackPointRecord* p = point(live, index);
+  if (p && hasPressure_ && p->analog[7] != -1) {
+    const int v = p->analog[7];
+    if (v == 0) return kNoAltitude;
+    const double ratio = (v / 4096.0 + 0.095) * 32.811187901102834 * 0.033426104120404636;
+    const double feet = (1.0 - std::pow(ratio, 0.190284)) * 145366.45;
+    if (!std::isfinite(feet)) return kNoAltitude;  // a reading below the sensor's range
+    if (unit == 1) return static_cast<int>(std::trunc(feet + 0.5)) - baroOffset_;
+    if (unit == 0 || unit == 2) return static_cast<int>(std::trunc((feet - baroOffset_) * 0.3048 + 0.5));
+    return kNoAltitude;
+  }
+  return GetGpsAltitude(live, index, unit);
+}
+
+int16_t CTrackApi::GetAnalogValue(int live, int index, int channel) const {
+  if (channel < 0 || channel > 7) return -1;
+  const TrackPointRecord* p = point(live, index, true);
+  return p ? p->analog[channel] : int16_t(-1);
+}
+
+int CTrackApi::GetStatusByte(int live, int index) const {
+  const TrackPointRecord* p = point(live, index, true);
+  return p ? static_cast<int8_t>(p->extra) : -1;
+}
+
+int CTrackApi::GetExtraByte(int live, int index, int n) const {
+  if (n != 0) return -1;
+  const TrackPointRecord* p = point(live, index);
+  return p ? static_cast<int8_t>(p->extra) : -1;
+}
+
+float CTrackApi::GetCourse(int live, int index, int selector) const {
+  const TrackPointRecord* p = point(live, index);
+  if (!p) return -1.0f;
+  return (selector & 0xFFFF) ? p->magneticCourse : p->trueCourse;
+}
+
+int CTrackApi::GetPointCount(int live) const { return live == 0 ? storedCount_ : liveCount_; }
+
+double CTrackApi::GetSpeed(int live, int index, int unit) const {
+  const TrackPointRecord* p = point(live, index);
+  if (!p) return -1.0;
+  switch (unit) {
+    case 0: return p->speedKmh;
+    case 1: return p->speedKmh * 0.6213712;
+    case 2: return p->speedKnots;
+    default: return -1.0;
+  }
+}
+
+int CTrackApi::GetFlagBit(int live, int index, int bit) const {
+  const TrackPointRecord* p = point(live, index);
+  if (!p || bit < 0 || bit > 7) return 0;
+  return (p->flags >> bit) & 1;
+}
+
+double CTrackApi::GetLatitude(int live, int index) const {
+  const TrackPointRecord* p = point(live, index);
+  return p ? p->latitude : kNoCoordinate;
+}
+
+double CTrackApi::GetLongitude(int live, int index) const {
+  const TrackPointRecord* p = point(live, index);
+  return p ? p->longitude : kNoCoordinate;
+}
+
+double CTrackApi::GetPlotX(int live, int index) const {
+  if (live == 0) {
+    if (index < 0 || index >= storedCount_ || index >= static_cast<int>(storedPlot_.size())) return kNoStoredPlot;
+    return storedPlot_[index].x;
+  }
+  const TrackPointRecord* p = point(live, index);
+  if (!p) return kNoLivePlot;
+  return livePlot_[p - live_.data()].x;
+}
+
+double CTrackApi::GetPlotY(int live, int index) const {
+  if (live == 0) {
+    if (index < 0 || index >= storedCount_ || index >= static_cast<int>(storedPlot_.size())) return kNoStoredPlot;
+    return storedPlot_[index].y;
+  }
+  const TrackPointRecord* p = point(live, index);
+  if (!p) return kNoLivePlot;
+  return livePlot_[p - live_.data()].y;
+}
+
+TrackPointRecord* CTrackApi::GetRecords(int live) {
+  if (live == 0) return storedCount_ > 0 ? stored_.get() : nullptr;
+  return liveCount_ > 0 ? live_.data() : nullptr;
+}
+
+int CTrackApi::CopyRecord(TrackPointRecord* destination, int live, int index) const {
+  const TrackPointRecord* p = point(live, index);
+  if (!p || !destination) return 0;
+  std::memcpy(destination, p, sizeof(TrackPointRecord));
+  return 1;
+}
+
+int CTrackApi::GetFileRecord(int index, TrackPointRecord* out) const {
+  const TrackPointRecord* p = point(0, index);
+  if (!p || !out) return 0;
+  TrackPointRecord r = *p;
+  RemoveTimeZone(&r);
+  const auto it = std::lower_bound(corrected_.begin(), corrected_.end(), index,
+                                   [](const DevicePosition& d, int i) { return d.index < i; });
+  if (it != corrected_.end() && it->index == index) {
+    r.latitude = it->latitude;
+    r.longitude = it->longitude;
+  } else {
+    r.latitude = degreesToDdmm(r.latitude);
+    r.longitude = degreesToDdmm(r.longitude);
+  }
+  *out = r;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents
+
+int CTrackApi::GetMaxAltitude(int* index) const {
+  if (index) *index = maxAltitudeIndex_;
+  return maxAltitude_;
+}
+int CTrackApi::GetMinAltitude(int* index) const {
+  if (index) *index = minAltitudeIndex_;
+  return minAltitude_;
+}
+double CTrackApi::GetEastBound(int* index) const {
+  if (index) *index = east_.index;
+  return east_.value;
+}
+double CTrackApi::GetSouthBound(int* index) const {
+  if (index) *index = south_.index;
+  return south_.value;
+}
+double CTrackApi::GetWestBound(int* index) const {
+  if (index) *index = west_.index;
+  return west_.value;
+}
+double CTrackApi::GetNorthBound(int* index) const {
+  if (index) *index = north_.index;
+  return north_.value;
+}
+
+void CTrackApi::resetExtents() {
+  north_ = {-90, 0, 0};
+  east_ = {-180, 0, 0};
+  south_ = {90, 0, 0};
+  west_ = {180, 0, 0};
+}
+
+void CTrackApi::noteExtents(const TrackPointRecord& r, int index) {
+  if (r.latitude > north_.value) north_.value = r.latitude, north_.index = index;
+  if (r.latitude < south_.value) south_.value = r.latitude, south_.index = index;
+  if (r.longitude > east_.value) east_.value = r.longitude, east_.index = index;
+  if (r.longitude < west_.value) west_.value = r.longitude, west_.index = index;
+}
+
+void CTrackApi::noteAltitude(int index) {
+  const int a = GetAltitude(0, index, 0);
+  if (a == kNoAltitude) return;
+  if (a > maxAltitude_) maxAltitude_ = a, maxAltitudeIndex_ = index;
+  if (a < minAltitude_) minAltitude_ = a, minAltitudeIndex_ = index;
+}
+
+void CTrackApi::noteDay(int index) {
+  const TrackPointRecord& r = stored_[index];
+  if (!dayList_.empty() && index > 0) {
+    const TrackPointRecord& prev = stored_[index - 1];
+    if (r.day == prev.day && r.month == prev.month && r.year == prev.year) return;
+  }
+  std::string text;
+  FormatDate(0, index, text, 0);
+  if (text.size() > 5) {
+    DayEntry e;
+    std::strncpy(e.dateText, text.c_str(), sizeof e.dateText - 1);
+    e.firstIndex = index;
+    e.visible = 1;
+    dayList_.push_back(e);
+  }
+}
+
+void CTrackApi::finishExtents() {
+  if (std::fabs(north_.value - south_.value) < 0.001 || std::fabs(east_.value - west_.value) < 0.001) {
+    west_.value -= 0.01;
+    east_.value += 0.01;
+    south_.value -= 0.01;
+    north_.value += 0.01;
+  }
+  const double margin = static_cast<double>(0.05f);
+  const double m = (east_.value - west_.value) * margin;
+  east_.edge = east_.value + m;
+  west_.edge = west_.value - m;
+  const double n = (north_.value - south_.value) * margin;
+  north_.edge = north_.value + n;
+  south_.edge = south_.value - n;
+}
+
+double CTrackApi::plotX(double longitude) const { return (longitude - west_.value) / (east_.value - west_.value); }
+double CTrackApi::plotY(double latitude) const { return (latitude - south_.value) / (north_.value - south_.value); }
+
+bool CTrackApi::computeStoredPlot() {
+  try {
+    storedPlot_.resize(static_cast<size_t>(storedCount_));
+  } catch (const std::bad_alloc&) {
+    storedPlot_ = {};
+    return false;
+  }
+  for (int i = 0; i < storedCount_; ++i) {
+    storedPlot_[i].x = plotX(stored_[i].longitude);
+    storedPlot_[i].y = plotY(stored_[i].latitude);
+  }
+  return true;
+}
+
+int CTrackApi::ComputeExtents(int first, int last) {
+  if (first < 0 || first >= storedCount_ || last <= 0 || last >= storedCount_) return 0;
+  resetExtents();
+  for (int i = first; i <= last; ++i) noteExtents(stored_[i], i);
+  finishExtents();
+  return computeStoredPlot() ? 1 : 0;
+}
+
+void CTrackApi::SetArea(int fixed, double east, double south, double west, double north) {
+  areaFixed_ = fixed;
+  if (fixed == 0) return;
+  if (east != 0 && south != 0 && west != 0 && north != 0) {
+    east_ = {east, east, 0};
+    north_ = {north, north, 1};
+    west_ = {west, west, 2};
+    south_ = {south, south, 3};
+  }
+  ResetLivePoints();
+}
+
+void CTrackApi::SetAreaAndReplot(double east, double south, double west, double north) {
+  if (!areaFixed_ || east == 0 || south == 0 || west == 0 || north == 0) return;
+  east_ = {east, east, 0};
+  north_ = {north, north, 1};
+  west_ = {west, west, 2};
+  south_ = {south, south, 3};
+  for (int i = 0; i < liveCount_; ++i) {
+    livePlot_[i].x = plotX(live_[i].longitude);
+    livePlot_[i].y = plotY(live_[i].latitude);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Barometric calibration
+
+int CTrackApi::SetAltitudeOffset(int value, int unit) {
+  if (unit == 1)
+    baroOffset_ = value;
+  else if (unit == 0 || unit == 2)
+    baroOffset_ = static_cast<int>(std::trunc(value * 3.2808399346627097 + 0.5));
+  return baroOffset_;
+}
+
+int CTrackApi::CalibrateAltitude(int index, int altitude, int unit) {
+  if (index < 0 || index >= storedCount_) return 0;
+  const int feet = unit == 1 ? altitude : static_cast<int>(std::trunc(altitude * 3.2808399346627097 + 0.5));
+  baroOffset_ = 0;
+  const int shown = GetAltitude(0, index, 1);
+  if (shown != kNoAltitude) baroOffset_ = shown - feet;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+int CTrackApi::LoadFile(const std::string& path, const LoadFilterArgs& a) {
+  return LoadFile(path, a.noFilter, a.maxSpeed, a.minAltitude, a.maxAltitude, a.altitudeJump, a.distanceJump,
+                  &a.startTime, &a.endTime);
+}
+
+int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int minAltitude, int maxAltitude,
+                        int altitudeJump, float distanceJump, const int64_t* startTime, const int64_t* endTime) {
+  auto file = OpenPointFile::open(path);
+  if (!file) {
+    FreeAll();
+    filePath_.clear();
+    fileTitle_.clear();
+    services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
+    return -1;
+  }
+  return LoadFromFile(*file, noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump, startTime,
+                      endTime);
+}
+
+int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpeed, int minAltitude,
+                            int maxAltitude, int altitudeJump, float distanceJump, const int64_t* startTime,
+                            const int64_t* endTime) {
+  struct WaitCursor {
+    RecorderServices* s;
+    explicit WaitCursor(RecorderServices* x) : s(x) { s->beginWaitCursor(); }
+    ~WaitCursor() { s->endWaitCursor(); }
+  } wait(services_);
+
+  FreeAll();
+  filePath_ = file.path().string();
+  fileTitle_ = file.path().filename().string();
+  const uint64_t count = file.recordCount();
+  auto fail = [this] {
+    FreeAll();
+    filePath_.clear();
+    fileTitle_.clear();
+    return -1;
+  };
+  if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
+  auto* raw = static_cast<TrackPointRecord*>(std::malloc(count * sizeof(TrackPointRecord)));
+  if (!raw) return fail();
+  stored_.reset(raw);
+  storedCount_ = static_cast<int32_t>(count);
+  if (auto st = file.readRecords(0, count, raw); !st) {
+    services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
+    return fail();
+  }
+  if (!CleanupPoints(file.byteLength(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
+                     startTime, endTime))
+    return fail();
+  return storedCount_;
+}
+
+int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, int minAltitude, int maxAltitude,
+                             int altitudeJump, float distanceJump, const int64_t* startTime,
+                             const int64_t* endTime) {
+  if (!stored_) return 0;
+  const bool viewer = variant_ == TrackApiVariant::Viewer;
+  const bool filters = viewer && noFilter == 0;
+  const int64_t n = std::min<int64_t>(storedCount_, static_cast<int64_t>(fileLength / kTrackPointRecordSize));
+  TrackPointRecord* recs = stored_.get();
+
+  resetExtents();
+  maxAltitude_ = -100000;
+  minAltitude_ = 100000;
+  maxAltitudeIndex_ = minAltitudeIndex_ = 0;
+  dayList_.clear();
+  stopList_.clear();
+  corrected_.clear();
+
+  double lowLimit = lowSpeedLimit_;
+  if (lowSpeedUnit_ == 1) lowLimit *= 1.609344;
+  if (lowSpeedUnit_ == 2) lowLimit *= 1.852;
+
+  bool hasDates = false;
+  hasPressure_ = 0;
+  for (int64_t i = 0; i < std::min<int64_t>(n, kHeaderScan); ++i) {
+    int64_t t;
+    if (recs[i].year >= 0 && RecordToTime(recs[i], &t, 0) && yearFromByte(recs[i].year) > 1000) hasDates = true;
+    if (recs[i].analog[7] != 0 && recs[i].analog[7] != -1) hasPressure_ = 1;
+  }
+
+  const bool window = viewer && startTime && endTime && *endTime > *startTime;
+  const int thisYearByte = currentYear() - 2000;
+  int64_t lastValidTime = 0;
+  double prevTime = 0, prevLat = 0, prevLon = 0;
+  int32_t kept = 0;
+  // The distance of each kept point from the one kept before it: the neighbour filter needs it
+  // and the stop search sums it, so each point's trigonometry is done once.
+  std::unique_ptr<double[]> segments(new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(n, 1))]);
+  if (!segments) return 0;
+  GcVector lastVector{};  // of the point in slot kept - 1
+
+  for (int64_t i = 0; i < n; ++i) {
+    TrackPointRecord r = recs[i];
+    // Damaged fields would pass every range test below (NaN compares false): drop them.
+    TimeOfDay timeOfDay;
+    if (!finiteFields(r) || !splitValidTimeOfDay(r.time, &timeOfDay)) continue;
+    if (showLowSpeed_ == 0 && r.speedKmh < lowLimit) continue;
+    if (viewer && !isValidYearByte(r.year)) continue;
+    // A date that is no calendar date would be rolled into some other day by the zone shift.
+    if (!dateBytesZero(r)) {
+      const int8_t yb = isValidYearByte(r.year) ? r.year : static_cast<int8_t>(thisYearByte);
+      if (!platform::isValidDate(yearFromByte(yb), r.month, r.day)) continue;
+    }
+    if (!std::isfinite(r.magneticCourse)) r.magneticCourse = 0;
+    if (!std::isfinite(r.trueCourse)) r.trueCourse = 0;
+
+    const double nearZero = viewer ? 0.001 : 0.01;
+    if (std::fabs(r.latitude) <= nearZero && std::fabs(r.longitude) <= nearZero) continue;
+    if (r.latitude > 9000 || r.latitude < -9000 || r.longitude > 18000 || r.longitude < -18000) continue;
+
+    if (filters) {
+      if (r.speedKmh > maxSpeed) continue;
+      if (r.altitude != 0) {
+        const int metres = static_cast<int>(r.altitude) - 2000;
+        if (metres < minAltitude || metres > maxAltitude) continue;
+      }
+    }
+    if (window) {
+      int64_t t;
+      if (RecordToTime(r, &t, 0))
+        lastValidTime = t;
+      else
+        t = lastValidTime;
+      if (t < *startTime || t > *endTime) continue;
+    }
+
+    const double deviceLat = r.latitude, deviceLon = r.longitude;
+    bool moved = false;
+    if (r.latitude > 1845 && r.latitude <= 2230 && r.longitude >= -16100 && r.longitude < -15430) {
+      r.latitude += 0.184;
+      r.longitude -= 0.172;
+      moved = true;
+    }
+
+    if (i > 0) {
+      if (r.time == prevTime) continue;
+      const double dt = r.time - prevTime;
+      if (dt > 0 && dt <= 3) {
+        const double dLat = r.latitude - prevLat;
+        const double aLat = std::fabs(dLat);
+        if (!((aLat >= 40 && aLat <= 42) || (dLat >= -2 && dLat <= 2))) {
+          prevLat = r.latitude;
+          continue;
+        }
+        const double dLon = r.longitude - prevLon;
+        const double aLon = std::fabs(dLon);
+        if (!((aLon >= 40 && aLon <= 42) || (aLon >= 35908 && aLon <= 36000) || (dLon >= -2 && dLon <= 2))) {
+          prevLon = r.longitude;
+          continue;
+        }
+      }
+    }
+
+    prevTime = r.time;
+    prevLat = r.latitude;
+    prevLon = r.longitude;
+    r.latitude = ddmmToDegrees(r.latitude);
+    r.longitude = ddmmToDegrees(r.longitude);
+
+    if (hasDates && dateBytesZero(r)) continue;
+    // The zone shift; the time of day is known to be valid here.
+    if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
+    shiftValidTime(&r, static_cast<int64_t>(zoneOffset_) * 3600, timeOfDay);
+
+    // One-second neighbours: compared with the point kept last, both already in degrees, and
+    // before the point may touch the extents, altitude extremes or day list.
+    // A point that has not moved (a stop) reuses the vector of the point before it.
+    const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
+                                ? lastVector
+                                : gcVector(r.latitude, r.longitude);
+    double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
+    if (filters && kept > 0) {
+      const TrackPointRecord& last = recs[kept - 1];
+      if (r.time - last.time == 1.0) {
+        const bool altitudeJumped =
+            r.altitude != 0 && std::abs(static_cast<int>(r.altitude) - static_cast<int>(last.altitude)) > altitudeJump;
+        if (altitudeJumped || segment > distanceJump) {
+          if (kept != 1) continue;
+          // The first pair is bad: the second point replaces the first.
+          kept = 0;
+          resetExtents();
+          maxAltitude_ = -100000;
+          minAltitude_ = 100000;
+          maxAltitudeIndex_ = minAltitudeIndex_ = 0;
+          dayList_.clear();
+          corrected_.clear();
+          segment = 0;
+        }
+      }
+    }
+
+    recs[kept] = r;
+    segments[kept] = segment;
+    lastVector = vector;
+    noteExtents(r, kept);
+    noteAltitude(kept);
+    noteDay(kept);
+    if (moved) corrected_.push_back({kept, deviceLat, deviceLon});
+    ++kept;
+  }
+
+  storedCount_ = kept;
+  if (kept == 0) return 0;
+  finishExtents();
+  if (!computeStoredPlot()) return 0;
+
+  if (viewer) {
+    maxSpeed_ = 0;
+    maxSpeedIndex_ = 0;
+    for (int i = 0; i < storedCount_; ++i) {
+      if (recs[i].speedKmh > maxSpeed_) {
+        maxSpeed_ = recs[i].speedKmh;
+        maxSpeedIndex_ = i;
+      }
+    }
+  }
+  segments_ = std::move(segments);
+  FindStops();
+  segments_.reset();
+  return 1;
+}
+
+void CTrackApi::SetLowSpeedFilter(int16_t show, float limit, int16_t unit) {
+  showLowSpeed_ = show;
+  lowSpeedLimit_ = limit;
+  lowSpeedUnit_ = unit;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time
+
+int CTrackApi::RecordToTime(TrackPointRecord record, int64_t* time, int utc) const {
+  platform::CivilTime c;
+  if (!recordCivil(record, &c)) return 0;
+  int64_t t = platform::secondsFromCivil(c);
+  if (utc) t -= static_cast<int64_t>(zoneOffset_) * 3600;
+  if (time) *time = t;
+  return 1;
+}
+
+int CTrackApi::GetPointTime(int live, int index, int64_t* time, int utc) const {
+  const TrackPointRecord* p = point(live, index);
+  if (!p) return 0;
+  if (variant_ == TrackApiVariant::Viewer) return RecordToTime(*p, time, utc);
+  // The companion's own rule: a live point's UTC adds the zone, a stored point's stays as it is.
+  int64_t t;
+  if (!RecordToTime(*p, &t, 0)) return 0;
+  if (utc && live != 0) t += static_cast<int64_t>(zoneOffset_) * 3600;
+  if (time) *time = t;
+  return 1;
+}
+
+int CTrackApi::GetYear(int live, int index, int utc) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, utc)) return 0;
+  return platform::civilFromSeconds(t).date.year;
+}
+
+int CTrackApi::GetMonth(int live, int index, int utc) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, utc)) return 0;
+  return platform::civilFromSeconds(t).date.month;
+}
+
+int CTrackApi::GetDay(int live, int index, int utc) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, utc)) return 0;
+  return platform::civilFromSeconds(t).date.day;
+}
+
+int CTrackApi::GetHour(int live, int index, int utc) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, utc)) return 0;
+  return platform::civilFromSeconds(t).hour;
+}
+
+int CTrackApi::GetMinute(int live, int index) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, 1)) return 0;
+  return platform::civilFromSeconds(t).minute;
+}
+
+int CTrackApi::GetSecond(int live, int index) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, 1)) return 0;
+  return platform::civilFromSeconds(t).second;
+}
+
+int CTrackApi::elapsedBetween(int first, int second, int64_t* seconds) const {
+  int64_t a, b;
+  if (!GetPointTime(0, first, &a, 0) || !GetPointTime(0, second, &b, 0)) {
+    *seconds = 0;
+    return 0;
+  }
+  *seconds = b - a;
+  return 1;
+}
+
+int CTrackApi::GetElapsedSeconds(int64_t* seconds, int first, int second) const {
+  int64_t s;
+  const int ok = elapsedBetween(first, second, &s);
+  if (seconds) *seconds = s;
+  return ok;
+}
+
+int CTrackApi::SetTimeZone(int fromComputer, int16_t hours) {
+  if (fromComputer) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{}, utc{};
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    int z = local.tm_hour - utc.tm_hour;
+    if (z > 12) z -= 24;
+    if (z < -12) z += 24;
+    zoneOffset_ = z;
+  } else {
+    zoneOffset_ = hours;
+  }
+  return zoneOffset_;
+}
+
+void CTrackApi::calendarShift(TrackPointRecord* r, int64_t seconds) const {
+  if (!isValidYearByte(r->year)) r->year = static_cast<int8_t>(currentYear() - 2000);
+  if (!isValidTimeOfDay(r->time)) return;
+  shiftValidTime(r, seconds, splitTimeOfDay(r->time));
+}
+
+void CTrackApi::shiftValidTime(TrackPointRecord* r, int64_t seconds, const TimeOfDay& t) const {
+  const int64_t hoursShift = seconds / 3600;
+  // The common case stays inside the day: no calendar work needed.
+  if (hoursShift == seconds / 3600.0 && t.hour + hoursShift >= 0 && t.hour + hoursShift <= 23) {
+    r->time = timeOfDayValue(static_cast<int>(t.hour + hoursShift), t.minute, t.second);
+    return;
+  }
+  platform::CivilTime c;
+  if (!recordCivil(*r, &c)) {
+    // A record without a date only moves its time of day.
+    if (dateBytesZero(*r)) {
+      int64_t s = (static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + seconds) % 86400;
+      if (s < 0) s += 86400;
+      r->time = timeOfDayValue(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    }
+    return;
+  }
+  writeCivil(r, platform::civilFromSeconds(platform::secondsFromCivil(c) + seconds));
+}
+
+void CTrackApi::ApplyTimeZone(TrackPointRecord* record) const {
+  if (record) calendarShift(record, static_cast<int64_t>(zoneOffset_) * 3600);
+}
+
+void CTrackApi::RemoveTimeZone(TrackPointRecord* record) const {
+  if (record) calendarShift(record, -static_cast<int64_t>(zoneOffset_) * 3600);
+}
+
+int CTrackApi::GetFileStartTime(const std::string& path, int64_t* time, int utc) {
+  auto file = OpenPointFile::open(path);
+  if (!file) {
+    services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
+    return 0;
+  }
+  if (file->byteLength() < 2 * kTrackPointRecordSize) return 0;
+  TrackPointRecord r;
+  if (!file->readRecords(0, 1, &r)) return 0;
+  return RecordToTime(r, time, utc);
+}
+
+int CTrackApi::GetFileEndTime(const std::string& path, int64_t* time, int utc) {
+  auto file = OpenPointFile::open(path);
+  if (!file) {
+    services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
+    return 0;
+  }
+  if (file->byteLength() < 2 * kTrackPointRecordSize) return 0;
+  TrackPointRecord r;
+  if (!file->readRecords(file->recordCount() - 1, 1, &r)) return 0;
+  return RecordToTime(r, time, utc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+int CTrackApi::FormatDate(int live, int index, std::string& text, int utc) const {
+  const int year = GetYear(live, index, utc);
+  const int month = GetMonth(live, index, utc);
+  const int day = GetDay(live, index, utc);
+  if (year < 1001 || month < 1 || day < 1) {
+    text.clear();
+    return 0;
+  }
+  text = platform::cformat("%02d-%02d-%04d", month, day, year);
+  return 1;
+}
+
+int CTrackApi::FormatLongDate(int live, int index, std::string& text, int utc) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, utc)) {
+    text.clear();
+    return 0;
+  }
+  const platform::CivilDate d = platform::civilFromSeconds(t).date;
+  text = QLocale::system().toString(QDate(d.year, d.month, d.day), QLocale::LongFormat).toStdString();
+  return 1;
+}
+
+int CTrackApi::MakeFileName(std::string& text, int utc) const {
+  if (storedCount_ <= 0) return 0;
+  const int last = storedCount_ - 1;
+  const int year = GetYear(0, last, utc);
+  if (year == 0) return 0;
+  const char* ext = variant_ == TrackApiVariant::Viewer ? "qrv" : "dat";
+  text = platform::cformat("%02d%02d%02d.%s", GetDay(0, last, utc), GetMonth(0, last, utc), year % 100, ext);
+  return 1;
+}
+
+int CTrackApi::FormatTime(int live, int index, std::string& text, int twelveHour, int utc) const {
+  int64_t t;
+  if (!GetPointTime(live, index, &t, utc)) return 0;
+  const platform::CivilTime c = platform::civilFromSeconds(t);
+  if (!twelveHour) {
+    text = platform::cformat("%02d:%02d:%02d", c.hour, c.minute, c.second);
+  } else {
+    const int h = c.hour == 0 ? 12 : c.hour > 12 ? c.hour - 12 : c.hour;
+    text = platform::cformat("%02d:%02d:%02d%s", h, c.minute, c.second, c.hour < 12 ? "am" : "pm");
+  }
+  return 1;
+}
+
+namespace {
+
+std::string formatCoordinate(double v, int style, bool latitude) {
+  const char positive = latitude ? 'N' : 'E';
+  const char negative = latitude ? 'S' : 'W';
+  const char hemisphere = v > 0 ? positive : negative;
+  const double a = std::fabs(v);
+  const int d = static_cast<int>(std::trunc(a));
+  const double minutes = (a - d) * 60.0;
+  const char degree = static_cast<char>(0xB0);
+  switch (style) {
+    case 0: {
+      const int m = static_cast<int>(std::trunc(minutes));
+      const double s = (minutes - m) * 60.0;
+      return platform::cformat("%c %d%c%02d'%07.4f\"", hemisphere, d, degree, m, s);
+    }
+    case 1:
+      return latitude ? platform::cformat("%d%c%8.5f' %c", d, degree, minutes, hemisphere)
+                      : platform::cformat("%d%c%9.5f' %c", d, degree, minutes, hemisphere);
+    case 2:
+      return latitude ? platform::cformat("%9.6f %c", a, hemisphere) : platform::cformat("%10.6f %c", a, hemisphere);
+    case 3:
+      return latitude ? platform::cformat("%10.6f", v) : platform::cformat("%11.6f", v);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+int CTrackApi::FormatLatitude(int live, int index, std::string& text, int style) const {
+  const double v = GetLatitude(live, index);
+  text = v >= -90 && v <= 90 ? formatCoordinate(v, style, true) : std::string();
+  return text.empty() ? 0 : 1;
+}
+
+int CTrackApi::FormatLongitude(int live, int index, std::string& text, int style) const {
+  const double v = GetLongitude(live, index);
+  text = v >= -180 && v <= 180 ? formatCoordinate(v, style, false) : std::string();
+  return text.empty() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Units, distances, summaries
+
+void CTrackApi::GetDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double* distance,
+                                      int unit, double* bearing) const {
+  if (std::isnan(lat1) || std::isnan(lon1) || std::isnan(lat2) || std::isnan(lon2)) {
+    if (distance) *distance = -1;
+    if (bearing) *bearing = 0;
+    return;
+  }
+  const double c1 = (90.0 - lat1) * kPi / 180.0;
+  const double c2 = (90.0 - lat2) * kPi / 180.0;
+  const double a =
+      (lat1 == lat2 && lon1 == lon2) ? 0.0 : centralAngle(gcVector(lat1, lon1), gcVector(lat2, lon2));
+  double km = a * kEarthRadiusKm;
+  if (distance) {
+    double d = *distance;
+    if (unit == 0) d = km;
+    if (unit == 1) d = KmToMiles(km);
+    if (unit == 2) d = KmToNauticalMiles(km);
+    if (d < 0) d = -d;
+    *distance = d;
+  }
+  if (!bearing) return;
+  double b;
+  if (a == 0) {
+    b = 0;
+  } else if (std::cos(c2 - c1) == 0 || std::cos(a) == 0) {
+    b = (lon1 < lon2 && lon2 - lon1 <= 180) ? kPi / 2 : 3 * kPi / 2;
+  } else if (std::sin(a) == 0) {
+    b = c1 < c2 ? kPi : 0;
+  } else {
+    const double q = std::tan(c1 - c2) / std::tan(a);
+    const double h = q <= -1 ? kPi : q >= 1 ? 0 : std::acos(q);
+    const bool west = (lon2 < lon1 && lon1 - lon2 <= 180) || (lon1 < 0 && lon2 > 0 && lon2 >= lon1 + 180);
+    b = west ? 2 * kPi - h : h;
+  }
+  *bearing = b;
+}
+
+
+double CTrackApi::GetDistanceBetween(int i, int j, int unit) const {
+  const TrackPointRecord* p = point(0, i);
+  const TrackPointRecord* q = point(0, j);
+  if (!p || !q) return 0;
+  double d = 0;
+  GetDistanceAndBearing(p->latitude, p->longitude, q->latitude, q->longitude, &d, unit, nullptr);
+  return std::isnan(d) ? 0 : d;
+}
+
+double CTrackApi::GetMaxSpeed(int unit) const {
+  if (unit == 1) return maxSpeed_ * 0.6213712;
+  if (unit == 2) return maxSpeed_ * 0.5399568;
+  return maxSpeed_;
+}
+
+void CTrackApi::FindStops() {
+  stopList_.clear();
+  totalDistance_ = 0;
+  double sinceStop = 0;
+  float maxSinceStop = 0;
+  int runStart = -1;
+  const bool companion = variant_ == TrackApiVariant::Companion;
+  if (companion) {
+    maxSpeed_ = 0;
+    maxSpeedIndex_ = 0;
+  }
+  // Point times are asked for again and again for neighbouring indexes: remember the last few.
+  int64_t cachedTime[2] = {0, 0};
+  int cachedIndex[2] = {-1, -1};
+  bool cachedOk[2] = {false, false};
+  auto pointSeconds = [&](int j, int64_t* out) {
+    const int slot = j & 1;
+    if (cachedIndex[slot] != j) {
+      cachedIndex[slot] = j;
+      cachedOk[slot] = GetPointTime(0, j, &cachedTime[slot], 0) != 0;
+    }
+    *out = cachedTime[slot];
+    return cachedOk[slot];
+  };
+  GcVector previous{};
+  for (int i = 0; i + 1 < storedCount_; ++i) {
+    const TrackPointRecord& r = stored_[i];
+    double d = 0;
+    if (segments_) {
+      d = segments_[i];  // worked out while the load kept the points
+    } else {
+      const GcVector current = gcVector(r.latitude, r.longitude);
+      if (i > 0) {
+        const TrackPointRecord& p = stored_[i - 1];
+        const bool both = !std::isnan(r.latitude) && !std::isnan(r.longitude) && !std::isnan(p.latitude) &&
+                          !std::isnan(p.longitude);
+        d = both ? gcDistanceKm(previous, current) : 0.0;
+      }
+      previous = current;
+    }
+    if (i > 0) {
+      totalDistance_ += d;
+      sinceStop += d;
+      if (r.speedKmh > maxSinceStop) maxSinceStop = r.speedKmh;
+      if (companion && r.speedKmh > maxSpeed_) {
+        maxSpeed_ = r.speedKmh;
+        maxSpeedIndex_ = i;
+      }
+    }
+    if (r.speedKmh <= 1.5f) {
+      if (runStart < 0) runStart = i;
+      continue;
+    }
+    const int first = runStart >= 0 ? runStart : i;
+    const int last = runStart >= 0 ? i : i + 1;
+    int64_t a = 0, b = 0;
+    const int64_t length = pointSeconds(first, &a) && pointSeconds(last, &b) ? b - a : 0;
+    if (length >= stopDuration_) {
+      StopEntry e;
+      e.firstIndex = first;
+      e.lastIndex = last;
+      e.stopDuration = stopDuration_;
+      e.days = static_cast<int16_t>(length / 86400);
+      e.hours = static_cast<int16_t>(length / 3600 - 24 * (length / 86400));
+      e.minutes = static_cast<int16_t>(length / 60 - 60 * (length / 3600));
+      e.seconds = static_cast<int16_t>(length - 60 * (length / 60));
+      e.distance = static_cast<float>(sinceStop);
+      e.maxSpeed = maxSinceStop;
+      stopList_.push_back(e);
+      sinceStop = 0;
+      maxSinceStop = 0;
+    }
+    runStart = -1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live array
+
+bool CTrackApi::growLive() {
+  // Grows geometrically (whole chunks, doubling) so that appending stays linear in time.
+  const int32_t chunks = liveChunks_ <= 0 ? 1 : (liveChunks_ > (1 << 20) ? liveChunks_ + (1 << 20) : liveChunks_ * 2);
+  const size_t capacity = static_cast<size_t>(chunks) * kLiveChunk;
+  if (capacity > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
+  try {
+    live_.reserve(capacity);
+    livePlot_.reserve(capacity);
+    liveTags_.reserve(capacity);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  liveChunks_ = chunks;
+  return true;
+}
+
+void CTrackApi::ResetLivePoints() {
+  FreeAll();
+  liveChunks_ = 0;
+  growLive();
+}
+
+int CTrackApi::AddLivePoint(const TrackPointRecord& record, int tag, int keepOrdered) {
+  if (liveCount_ >= static_cast<int64_t>(liveChunks_) * kLiveChunk || live_.capacity() == 0) {
+    if (!growLive()) return -1;
+  }
+  live_.push_back(record);
+  livePlot_.push_back({plotX(record.longitude), plotY(record.latitude)});
+  liveTags_.push_back(tag);
+  int pos = liveCount_++;
+  if (keepOrdered && liveCount_ >= 2 && record.status == 0) {
+    int first = -1;
+    for (int i = 0; i < liveCount_ - 1; ++i) {
+      if (CompareWithLastLivePoint(i) == -1) {
+        first = i;
+        break;
+      }
+    }
+    if (first >= 0) {
+      std::rotate(live_.begin() + first, live_.end() - 1, live_.end());
+      std::rotate(livePlot_.begin() + first, livePlot_.end() - 1, livePlot_.end());
+      std::rotate(liveTags_.begin() + first, liveTags_.end() - 1, liveTags_.end());
+      pos = first;
+    }
+  }
+  return pos;
+}
+
+int CTrackApi::CompareWithLastLivePoint(int i) const {
+  if (i < 0 || i >= liveCount_) return 0;
+  const TrackPointRecord& a = live_[i];
+  const TrackPointRecord& b = live_[liveCount_ - 1];
+  auto cmp = [](auto x, auto y) { return x < y ? 1 : x > y ? -1 : 0; };
+  if (int c = cmp(a.year, b.year)) return c;
+  if (int c = cmp(a.month, b.month)) return c;
+  if (int c = cmp(a.day, b.day)) return c;
+  return cmp(a.time, b.time);
+}
+
+int CTrackApi::GetLiveTag(int index) const {
+  const TrackPointRecord* p = point(1, index, true);
+  if (!p) return -1;
+  return liveTags_[p - live_.data()];
+}
+
+int CTrackApi::GetLiveStartDay() const {
+  if (liveCount_ <= 0) return 0xFFFF;
+  const TrackPointRecord& r = live_[0];
+  return r.month > 0 && r.day > 0 ? r.day : 0xFFFF;
+}
+
+int CTrackApi::GetLiveStartHour() const {
+  if (liveCount_ <= 0) return 0xFFFF;
+  return splitTimeOfDay(live_[0].time).hour;
+}
+
+int CTrackApi::GetLiveStartMinute() const {
+  if (liveCount_ <= 0) return 0xFFFF;
+  return splitTimeOfDay(live_[0].time).minute;
+}
+
+int CTrackApi::GetLiveStartSecond() const {
+  if (liveCount_ <= 0) return 0xFFFF;
+  return splitTimeOfDay(live_[0].time).second;
+}
+
+int CTrackApi::GetLivePointStatus(int index) const {
+  const uint32_t high = static_cast<uint32_t>(index / 1024) << 16;
+  if (index < 0 || index >= liveCount_) return static_cast<int>(high | 0xFFFFu);
+  return static_cast<int>(high | live_[index].status);
+}
+
+}  // namespace recorder

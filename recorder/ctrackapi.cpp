@@ -89,7 +89,10 @@ void CTrackApi::FreeDeleter::operator()(TrackPointRecord* p) const { std::free(p
 CTrackApi::CTrackApi(TrackApiVariant variant, RecorderServices* services)
     : variant_(variant), services_(services ? services : &defaultRecorderServices()) {}
 
-CTrackApi::~CTrackApi() { FreeAll(); }
+CTrackApi::~CTrackApi() {
+  StopLiveGps();  // its thread appends to the live array
+  FreeAll();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Points

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   Engine& e = engine();
   e.start();
-  e.DataDir = ShortStr(dir + "/");
+  e.DataDir = dir + "/";
   MapFiles& files = mapFiles();
   files.clear();
   VjkLoader& loader = vjkLoader();

@@ -28,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MapUnit x = 7, y = 9;
   if (ParseCoordPair(whole, x, y)) {
-    // What was read writes out and reads back in the decimal notation.
-    const ShortStr text = CoordToText(CmDecimal, x);
-    (void)text;
+    // What was read writes out in the decimal notation and reads back to the same map units.
+    MapUnit bx = 0, by = 0;
+    const ShortStr text = CoordToText(CmDecimal, x) + "," + CoordToText(CmDecimal, y);
+    if (!ParseCoordPair(text, bx, by) || bx != x || by != y) __builtin_trap();
+  } else if (x != 7 || y != 9) {
+    __builtin_trap();  // a refused pair stores nothing
   }
   (void)ParseDMSText(whole);
   MapUnit x1 = 0, y1 = 0, x2 = 0, y2 = 0;

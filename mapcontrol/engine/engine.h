@@ -102,8 +102,8 @@ class Engine {
   ShortStr WorkStr;
   SmallStacks stacks;
 
-  // The control's data directory (at most 80 characters, ending with "/").
-  ShortStr DataDir;
+  // The control's data directory, ending with "/". A path: UTF-8 and never cut.
+  std::string DataDir;
 
  private:
   struct Unit {

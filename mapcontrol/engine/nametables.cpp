@@ -22,9 +22,10 @@ void NameTables::setWord2(int code, std::string_view word) {
 // The built-in code set of our own map data:
 // - pair codes 128..255: the 128 letter pairs first + second, first from "EAORINST" and second
 //   from "EAORINSTLDCHUMGB", in that order (128 = "EE", 129 = "EA", ..., 255 = "TB");
-// - word codes 1..14 street types and directions, 15..20 and 27 route-type words (the map
-//   loader takes a name part with one of these before its last character for a route number),
-//   0 and the rest empty;
+// - word codes 1..14 street types, 15..20 and 27 route-type words (the map loader takes a name
+//   part with one of these before its last character for a route number), 21..26, 28 and 30
+//   direction words, 29 "BUS " (the word whose presence the loader notes for business routes),
+//   31 "OLD ", 0 empty;
 // - long word codes 1..24 common place words.
 NameTables NameTables::builtIn() {
   NameTables t;
@@ -39,7 +40,7 @@ NameTables NameTables::builtIn() {
   const char* words[32] = {"",      "ST",   "AVE",  "RD",  "DR",  "LN",   "BLVD", "CT",
                            "PL",    "WAY",  "PKWY", "CIR", "TER", "HWY",  "TRL",  "I-",
                            "US ",   "SR ",  "CR ",  "FM ", "RT ", "N ",   "S ",   "E ",
-                           "W ",    "NE ",  "NW ",  "CARR ", "SE ", "SW ",  "OLD ", "MT "};
+                           "W ",    "NE ",  "NW ",  "CARR ", "SE ", "BUS ", "SW ", "OLD "};
   for (int i = 0; i < 32; ++i) t.setWord(i, words[i]);
   const char* longWords[] = {"CREEK",    "RIVER",     "LAKE",      "MOUNTAIN",  "SPRINGS",   "HEIGHTS",
                              "VALLEY",   "COUNTY",    "NATIONAL",  "FOREST",    "PARK",      "BRANCH",

@@ -569,11 +569,8 @@ void VjkLoader::LoadNamedMapFile(int mode, std::string_view name) {
 void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_view memberNameIn) {
   const std::string fileName(fileNameIn.substr(0, 12));
   const std::string memberName(memberNameIn.substr(0, 12));
-  std::string dataDir = engine_.DataDir.str();
-  if (!dataDir.empty() && dataDir.back() != '/' && dataDir.back() != ':') {
-    dataDir += '/';
-    engine_.DataDir = ShortStr(dataDir);
-  }
+  std::string& dataDir = engine_.DataDir;
+  if (!dataDir.empty() && dataDir.back() != '/' && dataDir.back() != ':') dataDir += '/';
   MapLoadError = 0;
   if (files_.count() >= MapFiles::kMaxFiles) return;
   const bool member = mode & MlArchiveMember;

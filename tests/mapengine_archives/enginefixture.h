@@ -18,7 +18,7 @@ class EngineFixture : public ::testing::Test {
     mapengine::engine().start();
     mapengine::mapFiles().clear();
     dir = testdata::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    mapengine::engine().DataDir = mapengine::ShortStr(dir.string() + "/");
+    mapengine::engine().DataDir = dir.string() + "/";
     auto& loader = mapengine::vjkLoader();
     loader.RouteLabelsOn = true;
     loader.featureClass = nullptr;

@@ -247,6 +247,8 @@ TEST_F(CoordTest, ScalesInMilesPerInch) {
   v.Top = 40 * 15625 + 1000;
   EXPECT_DOUBLE_EQ(ViewScaleForMiles(25), ScaleForMiles(25));
   EXPECT_DOUBLE_EQ(CenterScaleForMiles(25), ScaleForMiles(25));
+  EXPECT_EQ(ViewScaleForMiles(0), 1.0);
+  EXPECT_EQ(CenterScaleForMiles(0), 1.0);
   v.Bottom = -1406250;
   v.Top = -1406250;
   EXPECT_TRUE(std::isfinite(CenterScaleForMiles(25)));

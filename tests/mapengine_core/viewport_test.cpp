@@ -1,6 +1,7 @@
 // The viewport: scale limits, origin clamping, fits, zooms, centring, stored views and the
 // default views, for a drawing of 1000 x 700 pixels and for the hidden 2 x 2 control.
 #include <cmath>
+#include <string>
 
 #include "enginefixture.h"
 #include "mapcontrol/engine/coords.h"
@@ -160,20 +161,27 @@ TEST_F(ViewTest, TheTwoByTwoControlFitsAndZoomsWithoutDividingByZero) {
 }
 
 TEST_F(ViewTest, AnEmptyDrawingLeavesTheViewAlone) {
-  FullView();
-  const TViewRec before = v();
+  // No pixels at all, a map area eaten by a docked tool bar, no width.
+  const int sizes[][2] = {{0, 0}, {2, -23}, {0, 700}};
+  for (const auto& sz : sizes) {
+    SCOPED_TRACE(std::to_string(sz[0]) + "x" + std::to_string(sz[1]));
+    size(1000, 700);
+    FullView();
+    size(sz[0], sz[1]);
+    const TViewRec expected = v();
+    slot(VsPrevious) = TViewRec{};
+    ViewZoomIn();
+    ViewZoomOut();
+    EXPECT_EQ(v(), expected);
+    EXPECT_EQ(slot(VsPrevious), TViewRec{});
+    ViewFitRect(0, 0, 0, 5);
+    ViewFitRect(0, 0, 5, 0);
+    EXPECT_EQ(v(), expected);
+  }
+  // A fit to an extent on no pixels fails as a scale error and is undone.
   size(0, 0);
-  TViewRec expected = before;
-  expected.DrawWidth = expected.DrawHeight = expected.WindowWidth = expected.WindowHeight = 0;
-  slot(VsPrevious) = TViewRec{};
-  ViewZoomIn();
-  ViewZoomOut();
-  EXPECT_EQ(v(), expected);
-  EXPECT_EQ(slot(VsPrevious), TViewRec{});
-  ViewFitRect(0, 0, 0, 5);
-  ViewFitRect(0, 0, 5, 0);
-  EXPECT_EQ(v(), expected);
-  // A fit to an extent fails as a scale error and is undone.
+  const TViewRec expected = v();
+  eng().EngineError = false;
   SetViewExtent(-1000000, 500000, -900000, 600000, 1);
   EXPECT_EQ(v(), expected);
   EXPECT_TRUE(eng().EngineError);

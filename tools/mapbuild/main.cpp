@@ -131,7 +131,7 @@ int dumpCommand(int argc, char** argv) {
   Engine& e = engine();
   e.start();
   const std::filesystem::path path = std::filesystem::absolute(argv[0]);
-  e.DataDir = ShortStr(path.parent_path().string() + "/");
+  e.DataDir = path.parent_path().string() + "/";
   const std::string file = path.filename().string();
   if (file.size() > 12) {
     std::fprintf(stderr, "mapbuild: map file names have at most 12 characters: %s\n", file.c_str());

@@ -44,6 +44,8 @@ struct UnitConfig {
   int firstLogSector = 1;
   SirfEncodeOptions sirf;
   bool ubxWeek10 = false;
+  // A SiRF unit in binary mode sends its navigation data (MID 2) once a second.
+  bool sirfNavigation = true;
   Faults faults;
 };
 
@@ -86,6 +88,7 @@ class Unit {
   bool hit(int period, int& counter);
   void queue(Bytes bytes, int64_t due, bool byByte = false);
   std::string nmeaBurst(int64_t now);
+  Bytes navigationMessage();
 
   UnitConfig config_;
   std::vector<TruthFix> track_;

@@ -77,6 +77,12 @@ class Unit {
   int erasedSectors() const { return erasedSectors_; }
   bool logErased() const { return logErased_; }
   uint64_t garbledBytes() const { return garbled_; }
+  // How often a counted fault (drop, delay, duplicate, damage, junk) was applied.
+  int faultsApplied() const {
+    int n = 0;
+    for (int a : applied_) n += a;
+    return n;
+  }
   std::array<uint16_t, 7> parameters() const { return params_; }
 
  private:

@@ -175,9 +175,8 @@ void Unit::onSirf(const Bytes& p, int64_t now) {
     nextTick_ = now + 1000;
   } else if (id == 0x84) {
     // Software version poll.
-    const std::string version = "GSW3.5.0-RECSIM";
-    Bytes r{0x06};
-    r.insert(r.end(), version.begin(), version.end());
+    const std::string version = std::string(1, '\x06') + "GSW3.5.0-RECSIM";
+    Bytes r(version.begin(), version.end());
     r.push_back(0);
     answer(sirfFrame(r), now, true);
   } else {

@@ -37,10 +37,10 @@ bool finiteFields(const TrackPointRecord& r) {
 
 // The record's date and time as calendar fields; false when they are no calendar date and time.
 bool recordCivil(const TrackPointRecord& r, platform::CivilTime* out) {
-  if (!isValidYearByte(r.year) || !isValidTimeOfDay(r.time)) return false;
+  TimeOfDay t;
+  if (!isValidYearByte(r.year) || !splitValidTimeOfDay(r.time, &t)) return false;
   const int year = yearFromByte(r.year);
   if (!platform::isValidDate(year, r.month, r.day)) return false;
-  const TimeOfDay t = splitTimeOfDay(r.time);
   *out = platform::CivilTime{{year, r.month, r.day}, t.hour, t.minute, t.second};
   return true;
 }
@@ -52,15 +52,34 @@ void writeCivil(TrackPointRecord* r, const platform::CivilTime& c) {
   r->time = timeOfDayValue(c.hour, c.minute, c.second);
 }
 
-struct UnitVector {
+// A point on the unit sphere for the great-circle angle; each point's vector is made once and
+// reused for both of its neighbours.
+struct GcVector {
+  double lat, lon;
   double x, y, z;
+  double length;
 };
 
-UnitVector unitVector(double lat, double lon) {
+GcVector gcVector(double lat, double lon) {
   const double c = (90.0 - lat) * kPi / 180.0;
   const double l = lon * kPi / 180.0;
   const double s = std::sin(c);
-  return {s * std::cos(l), s * std::sin(l), std::cos(c)};
+  GcVector v{lat, lon, s * std::cos(l), s * std::sin(l), std::cos(c), 0};
+  v.length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return v;
+}
+
+// Central angle in radians; 0 for the same point or when the arithmetic gives no number.
+double centralAngle(const GcVector& u, const GcVector& v) {
+  if (u.lat == v.lat && u.lon == v.lon) return 0;
+  const double dot = (u.x * v.x + u.y * v.y + u.z * v.z) / (u.length * v.length);
+  const double a = std::acos(std::min(1.0, dot));
+  return std::isnan(a) ? 0 : a;
+}
+
+double gcDistanceKm(const GcVector& u, const GcVector& v) {
+  const double d = centralAngle(u, v) * kEarthRadiusKm;
+  return d < 0 ? -d : d;
 }
 
 }  // namespace
@@ -70,7 +89,10 @@ void CTrackApi::FreeDeleter::operator()(TrackPointRecord* p) const { std::free(p
 CTrackApi::CTrackApi(TrackApiVariant variant, RecorderServices* services)
     : variant_(variant), services_(services ? services : &defaultRecorderServices()) {}
 
-CTrackApi::~CTrackApi() { FreeAll(); }
+CTrackApi::~CTrackApi() {
+  StopLiveGps();  // its thread appends to the live array
+  FreeAll();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Points
@@ -269,7 +291,7 @@ void CTrackApi::noteExtents(const TrackPointRecord& r, int index) {
 }
 
 void CTrackApi::noteAltitude(int index) {
-  const int a = GetAltitude(0, index, 0);
+  const int a = CTrackApi::GetAltitude(0, index, 0);
   if (a == kNoAltitude) return;
   if (a > maxAltitude_) maxAltitude_ = a, maxAltitudeIndex_ = index;
   if (a < minAltitude_) minAltitude_ = a, minAltitudeIndex_ = index;
@@ -390,6 +412,8 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
   auto file = OpenPointFile::open(path);
   if (!file) {
     FreeAll();
+    filePath_.clear();
+    fileTitle_.clear();
     services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
     return -1;
   }
@@ -410,21 +434,24 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   filePath_ = file.path().string();
   fileTitle_ = file.path().filename().string();
   const uint64_t count = file.recordCount();
-  if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return -1;
+  auto fail = [this] {
+    FreeAll();
+    filePath_.clear();
+    fileTitle_.clear();
+    return -1;
+  };
+  if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
   auto* raw = static_cast<TrackPointRecord*>(std::malloc(count * sizeof(TrackPointRecord)));
-  if (!raw) return -1;
+  if (!raw) return fail();
   stored_.reset(raw);
   storedCount_ = static_cast<int32_t>(count);
   if (auto st = file.readRecords(0, count, raw); !st) {
-    FreeAll();
     services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
-    return -1;
+    return fail();
   }
   if (!CleanupPoints(file.byteLength(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
-                     startTime, endTime)) {
-    FreeAll();
-    return -1;
-  }
+                     startTime, endTime))
+    return fail();
   return storedCount_;
 }
 
@@ -445,9 +472,7 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   stopList_.clear();
   corrected_.clear();
 
-  double lowLimit = lowSpeedLimit_;
-  if (lowSpeedUnit_ == 1) lowLimit *= 1.609344;
-  if (lowSpeedUnit_ == 2) lowLimit *= 1.852;
+  const double lowLimit = LowSpeedLimitKmh();
 
   bool hasDates = false;
   hasPressure_ = 0;
@@ -462,11 +487,22 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   int64_t lastValidTime = 0;
   double prevTime = 0, prevLat = 0, prevLon = 0;
   int32_t kept = 0;
+  // The distance of each kept point from the one kept before it: the neighbour filter needs it
+  // and the stop search sums it, so each point's trigonometry is done once.
+  std::unique_ptr<double[]> segments(new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(n, 1))]);
+  if (!segments) return 0;
+  // Likewise each kept point's local time in seconds, for the stop search (none: INT64_MIN).
+  std::unique_ptr<int64_t[]> seconds(new (std::nothrow) int64_t[static_cast<size_t>(std::max<int64_t>(n, 1))]);
+  if (!seconds) return 0;
+  GcVector lastVector{};  // of the point in slot kept - 1
+  int lastDateKey = -1;
+  int64_t lastDayNumber = 0;
 
   for (int64_t i = 0; i < n; ++i) {
     TrackPointRecord r = recs[i];
     // Damaged fields would pass every range test below (NaN compares false): drop them.
-    if (!finiteFields(r) || !isValidTimeOfDay(r.time)) continue;
+    TimeOfDay timeOfDay;
+    if (!finiteFields(r) || !splitValidTimeOfDay(r.time, &timeOfDay)) continue;
     if (showLowSpeed_ == 0 && r.speedKmh < lowLimit) continue;
     if (viewer && !isValidYearByte(r.year)) continue;
     // A date that is no calendar date would be rolled into some other day by the zone shift.
@@ -531,8 +567,15 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
     r.longitude = ddmmToDegrees(r.longitude);
 
     if (hasDates && dateBytesZero(r)) continue;
-    ApplyTimeZone(&r);
+    // The zone shift; the time of day is known to be valid here.
+    if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
+    shiftValidTime(&r, static_cast<int64_t>(zoneOffset_) * 3600, timeOfDay);
 
+    // A point that has not moved (a stop) reuses the vector of the point before it.
+    const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
+                                ? lastVector
+                                : gcVector(r.latitude, r.longitude);
+    double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
     // One-second neighbours: compared with the point kept last, both already in degrees, and
     // before the point may touch the extents, altitude extremes or day list.
     if (filters && kept > 0) {
@@ -540,7 +583,7 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
       if (r.time - last.time == 1.0) {
         const bool altitudeJumped =
             r.altitude != 0 && std::abs(static_cast<int>(r.altitude) - static_cast<int>(last.altitude)) > altitudeJump;
-        if (altitudeJumped || distanceKm(last, r) > distanceJump) {
+        if (altitudeJumped || segment > distanceJump) {
           if (kept != 1) continue;
           // The first pair is bad: the second point replaces the first.
           kept = 0;
@@ -550,11 +593,29 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
           maxAltitudeIndex_ = minAltitudeIndex_ = 0;
           dayList_.clear();
           corrected_.clear();
+          segment = 0;
         }
       }
     }
 
     recs[kept] = r;
+    segments[kept] = segment;
+    {
+      // Points of one day follow each other: the day number is worked out once per day.
+      const int dateKey = (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) |
+                          static_cast<uint8_t>(r.day);
+      if (dateKey != lastDateKey) {
+        lastDateKey = dateKey;
+        lastDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
+                            ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
+                            : std::numeric_limits<int64_t>::min();
+      }
+      const TimeOfDay t = splitTimeOfDay(r.time);
+      seconds[kept] = lastDayNumber == std::numeric_limits<int64_t>::min()
+                          ? lastDayNumber
+                          : lastDayNumber * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    }
+    lastVector = vector;
     noteExtents(r, kept);
     noteAltitude(kept);
     noteDay(kept);
@@ -577,8 +638,19 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
       }
     }
   }
+  segments_ = std::move(segments);
+  seconds_ = std::move(seconds);
   FindStops();
+  segments_.reset();
+  seconds_.reset();
   return 1;
+}
+
+double CTrackApi::LowSpeedLimitKmh() const {
+  double limit = lowSpeedLimit_;
+  if (lowSpeedUnit_ == 1) limit *= 1.609344;
+  if (lowSpeedUnit_ == 2) limit *= 1.852;
+  return limit;
 }
 
 void CTrackApi::SetLowSpeedFilter(int16_t show, float limit, int16_t unit) {
@@ -683,7 +755,10 @@ int CTrackApi::SetTimeZone(int fromComputer, int16_t hours) {
 void CTrackApi::calendarShift(TrackPointRecord* r, int64_t seconds) const {
   if (!isValidYearByte(r->year)) r->year = static_cast<int8_t>(currentYear() - 2000);
   if (!isValidTimeOfDay(r->time)) return;
-  const TimeOfDay t = splitTimeOfDay(r->time);
+  shiftValidTime(r, seconds, splitTimeOfDay(r->time));
+}
+
+void CTrackApi::shiftValidTime(TrackPointRecord* r, int64_t seconds, const TimeOfDay& t) const {
   const int64_t hoursShift = seconds / 3600;
   // The common case stays inside the day: no calendar work needed.
   if (hoursShift == seconds / 3600.0 && t.hour + hoursShift >= 0 && t.hour + hoursShift <= 23) {
@@ -838,16 +913,8 @@ void CTrackApi::GetDistanceAndBearing(double lat1, double lon1, double lat2, dou
   }
   const double c1 = (90.0 - lat1) * kPi / 180.0;
   const double c2 = (90.0 - lat2) * kPi / 180.0;
-  double a = 0;
-  if (!(lat1 == lat2 && lon1 == lon2)) {
-    const UnitVector u = unitVector(lat1, lon1);
-    const UnitVector v = unitVector(lat2, lon2);
-    const double lu = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
-    const double lv = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    const double dot = (u.x * v.x + u.y * v.y + u.z * v.z) / (lu * lv);
-    a = std::acos(std::min(1.0, dot));
-    if (std::isnan(a)) a = 0;
-  }
+  const double a =
+      (lat1 == lat2 && lon1 == lon2) ? 0.0 : centralAngle(gcVector(lat1, lon1), gcVector(lat2, lon2));
   double km = a * kEarthRadiusKm;
   if (distance) {
     double d = *distance;
@@ -874,11 +941,6 @@ void CTrackApi::GetDistanceAndBearing(double lat1, double lon1, double lat2, dou
   *bearing = b;
 }
 
-double CTrackApi::distanceKm(const TrackPointRecord& p, const TrackPointRecord& q) const {
-  double d = 0;
-  GetDistanceAndBearing(p.latitude, p.longitude, q.latitude, q.longitude, &d, 0, nullptr);
-  return std::isnan(d) ? 0 : d;
-}
 
 double CTrackApi::GetDistanceBetween(int i, int j, int unit) const {
   const TrackPointRecord* p = point(0, i);
@@ -906,14 +968,42 @@ void CTrackApi::FindStops() {
     maxSpeed_ = 0;
     maxSpeedIndex_ = 0;
   }
+  // Point times are asked for again and again for neighbouring indexes: remember the last few.
+  int64_t cachedTime[2] = {0, 0};
+  int cachedIndex[2] = {-1, -1};
+  bool cachedOk[2] = {false, false};
+  auto pointSeconds = [&](int j, int64_t* out) {
+    const int slot = j & 1;
+    if (seconds_) {
+      *out = seconds_[j];
+      return *out != std::numeric_limits<int64_t>::min();
+    }
+    if (cachedIndex[slot] != j) {
+      cachedIndex[slot] = j;
+      cachedOk[slot] = GetPointTime(0, j, &cachedTime[slot], 0) != 0;
+    }
+    *out = cachedTime[slot];
+    return cachedOk[slot];
+  };
+  GcVector previous{};
   for (int i = 0; i + 1 < storedCount_; ++i) {
     const TrackPointRecord& r = stored_[i];
-    if (i > 0) {
-      const double d = distanceKm(stored_[i - 1], r);
-      if (!std::isnan(d)) {
-        totalDistance_ += d;
-        sinceStop += d;
+    double d = 0;
+    if (segments_) {
+      d = segments_[i];  // worked out while the load kept the points
+    } else {
+      const GcVector current = gcVector(r.latitude, r.longitude);
+      if (i > 0) {
+        const TrackPointRecord& p = stored_[i - 1];
+        const bool both = !std::isnan(r.latitude) && !std::isnan(r.longitude) && !std::isnan(p.latitude) &&
+                          !std::isnan(p.longitude);
+        d = both ? gcDistanceKm(previous, current) : 0.0;
       }
+      previous = current;
+    }
+    if (i > 0) {
+      totalDistance_ += d;
+      sinceStop += d;
       if (r.speedKmh > maxSinceStop) maxSinceStop = r.speedKmh;
       if (companion && r.speedKmh > maxSpeed_) {
         maxSpeed_ = r.speedKmh;
@@ -924,10 +1014,10 @@ void CTrackApi::FindStops() {
       if (runStart < 0) runStart = i;
       continue;
     }
-    int64_t length = 0;
     const int first = runStart >= 0 ? runStart : i;
     const int last = runStart >= 0 ? i : i + 1;
-    elapsedBetween(first, last, &length);
+    int64_t a = 0, b = 0;
+    const int64_t length = pointSeconds(first, &a) && pointSeconds(last, &b) ? b - a : 0;
     if (length >= stopDuration_) {
       StopEntry e;
       e.firstIndex = first;

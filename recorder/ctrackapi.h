@@ -8,12 +8,16 @@
 // (-1 on the live array is the newest live point) and answer a fixed "none" value instead of
 // failing: -1000 for coordinates, -5000 for altitudes, -1 for most others.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "recorder/nmealivereader.h"
 #include "recorder/pointfile.h"
 #include "recorder/recorderservices.h"
+#include "recorder/recordlog.h"
+#include "recorder/seriallink.h"
 #include "recorder/storesettings.h"
 #include "recorder/trackpointrecord.h"
 
@@ -66,13 +70,13 @@ class CTrackApi {
   // ---- Operations in slot order ----
   virtual const char* GetRuntimeClass() const { return "CTrackApi"; }
   virtual void Serialize() {}
-  // Loads a point file; the stored count, or -1 (the store is then empty). The companion variant
-  // ignores the filter arguments.
-  virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 0, int minAltitude = 0,
-                       int maxAltitude = 0, int altitudeJump = 0, float distanceJump = 0,
+  // Loads a point file; the stored count, or -1 (the store is then empty). The filter arguments
+  // default to the viewer's default settings; the companion variant ignores them.
+  virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
+                       int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                        const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
-  virtual int LoadFromFile(const OpenPointFile& file, int noFilter = 0, int maxSpeed = 0, int minAltitude = 0,
-                           int maxAltitude = 0, int altitudeJump = 0, float distanceJump = 0,
+  virtual int LoadFromFile(const OpenPointFile& file, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
+                           int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                            const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
   virtual void FreeAll();
   virtual int GetAltitude(int live, int index, int unit) const;
@@ -114,7 +118,8 @@ class CTrackApi {
   virtual void SetLowSpeedFilter(int16_t show, float limit, int16_t unit);
   virtual double GetLatitude(int live, int index) const;
   virtual double GetLongitude(int live, int index) const;
-  // (StopLiveGps: the live GPS reader, with the serial link.)
+  // Ends the live GPS reader and closes its port; 0 when it was not open.
+  virtual int StopLiveGps();
   virtual void GetDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double* distance,
                                      int unit, double* bearing) const;
   virtual double KmToMiles(double x) const { return x * 0.621371192237334; }
@@ -123,10 +128,13 @@ class CTrackApi {
   virtual double MilesToNauticalMiles(double x) const { return MilesToKm(x) * 0.5399568034557235; }
   virtual double NauticalMilesToKm(double x) const { return x * 1.852; }
   virtual double NauticalMilesToMiles(double x) const { return NauticalMilesToKm(x) * 0.621371192237334; }
-  // (StartLiveGps: the live GPS reader, with the serial link.)
+  // Opens COM<port> (1..4), switches the receiver to NMEA and starts the live GPS reader, which
+  // appends each accepted group to the live array (and, with a path, to the record log) and then
+  // calls `onLivePoint` from its thread. 1, or 0 when the port cannot be used.
+  virtual int StartLiveGps(int port, std::function<void()> onLivePoint, const std::string& recordLogPath);
   virtual double GetPlotX(int live, int index) const;
   virtual double GetPlotY(int live, int index) const;
-  // (IsLiveGpsOpen: the live GPS reader, with the serial link.)
+  virtual int IsLiveGpsOpen() const;
   virtual int FormatLongitude(int live, int index, std::string& text, int style) const;
   virtual int FormatLatitude(int live, int index, std::string& text, int style) const;
   virtual int SetAltitudeOffset(int value, int unit);
@@ -145,8 +153,10 @@ class CTrackApi {
   virtual int GetMaxSpeedIndex() const { return maxSpeedIndex_; }
   virtual int GetElapsedSeconds(int64_t* seconds, int first, int second) const;
   virtual int ComputeExtents(int first, int last);
-  // (CreateRecordFile, OpenRecordFile, AppendRecord, CloseRecordFile: the record log, with the
-  // live GPS reader.)
+  virtual int CreateRecordFile(const std::string& path);
+  virtual int OpenRecordFile(const std::string& path);
+  virtual int AppendRecord(const TrackPointRecord& record);
+  virtual void CloseRecordFile();
   virtual int AddLivePoint(const TrackPointRecord& record, int tag, int keepOrdered);
   virtual void SetArea(int fixed, double east, double south, double west, double north);
   virtual int HasLivePoints() const { return liveCount_ > 0; }
@@ -157,17 +167,37 @@ class CTrackApi {
   virtual void SetAreaAndReplot(double east, double south, double west, double north);
   virtual int GetLivePointStatus(int index) const;
   virtual void ResetLivePoints();
-  // (ParseGga, ParseVtg, ParseZda, CheckSentenceFields, ParseRmcDate, ParseAda2d: NMEA sentences.)
-  // (OpenPort, SetBaudRate, WriteBytes, ClosePort: the serial link and its receive ring.)
+  // Sentence parsers (see recorder/nmea.h): each fills what it finds of `record`.
+  virtual int ParseGga(const char* text, int length, TrackPointRecord* record);
+  virtual int ParseVtg(const char* text, int length, TrackPointRecord* record);
+  virtual int ParseZda(const char* text, int length, TrackPointRecord* record);
+  virtual int CheckSentenceFields(const char* text, int length);
+  virtual int ParseRmcDate(const char* text, int length, TrackPointRecord* record);
+  virtual int ParseAda2d(const char* text, int length, TrackPointRecord* record);
+  // The serial link (see recorder/seriallink.h); handle -1 is the store's own port. The companion
+  // variant never uses flow control and does not wait after a speed change.
+  virtual int OpenPort(const std::string& device, int baud, int startReader, int flowControl = 0);
+  virtual void SetBaudRate(int baud, int handle, int flowControl = 0);
+  virtual int WriteBytes(const uint8_t* bytes, int length, int handle);
+  virtual void ClosePort(int handle, int stopReader);
   virtual double GetTotalDistance() const { return totalDistance_; }
   virtual double GetDistanceBetween(int i, int j, int unit) const;
-  // (GetXmlElementText, FindXmlTag, ImportSampleXml: XML samples, with the NMEA sentences.)
+  // XML samples. The text of `child` inside the n-th (from 0) `parent` element, cut to fit `size`.
+  virtual int GetXmlElementText(const std::string& text, const std::string& parent, int n, const std::string& child,
+                                char* out, int size) const;
+  virtual int FindXmlTag(const std::string& text, const std::string& tag) const;
+  virtual int ImportSampleXml(const std::string& text, TrackPointRecord* record) const;
   virtual int CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, int minAltitude, int maxAltitude,
                             int altitudeJump, float distanceJump, const int64_t* startTime, const int64_t* endTime);
   virtual int GetGpsAltitude(int live, int index, int unit) const;
   virtual void FindStops();
-  // (WriteLiveGps, ReadLiveGps, ReadSentenceGroup, ReadSentence, HexToInt, HexDigitValue,
-  // NextField: the live GPS reader and sentence fields.)
+  virtual int WriteLiveGps(const uint8_t* bytes, int count);
+  virtual int ReadLiveGps(uint8_t* buffer, int count, int* read);
+  virtual int ReadSentenceGroup(int count);
+  virtual int ReadSentence(std::string& text);
+  virtual int HexToInt(const char* text) const;
+  virtual int HexDigitValue(char c) const;
+  virtual int NextField(std::string& sentence, std::string& field, char delimiter) const;
   virtual int CompareWithLastLivePoint(int i) const;
   virtual int RecordToTime(TrackPointRecord record, int64_t* time, int utc) const;
 
@@ -181,7 +211,22 @@ class CTrackApi {
   // The inverse of ApplyTimeZone (used when records go back to a file).
   void RemoveTimeZone(TrackPointRecord* record) const;
   int GetLiveCapacity() const { return liveChunks_ * kLiveChunk; }
+  // The low-speed filter as the load applies it (the live reader drops slow groups the same way).
+  int ShowsLowSpeedPoints() const { return showLowSpeed_; }
+  double LowSpeedLimitKmh() const;
   int HasPressureData() const { return hasPressure_; }
+  // The serial link with its receive ring and stop flag, which the consumer thread reads.
+  SerialLink& Link();
+  ReceiveRing& Ring() { return Link().ring(); }
+  std::atomic<int>& StopFlag() { return Link().stopFlag(); }
+  // Raises the stop flag and wakes the ring reader and the consumer.
+  void RequestStop() { Link().requestStop(); }
+  // The time of the last accepted GGA or ZDA sentence.
+  double LastSentenceTime() const { return lastSentenceTime_; }
+  // The live GPS reader's work on one group of sentences (ZDA, GGA, VTG, ADA2D in any order):
+  // parse, check, log, convert and append. 1 when a live point was added.
+  int ProcessLiveGpsGroup(const std::vector<std::string>& sentences);
+  const std::vector<std::string>& LiveGpsSentences() const;
 
  private:
   struct Bound {
@@ -209,9 +254,9 @@ class CTrackApi {
   double plotY(double latitude) const;
   bool growLive();
   int elapsedBetween(int first, int second, int64_t* seconds) const;
-  double distanceKm(const TrackPointRecord& a, const TrackPointRecord& b) const;
   void companionShift(TrackPointRecord* record, int hours) const;
   void calendarShift(TrackPointRecord* record, int64_t seconds) const;
+  void shiftValidTime(TrackPointRecord* record, int64_t seconds, const TimeOfDay& t) const;
 
   TrackApiVariant variant_;
   RecorderServices* services_;
@@ -229,6 +274,8 @@ class CTrackApi {
   std::vector<DayEntry> dayList_;
   std::vector<StopEntry> stopList_;
   std::vector<DevicePosition> corrected_;  // points the correction box moved, by index
+  std::unique_ptr<double[]> segments_;     // during a load: km from each kept point to the one before
+  std::unique_ptr<int64_t[]> seconds_;     // during a load: each kept point's local time
 
   Bound north_, east_, south_, west_;
   int32_t maxAltitude_ = 0, maxAltitudeIndex_ = 0, minAltitude_ = 0, minAltitudeIndex_ = 0;
@@ -243,6 +290,13 @@ class CTrackApi {
   int32_t baroOffset_ = 0;
   int32_t areaFixed_ = 0;
   int16_t stopDuration_ = 900;
+
+  std::unique_ptr<SerialLink> link_;
+  RecordLog recordLog_;
+  double lastSentenceTime_ = 0;
+  std::unique_ptr<NmeaLiveReader> liveGps_;
+  std::string liveLogPath_;
+  std::function<void()> liveNotify_;
 };
 
 }  // namespace recorder

@@ -42,26 +42,6 @@ uint16_t altitudeField(double metres) {
   return static_cast<uint16_t>(v);
 }
 
-TimeOfDay splitTimeOfDay(double time) {
-  TimeOfDay t;
-  if (!std::isfinite(time) || std::fabs(time) > 1e9) return {-1, -1, -1};
-  t.hour = static_cast<int>(std::trunc(time * 0.0001));
-  t.minute = static_cast<int>(std::trunc((time - t.hour * 10000.0) * 0.01));
-  t.second = static_cast<int>(std::trunc(time - (t.hour * 10000.0 + t.minute * 100.0)));
-  return t;
-}
-
-double timeOfDayValue(int hour, int minute, int second) {
-  return hour * 10000.0 + minute * 100.0 + second;
-}
-
-bool isValidTimeOfDay(double time) {
-  if (!std::isfinite(time) || time < 0) return false;
-  const TimeOfDay t = splitTimeOfDay(time);
-  const double seconds = time - (t.hour * 10000.0 + t.minute * 100.0);
-  return t.hour <= 23 && t.minute <= 59 && seconds < 60.0;
-}
-
 void setSpeedFromKmh(TrackPointRecord& r, float kmh) {
   r.speedKmh = kmh;
   r.speedKnots = static_cast<float>(kmh * 0.5399568);

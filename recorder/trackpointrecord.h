@@ -83,10 +83,27 @@ struct TimeOfDay {
   int minute = 0;
   int second = 0;
 };
-TimeOfDay splitTimeOfDay(double time);
-double timeOfDayValue(int hour, int minute, int second);
-// Finite, not negative, hh <= 23, mm <= 59, ss < 60.
-bool isValidTimeOfDay(double time);
+// Fields of a time that is not a number or absurdly large come back as -1.
+inline TimeOfDay splitTimeOfDay(double time) {
+  if (!(time > -1e9 && time < 1e9)) return {-1, -1, -1};
+  const int64_t whole = static_cast<int64_t>(time);
+  return {static_cast<int>(whole / 10000), static_cast<int>(whole / 100 % 100), static_cast<int>(whole % 100)};
+}
+inline double timeOfDayValue(int hour, int minute, int second) {
+  return hour * 10000.0 + minute * 100.0 + second;
+}
+// Finite, not negative, hh <= 23, mm <= 59, ss < 60; the fields when it is.
+inline bool splitValidTimeOfDay(double time, TimeOfDay* out) {
+  if (!(time >= 0 && time < 240000)) return false;  // also false for NaN
+  const TimeOfDay t = splitTimeOfDay(time);
+  if (t.minute > 59 || time - (t.hour * 10000.0 + t.minute * 100.0) >= 60.0) return false;
+  *out = t;
+  return true;
+}
+inline bool isValidTimeOfDay(double time) {
+  TimeOfDay t;
+  return splitValidTimeOfDay(time, &t);
+}
 
 // Builders for writers that fill a record from scratch (the record starts zero-filled).
 // Sets speedKmh and speedKnots = kmh * 0.5399568 (for sources that give only km/h).

@@ -70,6 +70,7 @@ Generated generate(const Options& o) {
   int damageKind = 0;
   int64_t lastGoodTime = t - 1;
   int64_t altitudeSpikeRun = -1;
+  bool pendingStop = false;  // a stop or gap waits for the moving point that ends it
 
   auto emitGood = [&](float kmh) {
     TrackPointRecord r;
@@ -80,6 +81,10 @@ Generated generate(const Options& o) {
     recorder::setCourses(r, static_cast<float>(std::fmod(heading + 360.0, 360.0)));
     if (o.altitude != 0) r.altitude = recorder::altitudeField(alt);
     g.records.push_back(r);
+    if (pendingStop && kmh > 1.5f) {
+      ++g.finishedStops;
+      pendingStop = false;
+    }
     KeptPoint k;
     k.utc = t;
     storeView(r.latitude, r.longitude, &k.latitude, &k.longitude);
@@ -166,11 +171,13 @@ Generated generate(const Options& o) {
           mode = Mode::Slow;
           left = o.stopSeconds;
           ++g.slowRuns;
+          pendingStop = true;
           break;
         case 1:
           t += o.gapSeconds - 1;
           ++g.gaps;
           left = o.movingRun;
+          pendingStop = true;
           break;
         default:
           mode = Mode::Slow;

@@ -43,6 +43,9 @@ struct Generated {
   int64_t damagedCount = 0;
   int64_t spikeCount = 0;
   int slowRuns = 0, gaps = 0;
+  // Stops of stopSeconds and gaps with a point after them: with a stop duration of at most
+  // min(stopSeconds, gapSeconds) and above shortStopSeconds, each makes one stop entry.
+  int finishedStops = 0;
 };
 
 Generated generate(const Options& options);

@@ -1,0 +1,232 @@
+#include "platform/gui/controlset.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace platform {
+namespace {
+
+// A combo box that says when its list closes (the moment a choice is final).
+class CloseUpComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> onCloseUp;
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (onCloseUp) onCloseUp();
+  }
+};
+
+Qt::Alignment textAlignment(uint32_t style) {
+  if (style & kStyleCentre) return Qt::AlignHCenter | Qt::AlignTop;
+  if (style & kStyleRight) return Qt::AlignRight | Qt::AlignTop;
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+}  // namespace
+
+void ControlSet::build(QWidget* parent, const std::vector<ControlTemplate>& controls, const DialogUnits& units,
+                       const QFont& font, const Sink& sink) {
+  for (const ControlTemplate& c : controls) add(parent, c, units.toPixels(c.rect), font, sink);
+  // Frames go behind what they frame.
+  for (auto& [id, e] : byId_) {
+    if (e.kind == ControlKind::GroupBox && e.widget) e.widget->lower();
+  }
+  for (auto& w : unnamed_) {
+    if (auto* g = qobject_cast<QGroupBox*>(w.data())) g->lower();
+  }
+}
+
+DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRect& px, const QFont& font,
+                           const Sink& sink) {
+  const int id = c.id;
+  QWidget* w = nullptr;
+  const bool radio = c.kind == ControlKind::RadioButton;
+  if (!radio) lastWasRadio_ = false;
+  switch (c.kind) {
+    case ControlKind::Static: {
+      auto* l = new QLabel(c.text, parent);
+      l->setAlignment(textAlignment(c.style));
+      l->setWordWrap(!(c.style & kStyleCentre) || px.height() > QFontMetrics(font).height() * 3 / 2);
+      if (c.style & kStyleBorder) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      w = l;
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* l = new QLabel(parent);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      w = l;
+      break;
+    }
+    case ControlKind::Edit: {
+      if (c.style & kStyleMultiLine) {
+        auto* e = new QPlainTextEdit(c.text, parent);
+        e->setReadOnly(c.style & kStyleReadOnly);
+        QObject::connect(e, &QPlainTextEdit::textChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+        w = e;
+      } else {
+        auto* e = new QLineEdit(c.text, parent);
+        e->setReadOnly(c.style & kStyleReadOnly);
+        if (c.style & kStylePassword) e->setEchoMode(QLineEdit::Password);
+        if (c.style & kStyleNumber) {
+          e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+        }
+        if (c.style & kStyleCentre) e->setAlignment(Qt::AlignHCenter);
+        if (c.style & kStyleRight) e->setAlignment(Qt::AlignRight);
+        QObject::connect(e, &QLineEdit::textChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+        w = e;
+      }
+      break;
+    }
+    case ControlKind::PushButton: {
+      auto* b = new QPushButton(c.text, parent);
+      b->setAutoDefault(false);
+      if (c.style & kStyleDefault) {
+        b->setDefault(true);
+        defaultButton_ = id;
+      }
+      QObject::connect(b, &QPushButton::clicked, parent, [sink, id] { sink(id, Notify::Clicked); });
+      w = b;
+      break;
+    }
+    case ControlKind::CheckBox: {
+      auto* b = new QCheckBox(c.text, parent);
+      b->setTristate(c.style & kStyleTriState);
+      QObject::connect(b, &QCheckBox::clicked, parent, [sink, id] { sink(id, Notify::Clicked); });
+      w = b;
+      break;
+    }
+    case ControlKind::RadioButton: {
+      auto* b = new QRadioButton(c.text, parent);
+      b->setAutoExclusive(false);
+      if (!lastWasRadio_ || (c.style & kStyleGroup) || !radioGroup_) {
+        radioGroup_ = new QButtonGroup(parent);
+        radioGroup_->setExclusive(true);
+      }
+      radioGroup_->addButton(b);
+      lastWasRadio_ = true;
+      QObject::connect(b, &QRadioButton::clicked, parent, [sink, id] { sink(id, Notify::Clicked); });
+      w = b;
+      break;
+    }
+    case ControlKind::GroupBox:
+      w = new QGroupBox(c.text, parent);
+      break;
+    case ControlKind::ListBox: {
+      auto* l = new QListWidget(parent);
+      l->setSortingEnabled(c.style & kStyleSorted);
+      QObject::connect(l, &QListWidget::itemSelectionChanged, parent, [sink, id] { sink(id, Notify::SelectionChanged); });
+      QObject::connect(l, &QListWidget::itemDoubleClicked, parent, [sink, id] { sink(id, Notify::DoubleClicked); });
+      w = l;
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* cb = new CloseUpComboBox(parent);
+      cb->setEditable(c.style & kStyleEditableCombo);
+      cb->setProperty("sorted", bool(c.style & kStyleSorted));
+      cb->setMaxVisibleItems(12);
+      cb->onCloseUp = [sink, id] { sink(id, Notify::CloseUp); };
+      QObject::connect(cb, &QComboBox::activated, parent, [sink, id] { sink(id, Notify::SelectionChanged); });
+      if (cb->isEditable()) {
+        QObject::connect(cb, &QComboBox::editTextChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+      }
+      w = cb;
+      break;
+    }
+    case ControlKind::Progress: {
+      auto* p = new QProgressBar(parent);
+      p->setRange(0, 100);
+      p->setValue(0);
+      p->setTextVisible(false);
+      w = p;
+      break;
+    }
+    case ControlKind::Spin: {
+      auto* s = new QSpinBox(parent);
+      s->setRange(0, 100);
+      QObject::connect(s, &QSpinBox::valueChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+      w = s;
+      break;
+    }
+    case ControlKind::Slider: {
+      auto* s = new QSlider((c.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal, parent);
+      s->setRange(0, 100);
+      QObject::connect(s, &QSlider::valueChanged, parent, [sink, id] { sink(id, Notify::Scrolled); });
+      QObject::connect(s, &QSlider::sliderReleased, parent, [sink, id] { sink(id, Notify::Released); });
+      w = s;
+      break;
+    }
+    case ControlKind::MonthCalendar: {
+      auto* cal = new QCalendarWidget(parent);
+      cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+      cal->setGridVisible(false);
+      QObject::connect(cal, &QCalendarWidget::selectionChanged, parent,
+                       [sink, id] { sink(id, Notify::SelectionChanged); });
+      QObject::connect(cal, &QCalendarWidget::clicked, parent, [sink, id] { sink(id, Notify::Released); });
+      w = cal;
+      break;
+    }
+  }
+  w->setFont(font);
+  QRect geometry = px;
+  if (c.kind == ControlKind::ComboBox) {
+    // The template's height includes the dropped list; the closed box is one line high.
+    geometry.setHeight(std::min(px.height(), w->sizeHint().height()));
+  }
+  if (c.kind == ControlKind::MonthCalendar) {
+    geometry.setSize(geometry.size().expandedTo(w->minimumSizeHint()));
+  }
+  w->setGeometry(geometry);
+  w->setEnabled(!(c.style & kStyleDisabled));
+  w->setVisible(!(c.style & kStyleHidden));
+  if (id == kIdStatic) {
+    unnamed_.push_back(w);
+  } else {
+    byId_[id] = Entry{c.kind, w};
+  }
+  return DialogItem(id, c.kind, w);
+}
+
+DialogItem ControlSet::item(int id) const {
+  auto it = byId_.find(id);
+  if (it == byId_.end()) return DialogItem(id, ControlKind::Static, nullptr);
+  return DialogItem(id, it->second.kind, it->second.widget.data());
+}
+
+std::vector<int> ControlSet::ids() const {
+  std::vector<int> out;
+  for (const auto& [id, e] : byId_) out.push_back(id);
+  return out;
+}
+
+void ControlSet::clear() {
+  for (auto& [id, e] : byId_) delete e.widget.data();
+  for (auto& w : unnamed_) delete w.data();
+  byId_.clear();
+  unnamed_.clear();
+  radioGroup_ = nullptr;
+  lastWasRadio_ = false;
+  defaultButton_ = 0;
+}
+
+void ControlSet::setDefaultButton(int id) {
+  for (auto& [bid, e] : byId_) {
+    if (auto* b = qobject_cast<QPushButton*>(e.widget.data())) b->setDefault(bid == id);
+  }
+  defaultButton_ = id;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The controls of one dialog or page: built from templates onto a parent widget, found by id,
+// and wired so that each tells its owner what happened to it (clicked, changed, ...).
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/gui/dialogitem.h"
+#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/dialogunits.h"
+
+class QButtonGroup;
+
+namespace platform {
+
+class ControlSet {
+ public:
+  using Sink = std::function<void(int id, Notify code)>;
+
+  // Builds every control of `controls` (rectangles in dialog units of `units`).
+  void build(QWidget* parent, const std::vector<ControlTemplate>& controls, const DialogUnits& units,
+             const QFont& font, const Sink& sink);
+  // Adds one control at a rectangle in pixels.
+  DialogItem add(QWidget* parent, const ControlTemplate& control, const QRect& pixels, const QFont& font,
+                 const Sink& sink);
+
+  DialogItem item(int id) const;
+  bool has(int id) const { return byId_.count(id) != 0; }
+  std::vector<int> ids() const;
+  void clear();
+
+  int defaultButton() const { return defaultButton_; }
+  void setDefaultButton(int id);
+
+ private:
+  struct Entry {
+    ControlKind kind;
+    QPointer<QWidget> widget;
+  };
+  std::map<int, Entry> byId_;
+  std::vector<QPointer<QWidget>> unnamed_;
+  QButtonGroup* radioGroup_ = nullptr;
+  bool lastWasRadio_ = false;
+  int defaultButton_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+#pragma once
+// A window of the programs: numbered messages with two integer parameters, a handler table per
+// window class, timers by number, and a retained drawing surface with an emulated paint cycle.
+//
+// `send` runs the handler and returns its result; from a worker thread it waits until the
+// user-interface thread has run the handler (the cross-thread hand-over of frames and lines).
+// `post` queues. Messages from one thread are handled in the order they were sent or posted.
+// A window that no longer exists refuses both; a worker waiting in `send` is released with no
+// result when its window goes away.
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gui/surface.h"
+
+class QTimer;
+
+namespace platform {
+
+using WParam = std::uintptr_t;
+using LParam = std::intptr_t;
+using LResult = std::intptr_t;
+
+// Message numbers shared with the programs' own numbering.
+constexpr unsigned kUserMessage = 0x0400;     // first private message number
+constexpr unsigned kCommandMessage = 0x0111;  // wParam: control id | notification << 16
+constexpr unsigned kTimerMessage = 0x0113;    // wParam: timer id
+
+class Window;
+
+namespace detail {
+struct WindowCore;
+}
+
+// A handler of one message: the window, wParam, lParam; returns the message's result.
+using MessageHandler = std::function<LResult(Window&, WParam, LParam)>;
+
+// The handler table of a window class, chained to its base class's table.
+class MessageMap {
+ public:
+  using Entry = std::pair<unsigned, MessageHandler>;
+  MessageMap(std::initializer_list<Entry> entries, const MessageMap* base = nullptr);
+
+  // Builds a table from member functions `LResult T::f(WParam, LParam)`.
+  template <typename T>
+  static MessageMap of(std::initializer_list<std::pair<unsigned, LResult (T::*)(WParam, LParam)>> members,
+                       const MessageMap* base = nullptr) {
+    MessageMap map({}, base);
+    for (const auto& entry : members) {
+      auto fn = entry.second;
+      map.handlers_[entry.first] = [fn](Window& w, WParam wp, LParam lp) { return (static_cast<T&>(w).*fn)(wp, lp); };
+    }
+    return map;
+  }
+
+  const MessageHandler* find(unsigned msg) const;
+
+ private:
+  std::unordered_map<unsigned, MessageHandler> handlers_;
+  const MessageMap* base_ = nullptr;
+};
+
+// A thread-safe way to reach a window from any thread; it outlives the window harmlessly.
+class WindowRef {
+ public:
+  WindowRef() = default;
+  bool alive() const;
+  // No result when the window no longer exists or went away while the handler was pending.
+  std::optional<LResult> send(unsigned msg, WParam w = 0, LParam l = 0) const;
+  // False when the window no longer exists.
+  bool post(unsigned msg, WParam w = 0, LParam l = 0) const;
+
+ private:
+  friend class Window;
+  explicit WindowRef(std::shared_ptr<detail::WindowCore> core) : core_(std::move(core)) {}
+  std::shared_ptr<detail::WindowCore> core_;
+};
+
+// One timer as it was set: its number and its period in program milliseconds.
+struct TimerSetting {
+  int id = 0;
+  int64_t periodMs = 0;
+  bool operator==(const TimerSetting&) const = default;
+};
+
+class Window : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Window(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+  ~Window() override;
+
+  // The handle for other threads. A window made again after `destroyWindow` has a new handle.
+  WindowRef ref() const;
+  bool exists() const;
+
+  std::optional<LResult> send(unsigned msg, WParam w = 0, LParam l = 0);
+  bool post(unsigned msg, WParam w = 0, LParam l = 0);
+
+  // A handler for this window only; it takes precedence over the class's table.
+  void setHandler(unsigned msg, MessageHandler handler);
+
+  // Ends the window: pending and later messages are refused, waiting senders released, timers
+  // killed, `onDestroy` run and the widget hidden. The object stays usable and may be made again.
+  void destroyWindow();
+  // Makes a destroyed window exist again (a fresh message handle).
+  void recreateWindow();
+
+  // Timers by number. Setting a running id restarts it with the new period. Returns the id, or 0
+  // when the window no longer exists (or the call comes from another thread).
+  int setTimer(int id, int64_t periodMs);
+  bool stopTimer(int id);
+  bool hasTimer(int id) const;
+  std::map<int, int64_t> activeTimers() const;
+  const std::vector<TimerSetting>& timerLog() const { return timerLog_; }
+
+  // Runs everything that is pending for the user-interface thread (messages, timers, paints).
+  static void dispatchPending();
+  // True while the calling (user-interface) thread runs a handler of a message that `sender` sent
+  // and is still waiting for.
+  static bool isHandlingSendFrom(std::thread::id sender);
+
+  // The retained surface. Drawing on it outside a paint cycle is shown by `surfaceUpdated`.
+  Surface& surface() { return surface_; }
+  QImage& surfaceImage() { return surface_.image(); }
+  void surfaceUpdated(const QRect& rect = QRect());
+  // Marks a region for the next paint cycle (whole window when `rect` is empty).
+  void invalidate(const QRect& rect = QRect(), bool erase = true);
+  // Runs the pending paint cycle now: erase pass (when asked), then paint pass.
+  void updateWindow();
+  // A drawing routine run by the paint pass after `onPaint` (for code that is no subclass).
+  void setPaintHandler(std::function<void(QImage&, const QRegion&)> handler);
+  int paintCycles() const { return paintCycles_; }
+  void setBackgroundColour(const QColor& c) { surface_.setBackground(c); }
+
+ protected:
+  virtual const MessageMap* messageMap() const { return nullptr; }
+  // Messages without a handler; timers come here as kTimerMessage and go on to onTimer.
+  virtual LResult defaultHandler(unsigned msg, WParam w, LParam l);
+  virtual void onTimer(int id) { (void)id; }
+  virtual void onDestroy() {}
+  // The window was moved (top-left in screen pixels) or resized (client size in pixels).
+  virtual void onMove(const QPoint& topLeft) { (void)topLeft; }
+  virtual void onSize(const QSize& size) { (void)size; }
+  virtual void onEraseBackground(QImage& surface, const QRegion& region);
+  virtual void onPaint(QImage& surface, const QRegion& region) { (void)surface, (void)region; }
+
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+
+ private:
+  LResult dispatch(unsigned msg, WParam w, LParam l);
+  static void drain(std::shared_ptr<detail::WindowCore> core);
+  static void deliverQueued(const std::shared_ptr<detail::WindowCore>& core);
+  friend void deliverQueuedMessagesOfThisThread();
+  void runPaintCycle();
+  void killAllTimers();
+
+  std::shared_ptr<detail::WindowCore> core_;
+  std::unordered_map<unsigned, MessageHandler> ownHandlers_;
+  std::map<int, std::unique_ptr<QTimer>> timers_;
+  std::map<int, int64_t> periods_;
+  std::vector<TimerSetting> timerLog_;
+  Surface surface_;
+  std::function<void(QImage&, const QRegion&)> paintHandler_;
+  bool paintScheduled_ = false;
+  int paintCycles_ = 0;
+};
+
+}  // namespace platform

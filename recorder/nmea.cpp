@@ -1,0 +1,266 @@
+#include "recorder/nmea.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/core/numbers.h"
+
+namespace recorder::nmea {
+namespace {
+
+// Cuts one sentence into fields, front to back, the way nextField() does on a copy of the text,
+// without moving characters. The text is at most kMaxSentence characters long.
+class FieldCutter {
+ public:
+  FieldCutter(std::string_view text, bool hasChecksum) : rest_(text), hasChecksum_(hasChecksum) {}
+
+  // The field up to `delimiter`; false when it is empty or when no delimiter follows.
+  bool next(char delimiter, std::string_view& field) {
+    field = {};
+    const size_t pos = rest_.find(delimiter);
+    if (pos == std::string_view::npos) {
+      // A sentence sent without checksum ends its last field at the end of the line.
+      if (delimiter != '*' || hasChecksum_ || rest_.empty()) return false;
+      field = rest_;
+      rest_ = {};
+      return true;
+    }
+    field = rest_.substr(0, pos);
+    rest_.remove_prefix(pos + 1);
+    return !field.empty();
+  }
+  bool next(char delimiter) {
+    std::string_view ignored;
+    return next(delimiter, ignored);
+  }
+
+ private:
+  std::string_view rest_;
+  bool hasChecksum_;
+};
+
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+std::string_view withoutLineEnd(std::string_view s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// A number into a record's float field; a text too large for a float saturates.
+float toFloat(double v) {
+  if (!(v >= -double(FLT_MAX))) return -FLT_MAX;
+  if (!(v <= double(FLT_MAX))) return FLT_MAX;
+  return float(v);
+}
+
+int toInt(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return int(v);
+}
+
+// The text a parser works on: line end removed, cut at kMaxSentence, its checksum checked.
+// False when a checksum is present and does not match.
+bool prepare(std::string_view sentence, std::string_view& work, bool& hasChecksum) {
+  const ChecksumState state = checkChecksum(sentence);
+  if (state == ChecksumState::Invalid) return false;
+  hasChecksum = state == ChecksumState::Valid;
+  work = withoutLineEnd(sentence.substr(0, kMaxSentence));
+  return true;
+}
+
+}  // namespace
+
+size_t nextField(std::string& buffer, std::string& field, char delimiter) {
+  field.clear();
+  const size_t limit = buffer.size() < kMaxSentence ? buffer.size() : kMaxSentence;
+  const size_t pos = std::string_view(buffer).substr(0, limit).find(delimiter);
+  if (pos == std::string_view::npos) return 0;
+  field.assign(buffer, 0, pos);
+  buffer.erase(0, pos + 1);
+  return pos;
+}
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+int hexToInt(std::string_view text) {
+  if (text.empty() || text.size() > 4) return 0;
+  int v = 0;
+  for (char c : text) v = v * 16 + hexDigitValue(c);
+  return v;
+}
+
+uint8_t checksumOf(std::string_view sentence) {
+  if (!sentence.empty() && sentence.front() == '$') sentence.remove_prefix(1);
+  const size_t star = sentence.find('*');
+  if (star != std::string_view::npos) sentence = sentence.substr(0, star);
+  uint8_t sum = 0;
+  for (char c : sentence) sum ^= uint8_t(c);
+  return sum;
+}
+
+ChecksumState checkChecksum(std::string_view sentence) {
+  const size_t star = sentence.find('*');
+  if (star == std::string_view::npos) return ChecksumState::Missing;
+  const std::string_view digits = withoutLineEnd(sentence.substr(star + 1));
+  if (digits.size() != 2 || !isHex(digits[0]) || !isHex(digits[1])) return ChecksumState::Invalid;
+  const int stated = hexDigitValue(digits[0]) * 16 + hexDigitValue(digits[1]);
+  return stated == checksumOf(sentence) ? ChecksumState::Valid : ChecksumState::Invalid;
+}
+
+std::string_view sentenceName(std::string_view sentence) {
+  if (!sentence.empty() && sentence.front() == '$') sentence.remove_prefix(1);
+  const size_t end = sentence.find_first_of(",*\r\n");
+  return end == std::string_view::npos ? sentence : sentence.substr(0, end);
+}
+
+int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
+  std::string_view work;
+  bool hasChecksum = false;
+  if (!prepare(sentence, work, hasChecksum)) return 0;
+  FieldCutter cut(work, hasChecksum);
+  std::string_view f;
+  cut.next(',');  // sentence name
+
+  if (!cut.next(',', f)) return 0;
+  fix.time = platform::leadingDouble(f);
+  if (fix.time == lastSentenceTime) return 0;
+  lastSentenceTime = fix.time;
+
+  if (!cut.next(',', f)) return 0;
+  fix.latitude = platform::leadingDouble(f);
+  if (!cut.next(',', f)) return 0;
+  if (f == "S") fix.latitude = -fix.latitude;
+  if (!cut.next(',', f)) return 0;
+  fix.longitude = platform::leadingDouble(f);
+  if (!cut.next(',', f)) return 0;
+  if (f == "W") fix.longitude = -fix.longitude;
+
+  if (!cut.next(',', f)) return 0;
+  if (platform::leadingInt(f) <= 0) return 0;  // no fix
+  if (!cut.next(',', f)) return 0;
+  const int satellites = toInt(platform::leadingInt(f));
+
+  cut.next(',');  // HDOP
+  // An empty altitude field means that the receiver has none; it is not sea level.
+  fix.altitude = cut.next(',', f) ? altitudeField(platform::leadingDouble(f)) : 0;
+  return satellites;
+}
+
+int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
+  std::string_view work;
+  bool hasChecksum = false;
+  if (!prepare(sentence, work, hasChecksum)) return 0;
+  FieldCutter cut(work, hasChecksum);
+  std::string_view f;
+  cut.next(',');
+
+  if (!cut.next(',', f)) return 0;
+  fix.trueCourse = toFloat(platform::leadingDouble(f));
+  if (!cut.next(',')) return 0;  // "T"
+
+  int result = 1;
+  if (cut.next(',', f)) {
+    fix.magneticCourse = toFloat(platform::leadingDouble(f));
+  } else {
+    fix.magneticCourse = fix.trueCourse;
+    result = 2;
+  }
+  if (!cut.next(',')) result = 2;  // "M"
+
+  std::string_view knots;
+  const bool haveKnots = cut.next(',', knots);
+  const bool haveN = cut.next(',');
+  if (!cut.next('*', f)) return 0;  // km/h, read as far as it is a number ("010.2,K")
+  fix.speedKmh = toFloat(platform::leadingDouble(f));
+  if (haveKnots && haveN) {
+    fix.speedKnots = toFloat(platform::leadingDouble(knots));
+  } else {
+    fix.speedKnots = toFloat(double(fix.speedKmh) * kKnotsPerKmh);
+    result = 3;
+  }
+  return result;
+}
+
+int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
+  std::string_view work;
+  bool hasChecksum = false;
+  if (!prepare(sentence, work, hasChecksum)) return 0;
+  FieldCutter cut(work, hasChecksum);
+  std::string_view f;
+  cut.next(',');
+
+  if (!cut.next(',', f)) return 0;
+  fix.time = platform::leadingDouble(f);
+  if (fix.time == lastSentenceTime) return 0;
+  lastSentenceTime = fix.time;
+
+  if (!cut.next(',', f)) return 0;
+  fix.day = int8_t(platform::leadingInt(f));
+  if (!cut.next(',', f)) return 0;
+  fix.month = int8_t(platform::leadingInt(f));
+  if (!cut.next(',', f)) return 0;
+  fix.year = int8_t(platform::leadingInt(f) % 100);
+  return 1;
+}
+
+int parseRmcDate(std::string_view sentence, TrackPointRecord& fix) {
+  std::string_view work;
+  bool hasChecksum = false;
+  if (!prepare(sentence, work, hasChecksum)) return 0;
+  FieldCutter cut(work, hasChecksum);
+  std::string_view f;
+  cut.next(',');
+
+  for (int i = 0; i < 8; ++i) {  // time, status, position, speed, course
+    if (!cut.next(',', f)) return 0;
+  }
+  if (!cut.next(',', f)) return 0;
+  const int64_t date = platform::leadingInt(f);
+  const int64_t day = date / 10000;
+  const int64_t month = (date / 100) % 100;
+  fix.day = int8_t(day);
+  fix.month = int8_t(month);
+  if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+  fix.year = int8_t(date % 100);
+  return 1;
+}
+
+int parseAda2d(std::string_view sentence, TrackPointRecord& fix) {
+  std::string_view work;
+  bool hasChecksum = false;
+  if (!prepare(sentence, work, hasChecksum)) return 0;
+  FieldCutter cut(work, hasChecksum);
+  std::string_view f;
+  cut.next(',');
+
+  for (int16_t& channel : fix.analog) {
+    if (!cut.next(',', f)) return 0;
+    channel = int16_t(uint16_t(hexToInt(f)));
+  }
+  if (!cut.next(',', f)) return 0;
+  fix.flags = uint8_t(hexToInt(f));
+  return 1;
+}
+
+int checkSentenceFields(std::string_view sentence) {
+  std::string_view work;
+  bool hasChecksum = false;
+  if (!prepare(sentence, work, hasChecksum)) return 0;
+  FieldCutter cut(work, hasChecksum);
+  cut.next(',');
+  if (!cut.next(',')) return 0;
+  if (!cut.next(',')) return 0;
+  return 1;
+}
+
+}  // namespace recorder::nmea

@@ -1,0 +1,249 @@
+// nmeadump: reads NMEA sentences from a file ("-" for standard input) or a serial port and prints
+// one CSV row per position fix, for tests and for checking a receiver by hand.
+//
+//   nmeadump [--baud N] [--seconds S] [--all] <file | - | COMn | /dev/...>
+//
+// Sentences that share a time (GGA, RMC, ZDA, with the VTG that follows them) form one fix; a fix
+// is printed when its GGA was accepted (with --all also fixes without one). Rejected sentences
+// (bad checksum, missing fields) are counted on standard error at the end.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/core/clock.h"
+#include "platform/core/numbers.h"
+#include "recorder/nmea.h"
+#include "recorder/seriallink.h"
+
+namespace {
+
+std::atomic<int> interrupted{0};
+
+struct Group {
+  std::string timeText;
+  recorder::TrackPointRecord fix;
+  int satellites = 0;
+  bool hasPosition = false;
+  bool hasDate = false;
+  bool hasMotion = false;
+};
+
+class Dumper {
+ public:
+  explicit Dumper(bool all) : all_(all) {
+    std::fputs("time,date,latitude,longitude,speed_kmh,speed_knots,course,altitude,satellites\n", stdout);
+  }
+
+  void line(std::string_view text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    const size_t dollar = text.find('$');
+    if (dollar == std::string_view::npos) return;
+    text.remove_prefix(dollar);
+    ++sentences_;
+    const std::string_view name = recorder::nmea::sentenceName(text);
+    if (name.size() < 3) return;
+    const std::string_view kind = name.substr(name.size() - 3);
+    const bool timed = kind == "GGA" || kind == "RMC" || kind == "ZDA";
+    if (timed) {
+      const std::string timeText = fieldAfterName(text);
+      if (timeText != group_.timeText) {
+        flush();
+        group_.timeText = timeText;
+      }
+    }
+    int ok = 0;
+    if (kind == "GGA") {
+      ok = recorder::nmea::parseGga(text, group_.fix, lastTime_);
+      if (ok > 0) {
+        group_.satellites = ok;
+        group_.hasPosition = true;
+      }
+    } else if (kind == "RMC") {
+      ok = recorder::nmea::parseRmcDate(text, group_.fix);
+      if (ok) group_.hasDate = true;
+    } else if (kind == "ZDA") {
+      ok = recorder::nmea::parseZda(text, group_.fix, lastTime_);
+      if (ok) group_.hasDate = true;
+    } else if (kind == "VTG") {
+      ok = recorder::nmea::parseVtg(text, group_.fix);
+      if (ok) group_.hasMotion = true;
+    } else if (name == "ADA2D") {
+      ok = recorder::nmea::parseAda2d(text, group_.fix);
+    } else {
+      return;
+    }
+    if (!ok) ++rejected_;
+  }
+
+  void flush() {
+    if (group_.hasPosition || (all_ && (group_.hasDate || group_.hasMotion))) print();
+    group_ = Group{};
+  }
+
+  void report() const {
+    std::fflush(stdout);
+    std::fprintf(stderr, "nmeadump: %llu sentences, %llu rejected, %llu fixes\n",
+                 static_cast<unsigned long long>(sentences_), static_cast<unsigned long long>(rejected_),
+                 static_cast<unsigned long long>(fixes_));
+  }
+
+ private:
+  static std::string fieldAfterName(std::string_view text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return {};
+    text.remove_prefix(comma + 1);
+    return std::string(text.substr(0, text.find_first_of(",*")));
+  }
+
+  void print() {
+    const recorder::TrackPointRecord& f = group_.fix;
+    std::string row = platform::cformat("%010.3f,", f.time);
+    if (group_.hasDate) {
+      const int year = f.year < 98 ? 2000 + f.year : 1900 + f.year;
+      row += platform::cformat("%04d-%02d-%02d", year, int(f.month), int(f.day));
+    }
+    row += ',';
+    if (group_.hasPosition) {
+      row += platform::cformat("%.9f,%.9f", recorder::ddmmToDegrees(f.latitude),
+                               recorder::ddmmToDegrees(f.longitude));
+    } else {
+      row += ',';
+    }
+    row += ',';
+    if (group_.hasMotion) {
+      row += platform::cformat("%.3f,%.3f,%.3f", double(f.speedKmh), double(f.speedKnots), double(f.trueCourse));
+    } else {
+      row += ",,";
+    }
+    row += ',';
+    if (const auto metres = recorder::altitudeMetres(f)) row += platform::cformat("%d", *metres);
+    row += ',';
+    if (group_.hasPosition) row += platform::cformat("%d", group_.satellites);
+    row += '\n';
+    std::fputs(row.c_str(), stdout);
+    ++fixes_;
+  }
+
+  bool all_;
+  Group group_;
+  double lastTime_ = -1;  // no sentence seen yet: a first fix at midnight is not a repeat
+  unsigned long long sentences_ = 0;
+  unsigned long long rejected_ = 0;
+  unsigned long long fixes_ = 0;
+};
+
+int dumpFile(std::FILE* in, Dumper& dumper) {
+  std::string line;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    for (size_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') {
+        dumper.line(line);
+        line.clear();
+      } else if (line.size() < 4096) {
+        line += buffer[i];
+      }
+    }
+  }
+  if (!line.empty()) dumper.line(line);
+  dumper.flush();
+  return 0;
+}
+
+int dumpPort(const std::string& name, int baud, double seconds, Dumper& dumper) {
+  recorder::SerialLink link;
+  link.setSettleMs(0);
+  if (link.openPort(name, baud, true, false) < 0) {
+    std::fprintf(stderr, "nmeadump: cannot open %s: %s\n", name.c_str(), link.lastError().message.c_str());
+    return 1;
+  }
+  const int64_t end = seconds > 0 ? platform::Clock::nowMs() + int64_t(seconds * 1000) : -1;
+  std::string line;
+  uint8_t chunk[4096];
+  uint64_t overruns = 0;
+  while (!interrupted.load() && (end < 0 || platform::Clock::nowMs() < end)) {
+    link.ring().waitForData(link.stopFlag(), 200);
+    if (link.ring().overrunCount() != overruns) {
+      overruns = link.ring().overrunCount();
+      line.clear();  // the line in hand has a gap
+    }
+    size_t n;
+    while ((n = link.ring().read(chunk, sizeof chunk)) > 0) {
+      for (size_t i = 0; i < n; ++i) {
+        if (chunk[i] == '\n') {
+          dumper.line(line);
+          line.clear();
+        } else if (line.size() < 4096) {
+          line += char(chunk[i]);
+        }
+      }
+    }
+    std::fflush(stdout);
+  }
+  link.requestStop();
+  link.closePort(-1, true);
+  dumper.flush();
+  return 0;
+}
+
+void usage() {
+  std::fputs("usage: nmeadump [--baud N] [--seconds S] [--all] <file | - | COMn | /dev/...>\n", stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int baud = 4800;
+  double seconds = 0;
+  bool all = false;
+  std::string source;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--baud" && i + 1 < argc) {
+      baud = int(platform::leadingInt(argv[++i]));
+    } else if (arg == "--seconds" && i + 1 < argc) {
+      seconds = platform::leadingDouble(argv[++i]);
+    } else if (arg == "--all") {
+      all = true;
+    } else if (arg == "-h" || arg == "--help") {
+      usage();
+      return 0;
+    } else if (source.empty()) {
+      source = arg;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (source.empty()) {
+    usage();
+    return 2;
+  }
+  std::signal(SIGINT, [](int) { interrupted = 1; });
+  std::signal(SIGTERM, [](int) { interrupted = 1; });
+
+  Dumper dumper(all);
+  int status;
+  struct stat st {};
+  if (source == "-") {
+    status = dumpFile(stdin, dumper);
+  } else if (::stat(source.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) {
+      std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
+      return 1;
+    }
+    status = dumpFile(in, dumper);
+    std::fclose(in);
+  } else {
+    status = dumpPort(source, baud, seconds, dumper);
+  }
+  dumper.report();
+  return status;
+}

@@ -220,6 +220,15 @@ TEST(Download, SirfReadOutAndEraseUnderEveryFault) {
     if (name != "clean" && name != "byte by byte" && name != "throttled") {
       EXPECT_GT(runner.withUnit([](recsim::Unit& u) { return u.faultsApplied(); }), 0);
     }
+    if (name == "clean" && haveTool("gpsdecode")) {
+      // The whole session as the unit sent it (NMEA, then SiRF binary) reads cleanly in gpsd.
+      runner.stop();
+      const auto prefix = std::filesystem::path(::testing::TempDir()) / "download_sirf_session";
+      ASSERT_TRUE(runner.writeCapture(prefix));
+      const std::string decoded = runTool("gpsdecode -D 9 < " + prefix.string() + ".unit.bin");
+      EXPECT_EQ(countOf(decoded, "Character discarded"), 0) << decoded.substr(0, 4000);
+      EXPECT_GT(countOf(decoded, "Packet type 4 accepted"), 5);
+    }
   }
 }
 
@@ -264,6 +273,18 @@ TEST(Download, UbxReadOutAndEraseUnderEveryFault) {
     const std::string name = c.name;
     if (name != "clean" && name != "byte by byte" && name != "throttled") {
       EXPECT_GT(runner.withUnit([](recsim::Unit& u) { return u.faultsApplied(); }), 0);
+    }
+    if (name == "clean" && haveTool("ubxtool")) {
+      // Both directions of the session decode in ubxtool without a checksum error.
+      runner.stop();
+      const auto prefix = std::filesystem::path(::testing::TempDir()) / "download_ubx_session";
+      ASSERT_TRUE(runner.writeCapture(prefix));
+      const std::string unit = runTool("timeout 120 ubxtool -f " + prefix.string() + ".unit.bin");
+      EXPECT_EQ(countOf(unit, "ERROR"), 0) << unit.substr(0, 4000);
+      EXPECT_EQ(countOf(unit, "UBX-ACK-ACK:"), 4);
+      const std::string host = runTool("timeout 120 ubxtool -f " + prefix.string() + ".host.bin");
+      EXPECT_EQ(countOf(host, "ERROR"), 0) << host.substr(0, 4000);
+      EXPECT_EQ(countOf(host, "UBX-LOG-ERASE:"), 1);
     }
   }
 }

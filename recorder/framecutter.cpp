@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/clock.h"
+
 #include "recorder/sirfprotocol.h"
 #include "recorder/ubxprotocol.h"
 
@@ -28,6 +30,13 @@ void FrameCutter::feed(std::span<const uint8_t> bytes) {
     start_ = 0;
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  if (!bytes.empty()) lastFeedMs_ = platform::Clock::nowMs();
+}
+
+bool FrameCutter::abandonIfQuiet(int64_t quietMs) {
+  if (held() == 0 || platform::Clock::nowMs() - lastFeedMs_ < quietMs) return false;
+  abandonPending();
+  return true;
 }
 
 void FrameCutter::dropFront(std::size_t n, bool counted) {

@@ -39,6 +39,10 @@ class FrameCutter {
   // Gives up the frame that is waiting for bytes (a time-out: its length field was wrong) and
   // searches the bytes held behind its start again.
   void abandonPending();
+  // abandonPending() when a frame has been waiting for bytes while the line stayed quiet for
+  // `quietMs` of program time (a wrong length field would otherwise hold every later frame);
+  // true when it gave one up. Call it whenever a read times out.
+  bool abandonIfQuiet(int64_t quietMs);
   // Forgets every held byte (the line speed changed).
   void clear();
 
@@ -60,6 +64,7 @@ class FrameCutter {
   uint64_t frames_ = 0;
   uint64_t rejected_ = 0;
   uint64_t dropped_ = 0;
+  int64_t lastFeedMs_ = 0;
 };
 
 }  // namespace recorder

@@ -17,15 +17,17 @@ void UbxReadout::releaseLog() {
   received_ = 0;
 }
 
-void UbxReadout::waitStep(State next) {
+void UbxReadout::sendStep(State next, std::vector<uint8_t> message) {
   state_ = next;
+  stepMessage_ = std::move(message);
+  stepTries_ = 1;
+  host_.send(stepMessage_);
   host_.startTimer(kTimerUbxStep, kUbxStepMs);
 }
 
 void UbxReadout::start() {
   readoutOver_ = false;
-  host_.send(ubx::portConfig(0, settings_.nmeaBaud));
-  waitStep(State::PortSwitch);
+  sendStep(State::PortSwitch, ubx::portConfig(0, settings_.nmeaBaud));
 }
 
 void UbxReadout::restoreNmea() {
@@ -72,8 +74,7 @@ void UbxReadout::onAck(const ubx::Ack& ack) {
       host_.startTimer(kTimerErase, kUbxEraseMs);
     } else if (settings_.serialKind > 1) {
       host_.pause(500);
-      host_.send(ubx::continuousMode());
-      waitStep(State::ContinuousMode);
+      sendStep(State::ContinuousMode, ubx::continuousMode());
     } else if (settings_.currentBaud == settings_.downloadBaud) {
       host_.pause(500);
       pollLogInfo();
@@ -83,7 +84,11 @@ void UbxReadout::onAck(const ubx::Ack& ack) {
       host_.setLineBaud(settings_.downloadBaud);
       settings_.currentBaud = settings_.downloadBaud;
       host_.pause(1000);
-      waitStep(State::PortSwitch);  // the unit acknowledges again at the new speed
+      // The unit acknowledges again at the new speed; a repeat goes out at that speed too.
+      state_ = State::PortSwitch;
+      stepMessage_ = ubx::portConfig(settings_.downloadBaud, settings_.nmeaBaud);
+      stepTries_ = 1;
+      host_.startTimer(kTimerUbxStep, kUbxStepMs);
     }
   } else if (ack.cls == ubx::kClassCfg && ack.id == ubx::kCfgRxm) {
     if (!ack.accepted) return;
@@ -108,10 +113,7 @@ void UbxReadout::onAck(const ubx::Ack& ack) {
   }
 }
 
-void UbxReadout::pollLogInfo() {
-  host_.send(ubx::pollLogInfo());
-  waitStep(State::WaitingLogInfo);
-}
+void UbxReadout::pollLogInfo() { sendStep(State::WaitingLogInfo, ubx::pollLogInfo()); }
 
 void UbxReadout::onLogInfo(const ubx::Message& m) {
   if (state_ != State::WaitingLogInfo) return;
@@ -133,16 +135,12 @@ void UbxReadout::onLogInfo(const ubx::Message& m) {
   log_.assign(total_, 0);
   received_ = 0;
   retries_ = 0;
+  requests_.clear();
+  lastRecord_.clear();
   host_.progress(0);
   host_.armWatchdog(true);
   state_ = State::Reading;
-  requestFirst_ = 0;
-  requestCount_ = std::min(records_, kUbxBatch);
-  expected_ = 0;
-  resyncing_ = false;
-  ++retries_;
-  host_.send(ubx::requestLogData(requestFirst_, requestCount_));
-  host_.startTimer(kTimerRequest, 1000);
+  sendRequest();
   host_.status("Downloading...");
 }
 
@@ -151,13 +149,20 @@ uint32_t UbxReadout::missingCount() const {
   return missing < 1200 ? missing / 24 : kUbxBatch;
 }
 
-void UbxReadout::requestMissing() {
-  requestFirst_ = received_ / 24;
-  requestCount_ = missingCount();
-  expected_ = 0;
-  resyncing_ = true;
+bool UbxReadout::covered(uint32_t index) const {
+  for (const Request& r : requests_) {
+    if (index >= r.first + r.next && index < r.first + r.count) return true;
+  }
+  return false;
+}
+
+void UbxReadout::sendRequest() {
+  Request r{received_ / 24, missingCount(), 0};
+  // Old requests that were never answered stay listed a while; keep the list short.
+  if (requests_.size() >= 8) requests_.pop_front();
+  requests_.push_back(r);
   ++retries_;
-  host_.send(ubx::requestLogData(requestFirst_, requestCount_));
+  host_.send(ubx::requestLogData(r.first, r.count));
   host_.startTimer(kTimerRequest, 1000);
 }
 
@@ -166,54 +171,55 @@ void UbxReadout::onLogData(const ubx::Message& m) {
   host_.stopTimer(kTimerRequest);
   retries_ = 0;
   const auto record = ubx::decodeLogData(m);
+  const uint32_t needed = received_ / 24;
   if (!record) {
-    ++rejectedRecords_;
-    requestMissing();
-    return;
-  }
-  if (resyncing_) {
-    // Records still in flight from the abandoned request are skipped until the new answer starts.
-    if (record->numberInRequest != 0) {
-      host_.startTimer(kTimerRequest, 1000);
-      return;
+    ++rejectedRecords_;  // its place stays a gap that the next record or the timer reveals
+  } else if (lastRecord_.size() == 24 && std::memcmp(lastRecord_.data(), record->bytes.data(), 24) == 0) {
+    // The same record twice in a row.
+  } else {
+    lastRecord_.assign(record->bytes.begin(), record->bytes.end());
+    const uint32_t n = record->numberInRequest;
+    bool placed = false;
+    uint32_t index = 0;
+    while (!requests_.empty()) {
+      Request& head = requests_.front();
+      if (n >= head.next && n < head.count) {
+        index = head.first + n;
+        head.next = n + 1;
+        if (head.next >= head.count) requests_.pop_front();
+        placed = true;
+        break;
+      }
+      requests_.pop_front();  // that answer is over (its tail was lost): the record opens a later one
     }
-    resyncing_ = false;
-  }
-  if (record->numberInRequest != expected_ || expected_ >= requestCount_) {
-    const bool repeat = received_ >= 24 && std::memcmp(log_.data() + received_ - 24, record->bytes.data(), 24) == 0;
-    if (repeat) {
-      host_.startTimer(kTimerRequest, 1000);
-      return;  // the same record twice
+    if (!placed || index > needed) {
+      ++rejectedRecords_;  // a record went missing before this one, or it fits no request
+    } else if (index == needed) {
+      std::memcpy(log_.data() + received_, record->bytes.data(), 24);
+      received_ += 24;
+      if (n % 10 == 0) {
+        host_.progress(roundedPercent(received_, total_));
+        host_.status(platform::cformat("Downloading: %d of %d Bytes", static_cast<int>(received_),
+                                       static_cast<int>(total_)));
+      }
+      if (received_ >= total_) {
+        host_.armWatchdog(false);
+        host_.progress(100);
+        host_.status("Download completed.");
+        state_ = State::Complete;
+        readoutOver_ = true;
+        host_.event(ReadoutEvent::LogComplete, 0);
+        return;
+      }
     }
-    ++rejectedRecords_;
-    requestMissing();  // a record went missing: ask again from the first one not stored
-    return;
+    // index below needed: a record stored already, from a repeated answer.
   }
-  std::memcpy(log_.data() + received_, record->bytes.data(), 24);
-  received_ += 24;
-  ++expected_;
-  if (record->numberInRequest % 10 == 0) {
-    host_.progress(roundedPercent(received_, total_));
-    host_.status(platform::cformat("Downloading: %d of %d Bytes", static_cast<int>(received_),
-                                   static_cast<int>(total_)));
+  // Ask from the first missing record unless an answer on its way still brings it.
+  if (!covered(received_ / 24)) {
+    sendRequest();
+  } else {
+    host_.startTimer(kTimerRequest, 1000);
   }
-  if (received_ >= total_) {
-    host_.armWatchdog(false);
-    host_.progress(100);
-    host_.status("Download completed.");
-    state_ = State::Complete;
-    readoutOver_ = true;
-    host_.event(ReadoutEvent::LogComplete, 0);
-    return;
-  }
-  if (expected_ >= requestCount_) {
-    requestFirst_ = received_ / 24;
-    requestCount_ = missingCount();
-    expected_ = 0;
-    ++retries_;
-    host_.send(ubx::requestLogData(requestFirst_, requestCount_));
-  }
-  host_.startTimer(kTimerRequest, 1000);
 }
 
 void UbxReadout::onWatchdog() {
@@ -247,10 +253,7 @@ void UbxReadout::afterEmpty() {
   if (settings_.serialKind > 1) sendPowerSave();
 }
 
-void UbxReadout::sendPowerSave() {
-  host_.send(ubx::powerSaveMode());
-  waitStep(State::PowerSave);
-}
+void UbxReadout::sendPowerSave() { sendStep(State::PowerSave, ubx::powerSaveMode()); }
 
 void UbxReadout::erased() {
   host_.stopTimer(kTimerErase);
@@ -288,13 +291,21 @@ void UbxReadout::onTimer(int id) {
     if (retries_ > 3) {
       fail("Transfer failed!  Please recycle unit's power and try again.");
     } else {
-      requestMissing();
+      sendRequest();
     }
   } else if (id == kTimerErase && state_ == State::Erasing) {
     host_.status(kEraseFailedText);
     host_.showError(kEraseFailedText);
     finish(1);
   } else if (id == kTimerUbxStep) {
+    const bool waiting = state_ == State::PortSwitch || state_ == State::ContinuousMode ||
+                         state_ == State::WaitingLogInfo || state_ == State::PowerSave;
+    if (waiting && stepTries_ <= 3) {
+      ++stepTries_;
+      host_.send(stepMessage_);
+      host_.startTimer(kTimerUbxStep, kUbxStepMs);
+      return;
+    }
     switch (state_) {
       case State::PortSwitch: fail("The unit did not answer the port configuration."); break;
       case State::ContinuousMode: fail("The unit did not answer the change of its receiver mode."); break;

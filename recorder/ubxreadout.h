@@ -5,6 +5,7 @@
 // Every step that waits for the unit runs a timer, so a silent unit ends the download with a
 // message instead of hanging it.
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -67,9 +68,11 @@ class UbxReadout {
   void erased();
   void pollLogInfo();
   void sendPowerSave();
-  void requestMissing();
+  void sendRequest();
+  bool covered(uint32_t index) const;
   uint32_t missingCount() const;
-  void waitStep(State next);
+  // Sends a step's message and waits for its answer; a time-out sends it again, up to three times.
+  void sendStep(State next, std::vector<uint8_t> message);
   void fail(std::string_view text);
   void finish(int code);
 
@@ -80,10 +83,18 @@ class UbxReadout {
   uint32_t records_ = 0;
   uint32_t total_ = 0;
   uint32_t received_ = 0;
-  uint32_t requestFirst_ = 0;
-  uint32_t requestCount_ = 0;
-  uint32_t expected_ = 0;     // number of the next record within the request
-  bool resyncing_ = false;    // after a re-request: records wait for number 0 of the new answer
+  // Record requests whose answers may still be on their way, oldest first. The unit answers
+  // requests in order, numbering each answer's records from 0, so a record's place in the log is
+  // found by matching its number against these.
+  struct Request {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t next = 0;  // number of the next record expected in its answer
+  };
+  std::deque<Request> requests_;
+  std::vector<uint8_t> lastRecord_;
+  std::vector<uint8_t> stepMessage_;
+  int stepTries_ = 0;
   int retries_ = 0;
   uint64_t rejectedRecords_ = 0;
   bool readoutOver_ = false;  // the read-out ended; the power-save acknowledgement finishes

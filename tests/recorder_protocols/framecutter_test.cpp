@@ -1,5 +1,7 @@
 #include "recorder/framecutter.h"
 
+#include "platform/core/clock.h"
+
 #include <gtest/gtest.h>
 
 #include "recorder/sirfprotocol.h"
@@ -96,6 +98,25 @@ TEST(FrameCutter, WaitsForMoreAndGivesUpOnRequest) {
   got = cutter.next();
   ASSERT_TRUE(got);
   EXPECT_EQ(hex(got->bytes), hex(s));
+}
+
+TEST(FrameCutter, GivesUpAWaitingFrameOnAQuietLine) {
+  platform::ScopedTimeScale fast(0.01);
+  FrameCutter cutter;
+  // Stray bytes that look like a UBX start with a 930-byte payload, then a whole frame.
+  std::vector<uint8_t> in = bytes("B5 62 05 A0 A2 03");
+  append(in, ubx::continuousMode());
+  cutter.feed(in);
+  EXPECT_FALSE(cutter.next());
+  EXPECT_FALSE(cutter.abandonIfQuiet(200));
+  platform::Clock::sleepMs(250);
+  std::vector<std::string> got;
+  while (cutter.abandonIfQuiet(200)) {
+    while (auto f = cutter.next()) {
+      if (f->kind == CutFrame::Kind::Frame) got.push_back(hex(f->bytes));
+    }
+  }
+  EXPECT_EQ(got, std::vector<std::string>{hex(ubx::continuousMode())});
 }
 
 TEST(FrameCutter, AcceptsOnlyTheChosenProtocols) {

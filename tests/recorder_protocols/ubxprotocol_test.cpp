@@ -210,6 +210,13 @@ TEST(UbxReadout, SilentStepsTimeOutWithAMessage) {
     r.start();
     if (c.acksBeforeSilence) r.onFrame(ack(6, 0));
     ASSERT_TRUE(host.timers.count(kTimerUbxStep)) << c.text;
+    // The step's message goes out again three times before the read-out gives up.
+    const auto step = host.sent.back();
+    for (int i = 0; i < 3; ++i) {
+      r.onTimer(kTimerUbxStep);
+      EXPECT_EQ(hex(host.sent.back()), hex(step)) << c.text;
+      EXPECT_FALSE(host.hasEvent(ReadoutEvent::Failed)) << c.text;
+    }
     r.onTimer(kTimerUbxStep);
     EXPECT_TRUE(host.hasEvent(ReadoutEvent::Failed)) << c.text;
     ASSERT_FALSE(host.errors.empty());

@@ -75,7 +75,12 @@ void HostParser::scan() {
     const uint8_t b0 = buf_[0];
     if (b0 == '$') {
       // A text line up to LF; give up on lines that grow absurd.
+      bool broken = false;
       for (std::size_t i = 1; i < buf_.size(); ++i) {
+        if (buf_[i] != '\n' && buf_[i] != '\r' && (buf_[i] < 0x20 || buf_[i] > 0x7E)) {
+          broken = true;  // not a text line after all: look for a start in what follows
+          break;
+        }
         if (buf_[i] == '\n') {
           Heard h;
           h.kind = Heard::Kind::Line;
@@ -85,7 +90,7 @@ void HostParser::scan() {
           goto again;
         }
       }
-      if (buf_.size() > 200) {
+      if (broken || buf_.size() > 200) {
         buf_.erase(buf_.begin());
         continue;
       }

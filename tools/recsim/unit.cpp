@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace recsim {
 
@@ -105,11 +106,21 @@ void Unit::fromHost(const uint8_t* data, std::size_t size, int lineBaud, int64_t
 }
 
 void Unit::onLine(const std::string& line, int64_t now) {
-  (void)now;
-  if (config_.kind == UnitKind::Sirf && !binary_ && line == nmeaSentence("PSRF100,0,38400,8,1,0")) {
-    binary_ = true;
-    speed_ = 38400;
-  }
+  if (config_.kind != UnitKind::Sirf || binary_) return;
+  // "$PSRF100,0,<baud>,8,1,0*hh": SiRF binary at that speed (the download asks for 38400).
+  const std::string head = "$PSRF100,0,";
+  const auto star = line.find('*');
+  if (line.compare(0, head.size(), head) != 0 || star == std::string::npos) return;
+  const std::string body = line.substr(1, star - 1);
+  if (line != nmeaSentence(body)) return;  // checksum and CR LF must be right
+  const std::string rest = body.substr(head.size() - 1);
+  const auto comma = rest.find(',');
+  if (comma == std::string::npos || rest.substr(comma) != ",8,1,0") return;
+  const int baud = std::atoi(rest.substr(0, comma).c_str());
+  if (baud <= 0) return;
+  binary_ = true;
+  speed_ = baud;
+  nextTick_ = now + 1000;
 }
 
 void Unit::onSirf(const Bytes& p, int64_t now) {
@@ -162,6 +173,12 @@ void Unit::onSirf(const Bytes& p, int64_t now) {
     const int baud = (p[22] << 8) | p[23];
     if (baud > 0) speed_ = baud;
     nextTick_ = now + 1000;
+  } else if (id == 0x84) {
+    // Software version poll.
+    const std::string version = std::string(1, '\x06') + "GSW3.5.0-RECSIM";
+    Bytes r(version.begin(), version.end());
+    r.push_back(0);
+    answer(sirfFrame(r), now, true);
   } else {
     answer(sirfFrame(Bytes{0x0C, id}), now, true);  // not understood
   }
@@ -258,9 +275,35 @@ std::string Unit::nmeaBurst(int64_t now) {
   return s;
 }
 
+Bytes Unit::navigationMessage() {
+  // MID 2, measured navigation data: position, velocity, mode, week and time of the current fix.
+  if (track_.empty()) return {};
+  const TruthFix& f = track_[truthIndex_++ % track_.size()];
+  const Ecef e = toEcef(f.latitude, f.longitude, f.height);
+  const GpsStamp g = toGps(f.utcSeconds);
+  Bytes p{0x02};
+  for (double v : {e.x, e.y, e.z}) appendBe32(p, static_cast<uint32_t>(static_cast<int32_t>(std::llround(v))));
+  for (int i = 0; i < 3; ++i) appendBe16(p, 0);
+  p.push_back(0x04);  // mode 1: 3-D fix
+  p.push_back(5);     // HDOP 1.0
+  p.push_back(0);
+  appendBe16(p, static_cast<uint32_t>(g.week & 1023));
+  appendBe32(p, g.timeOfWeek * 100u);
+  p.push_back(6);
+  for (uint8_t prn : {3, 6, 11, 14, 19, 22, 0, 0, 0, 0, 0, 0}) p.push_back(prn);
+  return sirfFrame(p);
+}
+
 void Unit::tick(int64_t now) {
-  if (binary_ || !nmeaOut_ || config_.faults.silent) return;
-  if (now < nextTick_) return;
+  if (config_.faults.silent || now < nextTick_) return;
+  if (binary_) {
+    // A SiRF unit in binary mode reports its fix once a second, as real ones do.
+    if (config_.kind != UnitKind::Sirf || !config_.sirfNavigation) return;
+    nextTick_ = now + 1000;
+    queue(navigationMessage(), now, config_.faults.byteByByte);
+    return;
+  }
+  if (!nmeaOut_) return;
   nextTick_ = now + 1000;
   const std::string s = nmeaBurst(now);
   queue(Bytes(s.begin(), s.end()), now, config_.faults.byteByByte);
@@ -277,7 +320,8 @@ std::vector<OutChunk> Unit::takeDue(int64_t now) {
 
 int64_t Unit::nextDueMs() const {
   int64_t next = out_.empty() ? -1 : out_.front().dueMs;
-  if (!binary_ && nmeaOut_ && !config_.faults.silent) next = next < 0 ? nextTick_ : std::min(next, nextTick_);
+  const bool periodic = binary_ ? (config_.kind == UnitKind::Sirf && config_.sirfNavigation) : nmeaOut_;
+  if (periodic && !config_.faults.silent) next = next < 0 ? nextTick_ : std::min(next, nextTick_);
   return next;
 }
 

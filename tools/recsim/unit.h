@@ -44,6 +44,8 @@ struct UnitConfig {
   int firstLogSector = 1;
   SirfEncodeOptions sirf;
   bool ubxWeek10 = false;
+  // A SiRF unit in binary mode sends its navigation data (MID 2) once a second.
+  bool sirfNavigation = true;
   Faults faults;
 };
 
@@ -75,6 +77,12 @@ class Unit {
   int erasedSectors() const { return erasedSectors_; }
   bool logErased() const { return logErased_; }
   uint64_t garbledBytes() const { return garbled_; }
+  // How often a counted fault (drop, delay, duplicate, damage, junk) was applied.
+  int faultsApplied() const {
+    int n = 0;
+    for (int a : applied_) n += a;
+    return n;
+  }
   std::array<uint16_t, 7> parameters() const { return params_; }
 
  private:
@@ -86,6 +94,7 @@ class Unit {
   bool hit(int period, int& counter);
   void queue(Bytes bytes, int64_t due, bool byByte = false);
   std::string nmeaBurst(int64_t now);
+  Bytes navigationMessage();
 
   UnitConfig config_;
   std::vector<TruthFix> track_;

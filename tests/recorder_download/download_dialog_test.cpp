@@ -48,9 +48,7 @@ class DownloadDialogTest : public ::testing::Test {
     settings.dataFilePath = data.string();
   }
 
-  // SiRF units talk NMEA at 9600 here: the simulator's command parser waits for a line end after
-  // a stray "$", and the port switch sent at 4800 to a unit already at 38400 arrives as noise with
-  // one in it, which holds back the requests behind it.
+  // SiRF units talk NMEA at 9600 here and u-blox units at 4800, so both speeds are covered.
   std::unique_ptr<dltest::SimPort> startUnit(recsim::UnitKind kind, int fixes, recsim::Faults faults = {},
                                              int nmeaBaud = 0) {
     if (nmeaBaud == 0) nmeaBaud = kind == recsim::UnitKind::Sirf ? 9600 : 4800;

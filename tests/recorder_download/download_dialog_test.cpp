@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "downloadharness.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "platform/core/serialport.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/promptservice.h"
 
@@ -472,4 +474,44 @@ TEST_F(DownloadDialogTest, ARealTimeDownloadWithEraseRunsAsAUserMeetsIt) {
   EXPECT_TRUE(unit->runner().withUnit([](recsim::Unit& u) { return u.logErased(); }));
   // The fixed waits alone (port settling, the switch, the speed change, the notice) take seconds.
   EXPECT_GT(seconds, 8.0);
+}
+
+// A mini tracker is a USB device: its port takes any line speed. socat stands between the program's
+// port at 115200 with flow control and the simulated unit held at its own speed.
+TEST_F(DownloadDialogTest, AMiniTrackerIsReadAt115200AndPutBackToPowerSaving) {
+  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 600);
+  const std::filesystem::path link = data / "minitracker";
+  QProcess socat;
+  socat.start("socat", {QString("pty,raw,echo=0,link=%1").arg(QString::fromStdString(link.string())),
+                        QString("%1,raw,echo=0,b4800").arg(QString::fromStdString(unit->path()))});
+  ASSERT_TRUE(socat.waitForStarted(5000));
+  ASSERT_TRUE(dltest::pumpUntil([&] { return std::filesystem::exists(link); }, 5000));
+  dltest::mapPorts({{3, link.string()}});
+  settings.serial = 2;
+  int pcBaud = 0;
+  bool flow = false;
+  DialogRun r = download();
+  r.act = [&](CDownloadDlg& d) {
+    d.command(CDownloadDlg::kIdDownload);
+    if (auto* port = api.Link().port()) {
+      pcBaud = port->baud();
+      flow = port->flow() == platform::FlowControl::RtsCts;
+    }
+  };
+  const std::filesystem::path target = data / "mini.qrv";
+  auto opened = run(r, {PromptAnswer::file(QString::fromStdString(target.string()))});
+  socat.terminate();
+  socat.waitForFinished(5000);
+  ASSERT_TRUE(opened.has_value()) << lastStatus;
+  EXPECT_EQ(pcBaud, 115200);
+  EXPECT_TRUE(flow);
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+  std::string host;
+  for (uint8_t b : unit->runner().capturedBytes(false)) host.push_back(static_cast<char>(b));
+  const std::string continuous("\xB5\x62\x06\x11\x02\x00\x03\x00", 8);
+  const std::string powerSave("\xB5\x62\x06\x11\x02\x00\x03\x01", 8);
+  EXPECT_NE(host.find(continuous), std::string::npos);
+  EXPECT_GT(host.find(powerSave), host.find(continuous));
 }

@@ -515,3 +515,38 @@ TEST_F(DownloadDialogTest, AMiniTrackerIsReadAt115200AndPutBackToPowerSaving) {
   EXPECT_NE(host.find(continuous), std::string::npos);
   EXPECT_GT(host.find(powerSave), host.find(continuous));
 }
+
+// A unit that talks NMEA but answers nothing after the switch, or a u-blox unit that goes quiet
+// after its first acknowledgement: each waiting step times out with its message, and the dialog
+// returns to idle with the port closed.
+TEST_F(DownloadDialogTest, AnUnansweredStepTimesOutAndReturnsToIdle) {
+  struct Case {
+    recsim::UnitKind kind;
+    bool dropAll;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{recsim::UnitKind::Sirf, true, "Download failed!  Please exit the program, reset power to the unit and try again."},
+        Case{recsim::UnitKind::Ubx, false, "The unit did not send its log information."}}) {
+    SCOPED_TRACE(c.message);
+    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTestPrompts prompts(failTest);
+    recsim::Faults faults;
+    if (c.dropAll) faults.drop = 1;  // every answer is lost; the NMEA output goes on
+    auto unit = startUnit(c.kind, 100, faults);
+    DialogRun r = download();
+    dltest::SimPort* sim = unit.get();
+    if (!c.dropAll) {
+      r.act = [sim](CDownloadDlg& d) {
+        d.command(CDownloadDlg::kIdDownload);
+        ASSERT_TRUE(dltest::pumpUntil([&] { return d.sequence().kind() == DownloadSequence::kUbx; }, 30000));
+        sim->runner().stop();
+      };
+    }
+    EXPECT_FALSE(run(r, {PromptAnswer::messageButton(platform::kIdOk, c.message)}).has_value());
+    EXPECT_FALSE(portWasOpen);
+    EXPECT_TRUE(downloadEnabled);
+    EXPECT_EQ(mode, DownloadSequence::kIdle);
+    EXPECT_EQ(lastStatus, c.message);
+  }
+}

@@ -140,7 +140,7 @@ TEST_F(DownloadDialogTest, ReadsEachKindOfUnitIntoASavedFileEqualToTheGroundTrut
   };
   for (const Case& c : {Case{recsim::UnitKind::Sirf, 3000, 2}, Case{recsim::UnitKind::Ubx, 2500, 3}}) {
     SCOPED_TRACE(c.kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
-    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTimeScale scale(0.1);
     platform::ScopedTestPrompts prompts(failTest);
     auto unit = startUnit(c.kind, c.fixes);
     settings.downloadSpeed = c.downloadSpeed;
@@ -217,7 +217,7 @@ TEST_F(DownloadDialogTest, AnUnassignedPortOnlyTellsTheUserToFindIt) {
 TEST_F(DownloadDialogTest, AnErasedUnitIsEmptyAtTheNextDownload) {
   for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
     SCOPED_TRACE(kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
-    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTimeScale scale(0.1);
     platform::ScopedTestPrompts prompts(failTest);
     auto unit = startUnit(kind, 200);
     if (kind == recsim::UnitKind::Ubx) {
@@ -260,7 +260,7 @@ TEST_F(DownloadDialogTest, EraseAfterDownloadErasesOnlyOnceTheFileIsSaved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTimeScale scale(0.1);
     platform::ScopedTestPrompts prompts(failTest);
     recsim::Faults faults;
     faults.refuseErase = c.refuse;
@@ -281,7 +281,7 @@ TEST_F(DownloadDialogTest, EraseAfterDownloadErasesOnlyOnceTheFileIsSaved) {
 }
 
 TEST_F(DownloadDialogTest, DecliningTheSaveKeepsTheRecordingOnTheUnit) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.1);
   platform::ScopedTestPrompts prompts(failTest);
   auto unit = startUnit(recsim::UnitKind::Ubx, 200);
   settings.erase = 1;
@@ -298,7 +298,7 @@ TEST_F(DownloadDialogTest, DecliningTheSaveKeepsTheRecordingOnTheUnit) {
 }
 
 TEST_F(DownloadDialogTest, ASecondChanceAtTheSaveDialogSavesNormally) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.1);
   platform::ScopedTestPrompts prompts(failTest);
   auto unit = startUnit(recsim::UnitKind::Sirf, 100);
   const std::filesystem::path target = data / "again.qrv";
@@ -311,7 +311,7 @@ TEST_F(DownloadDialogTest, ASecondChanceAtTheSaveDialogSavesNormally) {
 
 // A save that cannot be moved into place is reported, and the user may save elsewhere.
 TEST_F(DownloadDialogTest, AFailedSaveIsReportedAndTheFileCanBeSavedElsewhere) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.1);
   platform::ScopedTestPrompts prompts(failTest);
   auto unit = startUnit(recsim::UnitKind::Ubx, 100);
   const std::filesystem::path bad = data / "no such folder" / "x.qrv";
@@ -333,7 +333,7 @@ TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
     recsim::UnitKind kind;
     recsim::Faults faults;
     // Bytes written one by one cost real time of their own, so those runs go nearer real time.
-    double scale = 0.05;
+    double scale = 0.1;
     int fixes = 1200;
   };
   auto make = [](auto f) {
@@ -370,7 +370,9 @@ TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
 TEST_F(DownloadDialogTest, FourUnansweredRequestsGiveTransferFailedAndReturnToIdle) {
   for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
     SCOPED_TRACE(kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
-    platform::ScopedTimeScale scale(0.05);
+    // The u-blox read-out gives up after four seconds of unanswered requests, one second before
+    // its silence watchdog would end it: run it slow enough that a loaded machine keeps that order.
+    platform::ScopedTimeScale scale(kind == recsim::UnitKind::Sirf ? 0.1 : 0.25);
     platform::ScopedTestPrompts prompts(failTest);
     auto unit = startUnit(kind, 3000);
     DialogRun r = download();
@@ -398,7 +400,7 @@ TEST_F(DownloadDialogTest, FourUnansweredRequestsGiveTransferFailedAndReturnToId
 
 // Find Port walks the mapped ports and keeps the one where a unit talks NMEA.
 TEST_F(DownloadDialogTest, FindPortFindsTheTalkingUnitAmongSilentPorts) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.1);
   platform::ScopedTestPrompts prompts(failTest);
   recsim::UnitConfig quiet;
   quiet.faults.silent = true;
@@ -479,7 +481,7 @@ TEST_F(DownloadDialogTest, ARealTimeDownloadWithEraseRunsAsAUserMeetsIt) {
 // A mini tracker is a USB device: its port takes any line speed. socat stands between the program's
 // port at 115200 with flow control and the simulated unit held at its own speed.
 TEST_F(DownloadDialogTest, AMiniTrackerIsReadAt115200AndPutBackToPowerSaving) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.1);
   platform::ScopedTestPrompts prompts(failTest);
   auto unit = startUnit(recsim::UnitKind::Ubx, 600);
   const std::filesystem::path link = data / "minitracker";
@@ -529,7 +531,7 @@ TEST_F(DownloadDialogTest, AnUnansweredStepTimesOutAndReturnsToIdle) {
        {Case{recsim::UnitKind::Sirf, true, "Download failed!  Please exit the program, reset power to the unit and try again."},
         Case{recsim::UnitKind::Ubx, false, "The unit did not send its log information."}}) {
     SCOPED_TRACE(c.message);
-    platform::ScopedTimeScale scale(0.05);
+    platform::ScopedTimeScale scale(0.1);
     platform::ScopedTestPrompts prompts(failTest);
     recsim::Faults faults;
     if (c.dropAll) faults.drop = 1;  // every answer is lost; the NMEA output goes on

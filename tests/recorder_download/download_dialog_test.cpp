@@ -459,6 +459,7 @@ TEST_F(DownloadDialogTest, ASilentUnitCostsNoCpuAndTimesOut) {
   EXPECT_FALSE(run(r, {PromptAnswer::messageButton(platform::kIdOk, "Could not find module.")}).has_value());
   EXPECT_GE(cpuSeconds, 0);
   EXPECT_LT(cpuSeconds, 0.2) << "CPU seconds used in two idle seconds";
+  std::printf("CPU used while idle with the port open: %.3f s in 2 s\n", cpuSeconds);
   EXPECT_FALSE(portWasOpen);
 }
 
@@ -476,6 +477,7 @@ TEST_F(DownloadDialogTest, ARealTimeDownloadWithEraseRunsAsAUserMeetsIt) {
   EXPECT_TRUE(unit->runner().withUnit([](recsim::Unit& u) { return u.logErased(); }));
   // The fixed waits alone (port settling, the switch, the speed change, the notice) take seconds.
   EXPECT_GT(seconds, 8.0);
+  std::printf("real-time download of %zu fixes with erase: %.1f s\n", unit->truth().size(), seconds);
 }
 
 // A mini tracker is a USB device: its port takes any line speed. socat stands between the program's

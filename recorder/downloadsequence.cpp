@@ -247,6 +247,7 @@ void DownloadSequence::switchToBinary() {
   ubxSettings.downloadBaud = downloadBaud_;
   ubxSettings.currentBaud = currentBaud_;
   ubxSettings.eraseOnly = eraseOnly_;
+  sirfEraseOnly_ = eraseOnly_;
   eraseOnly_ = false;  // consulted by this link only
   sirf_ = std::make_unique<SirfReadout>(static_cast<ReadoutHost&>(*this));
   ubx_ = std::make_unique<UbxReadout>(static_cast<ReadoutHost&>(*this), ubxSettings);
@@ -274,7 +275,11 @@ void DownloadSequence::onStartSirfLink() {
 }
 
 void DownloadSequence::onSirfFrame(std::span<const uint8_t> frame) {
-  if (shared_.kind.load() == kSirf && sirf_) sirf_->onFrame(frame);
+  if (shared_.kind.load() != kSirf || !sirf_) return;
+  sirf_->onFrame(frame);
+  // Erase Unit: once the log information has named the sectors, they are erased instead of read
+  // (a block already asked for is then no longer wanted).
+  if (sirfEraseOnly_ && sirf_->state() == SirfReadout::State::Reading) sirf_->startErase();
 }
 
 void DownloadSequence::onUbxFrame(std::span<const uint8_t> frame) {
@@ -502,6 +507,10 @@ void DownloadSequence::onFinished(int code) {
     closeDeviceLink();
   }
   shell_.enableActions(true);
+  if (sirfEraseOnly_) {
+    sirfEraseOnly_ = false;
+    if (code == kFinishDownloaded) code = kFinishNothingToKeep;  // nothing was read to be saved
+  }
   if (declined_) {
     declined_ = false;
     shell_.status(texts_.keptOnUnit);

@@ -203,6 +203,7 @@ class DownloadSequence : private ReadoutHost {
   int currentBaud_ = 4800;
   int downloadBaud_ = 38400;
   bool eraseOnly_ = false;
+  bool sirfEraseOnly_ = false;  // Erase Unit on a SiRF unit: its sectors are erased without a read-out
   int probeNumber_ = 0;
   bool saved_ = false;          // the file of this download is saved
   bool eraseAfterSave_ = false;

@@ -212,23 +212,19 @@ TEST_F(DownloadDialogTest, AnUnassignedPortOnlyTellsTheUserToFindIt) {
   }
 }
 
-// An erased unit: Erase Unit empties a u-blox unit without a read-out; a SiRF unit is read out,
-// saved and erased. The next download finds the memory empty and returns to idle.
+// Erase Unit empties the unit without a read-out and without a save; the next download finds the
+// memory empty and returns to idle.
 TEST_F(DownloadDialogTest, AnErasedUnitIsEmptyAtTheNextDownload) {
   for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
     SCOPED_TRACE(kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
     platform::ScopedTimeScale scale(0.1);
     platform::ScopedTestPrompts prompts(failTest);
     auto unit = startUnit(kind, 200);
-    if (kind == recsim::UnitKind::Ubx) {
+    {
       DialogRun erase;
       erase.act = [](CDownloadDlg& d) { d.command(CDownloadDlg::kIdEraseUnit); };
       EXPECT_FALSE(run(erase, {PromptAnswer::messageButton(platform::kIdYes, "Are you sure you want to erase")}).has_value());
       EXPECT_EQ(lastStatus, "Logged Data Erased");
-    } else {
-      settings.erase = 1;
-      EXPECT_TRUE(run(download(), {PromptAnswer::file(QString::fromStdString((data / "first.qrv").string()))}).has_value());
-      settings.erase = 0;
     }
     EXPECT_FALSE(run(download(), {}).has_value());
     EXPECT_EQ(lastStatus, "Memory Empty.  No Downloadable Data.");

@@ -20,8 +20,9 @@ namespace platform {
 // - Styled pens wider than one pixel draw solid; wide pens have round caps and joins.
 // - Hatch brushes repeat every 8 pixels from the device origin.
 // - Raster operations apply to pens and brushes. Printers and PDF pages have no raster
-//   operations; there XOR and NOT blend by difference, AND by multiplication and OR by screening,
-//   which give the same result as the raster operation on white paper and black ink.
+//   operations; there a pen or brush draws the colour its operation gives on white paper (or its
+//   own colour where that would be white), and blits leave out the pixels that would not change
+//   the paper, so rubber bands, XOR marks and masked icons stay readable.
 
 namespace {
 
@@ -134,9 +135,9 @@ PainterDc::PainterDc(QPaintDevice& device, bool printer) : printer_(printer) {
 }
 
 PainterDc::PainterDc() : memory_(true) {
-  Bitmap initial = Bitmap::create(1, 1, Bitmap::Format::Mono);
-  state().bitmap = initial;
-  attachImage(&initial.image());
+  attached_ = Bitmap::create(1, 1, Bitmap::Format::Mono);
+  state().bitmap = attached_;
+  attachImage(&attached_.image());
   stateChanged();
 }
 
@@ -156,6 +157,7 @@ void PainterDc::beginPainter(QPaintDevice* device) {
 }
 
 void PainterDc::attachImage(QImage* image) {
+  if (painter_.isActive()) painter_.end();  // before the old copy goes
   target_ = image;
   if (is32Bit(*image)) {
     shadow_ = QImage();
@@ -242,8 +244,11 @@ Bitmap PainterDc::selectBitmap(const Bitmap& bitmap) {
 
 void PainterDc::stateChanged() {
   // A restore or select may have changed the bitmap of a memory context.
-  if (memory_ && state().bitmap && !state().bitmap->isNull() && &state().bitmap->image() != target_)
-    attachImage(&state().bitmap->image());
+  if (memory_ && state().bitmap && !state().bitmap->isNull() && &state().bitmap->image() != target_) {
+    const Bitmap previous = attached_;  // alive until the painter has left it
+    attached_ = *state().bitmap;
+    attachImage(&attached_.image());
+  }
   const Size s = pixelSize();
   const QRect surface(0, 0, s.width, s.height);
   if (state().clip) {
@@ -378,31 +383,29 @@ bool PainterDc::preparePen(QPen& qpen) const {
 // Sets the painter's composition for a raster operation and adjusts the colour; skip is set when
 // nothing is to be drawn.
 void PainterDc::setPainterRop(Rop2 rop, QColor* colour, bool* skip) {
-  *skip = false;
+  *skip = rop == Rop2::Nop;
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (printer_) {
+    // Paper has no raster operations: draw the colour the operation gives on white paper, or
+    // the pen's own colour where that would be white and vanish.
+    if (colour && !*skip) {
+      const uint32_t pen = colour->rgb() | kOpaque;
+      const uint32_t onPaper = rop2Pixel(rop, pen, 0xFFFFFFFFu) | kOpaque;
+      *colour = QColor::fromRgb(onPaper == 0xFFFFFFFFu && rop != Rop2::White ? pen : onPaper);
+    }
+    if (painter_.isActive()) painter_.setCompositionMode(mode);
+    return;
+  }
   switch (rop) {
     case Rop2::CopyPen: break;
+    case Rop2::Nop: break;
     case Rop2::Black: if (colour) *colour = Qt::black; break;
     case Rop2::White: if (colour) *colour = Qt::white; break;
-    case Rop2::NotCopyPen: if (colour) *colour = QColor(~colour->rgb() | kOpaque); break;
-    case Rop2::Nop: *skip = true; break;
-    case Rop2::XorPen:
-      mode = printer_ ? QPainter::CompositionMode_Difference : QPainter::RasterOp_SourceXorDestination;
-      break;
-    case Rop2::Not:
-      if (printer_) {
-        mode = QPainter::CompositionMode_Difference;
-        if (colour) *colour = Qt::white;
-      } else {
-        mode = QPainter::RasterOp_NotDestination;
-      }
-      break;
-    case Rop2::MaskPen:
-      mode = printer_ ? QPainter::CompositionMode_Multiply : QPainter::RasterOp_SourceAndDestination;
-      break;
-    case Rop2::MergePen:
-      mode = printer_ ? QPainter::CompositionMode_Screen : QPainter::RasterOp_SourceOrDestination;
-      break;
+    case Rop2::NotCopyPen: if (colour) *colour = QColor::fromRgb(~colour->rgb() | kOpaque); break;
+    case Rop2::XorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case Rop2::Not: mode = QPainter::RasterOp_NotDestination; break;
+    case Rop2::MaskPen: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case Rop2::MergePen: mode = QPainter::RasterOp_SourceOrDestination; break;
   }
   if (painter_.isActive()) painter_.setCompositionMode(mode);
 }
@@ -429,12 +432,13 @@ void PainterDc::segment(Point a, Point b, bool restartStyle) {
                                                                               : Qt::TransparentMode);
   painter_.setBackground(QColor(state().backgroundColour.toQColor()));
   if (qpen.width() > 1) {
-    painter_.drawLine(QPoint(da.x, da.y), QPoint(db.x, db.y));
+    painter_.drawLine(QPointF(da.x + 0.5, da.y + 0.5), QPointF(db.x + 0.5, db.y + 0.5));
   } else if (da.x != db.x || da.y != db.y) {
     // One pixel short of the end point, as on the screen.
-    const double len = std::hypot(double(db.x - da.x), double(db.y - da.y));
+    const double ex = double(db.x) - da.x, ey = double(db.y) - da.y;
+    const double len = std::hypot(ex, ey);
     const double k = (len - 1.0) / len;
-    painter_.drawLine(QPointF(da.x, da.y), QPointF(da.x + (db.x - da.x) * k, da.y + (db.y - da.y) * k));
+    painter_.drawLine(QPointF(da.x, da.y), QPointF(da.x + ex * k, da.y + ey * k));
   }
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
@@ -465,10 +469,12 @@ void PainterDc::polyline(const Point* points, int count) {
         painter_.setBackgroundMode(state().backgroundMode == BackgroundMode::Opaque ? Qt::OpaqueMode
                                                                                     : Qt::TransparentMode);
         painter_.setBackground(state().backgroundColour.toQColor());
-        QPolygon poly;
+        // Wide strokes are centred on pixel centres.
+        const double half = qpen.width() > 1 ? 0.5 : 0.0;
+        QPolygonF poly;
         for (int i = 0; i < count; ++i) {
           const Point d = toDevice(points[i]);
-          poly.append(QPoint(d.x, d.y));
+          poly.append(QPointF(d.x + half, d.y + half));
         }
         painter_.drawPolyline(poly);
       }
@@ -543,7 +549,8 @@ void PainterDc::drawShape(const QPainterPath& fillPath, const QPainterPath& outl
     painter_.setBackgroundMode(state().backgroundMode == BackgroundMode::Opaque ? Qt::OpaqueMode
                                                                                 : Qt::TransparentMode);
     painter_.setBackground(state().backgroundColour.toQColor());
-    painter_.drawPath(outlinePath);
+    if (qpen.width() > 1) painter_.drawPath(outlinePath.translated(0.5, 0.5));  // centred on pixel centres
+    else painter_.drawPath(outlinePath);
   }
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
@@ -720,12 +727,14 @@ void PainterDc::patBlt(int x, int y, int width, int height, BlitOp op) {
   switch (op) {
     case BlitOp::PatCopy: brush = qtBrush(state().brush); break;
     case BlitOp::PatInvert:
+      if (printer_) return;  // an inverted band would hide what it covers on paper
       brush = qtBrush(state().brush);
-      mode = printer_ ? QPainter::CompositionMode_Difference : QPainter::RasterOp_SourceXorDestination;
+      mode = QPainter::RasterOp_SourceXorDestination;
       break;
     case BlitOp::DstInvert:
+      if (printer_) return;
       brush = QBrush(Qt::white);
-      mode = printer_ ? QPainter::CompositionMode_Difference : QPainter::RasterOp_NotDestination;
+      mode = QPainter::RasterOp_NotDestination;
       break;
     case BlitOp::Blackness: brush = QBrush(Qt::black); break;
     case BlitOp::Whiteness: brush = QBrush(Qt::white); break;
@@ -990,23 +999,26 @@ void PainterDc::blit(const Rect& dstLogical, const Dc& source, Rect srcLogical, 
     return;
   }
   if (!painter_.isActive()) return;
-  // Paper: build the picture and blend it.
+  // Paper: build the picture as the operation would leave it on white paper, with the pixels
+  // that leave the destination alone (white under AND, black under OR and XOR) transparent.
   QImage picture(dw, dh, QImage::Format_ARGB32);
   for (int j = 0; j < dh; ++j) {
     QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(j));
     for (int i = 0; i < dw; ++i) {
       uint32_t s;
-      if (!fetch(i, j, s)) row[i] = 0;
-      else row[i] = op == BlitOp::NotSrcCopy ? (~s | kOpaque) : s;
+      row[i] = 0;
+      if (!fetch(i, j, s)) continue;
+      switch (op) {
+        case BlitOp::SrcAnd: if (s != 0xFFFFFFFFu) row[i] = s; break;
+        case BlitOp::SrcPaint: if (s != kOpaque) row[i] = s; break;
+        case BlitOp::SrcInvert: if (s != kOpaque) row[i] = ~s | kOpaque; break;
+        case BlitOp::NotSrcCopy: row[i] = ~s | kOpaque; break;
+        default: row[i] = s; break;
+      }
     }
   }
-  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-  if (op == BlitOp::SrcAnd) mode = QPainter::CompositionMode_Multiply;
-  else if (op == BlitOp::SrcPaint) mode = QPainter::CompositionMode_Screen;
-  else if (op == BlitOp::SrcInvert) mode = QPainter::CompositionMode_Difference;
-  painter_.setCompositionMode(mode);
-  painter_.drawImage(QPoint(dx0, dy0), picture);
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.drawImage(QPoint(dx0, dy0), picture);
 }
 
 }  // namespace platform

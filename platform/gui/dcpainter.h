@@ -103,6 +103,7 @@ private:
   QImage* target_ = nullptr;      // the true pixels when the context has any
   QImage* paintImage_ = nullptr;  // 32-bit pixels written directly (the target or its copy)
   QImage shadow_;                 // 32-bit copy of an 8-bit or monochrome target
+  Bitmap attached_;               // the bitmap of a memory context, kept alive while drawn on
   bool printer_ = false;
   bool memory_ = false;
   int styleCount_ = 0;  // position along the dash pattern of the current line run

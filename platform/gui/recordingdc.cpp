@@ -112,11 +112,11 @@ std::string RecordingDc::format(const Region& r) {
   std::string out = "region(";
   bool first = true;
   for (const Rect& x : r.rects()) {
-    if (!first) out += " ";
-    out += "[" + rect(x.left, x.top, x.right, x.bottom) + "]";
+    out += cformat("%s[%d,%d,%d,%d]", first ? "" : " ", x.left, x.top, x.right, x.bottom);
     first = false;
   }
-  return out + ")";
+  out += ")";
+  return out;
 }
 
 std::string RecordingDc::points(const Point* p, int count) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform {
@@ -150,7 +151,8 @@ std::unique_ptr<Dc> createMemoryDc() { return std::make_unique<PainterDc>(); }
 void PainterDc::beginPainter(QPaintDevice* device) {
   if (painter_.isActive()) painter_.end();
   device_ = device;
-  if (device_ && device_->width() > 0 && device_->height() > 0) painter_.begin(device_);
+  if (!device_ || device_->width() <= 0 || device_->height() <= 0) return;
+  painter_.begin(device_);
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, printer_);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -179,6 +181,14 @@ void PainterDc::pullFromTarget() {
 
 void PainterDc::pushToTarget() {
   if (!target_ || paintImage_ == target_) return;
+  if (target_->format() != QImage::Format_Mono && target_->format() != QImage::Format_Indexed8) {
+    // Other direct-colour formats (16 or 24 bits): convert and copy row by row, so the caller's
+    // image object stays the one it passed.
+    const QImage converted = shadow_.convertToFormat(target_->format());
+    const size_t bytes = size_t(std::min(converted.bytesPerLine(), target_->bytesPerLine()));
+    for (int y = 0; y < target_->height(); ++y) memcpy(target_->scanLine(y), converted.constScanLine(y), bytes);
+    return;
+  }
   // Nearest-colour search of the target's table, memoised per colour.
   const QList<QRgb> table = target_->colorTable();
   std::unordered_map<uint32_t, int> nearest;
@@ -273,9 +283,10 @@ bool PainterDc::inClip(int x, int y) const {
 
 // ----------------------------------------------------------------------------------- lines
 
+// Width 0 is one pixel whatever the mapping; other widths are logical units.
 int PainterDc::devicePenWidth() const {
   const int w = state().pen.width();
-  if (w <= 1) return 1;
+  if (w == 0) return 1;
   return std::max(1, int(std::lround(w * std::fabs(scaleX()))));
 }
 

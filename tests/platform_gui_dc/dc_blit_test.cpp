@@ -164,4 +164,27 @@ TEST(DcBlit, EightBitImageTargetsAreWrittenBack) {
   EXPECT_EQ(image.pixelIndex(3, 4), 0);
 }
 
+TEST(DcBlit, SixteenBitAndEmptyImages) {
+  QImage image(20, 20, QImage::Format_RGB16);
+  image.fill(Qt::white);
+  {
+    PainterDc dc(image);
+    dc.moveTo(0, 5);
+    dc.lineTo(20, 5);
+    dc.fillRect({0, 10, 20, 12}, Brush::solid(kRed));
+  }
+  EXPECT_EQ(image.format(), QImage::Format_RGB16);
+  EXPECT_EQ(at(image, 3, 5), colors::black);
+  EXPECT_EQ(at(image, 3, 11), kRed);
+  EXPECT_EQ(at(image, 3, 8), colors::white);
+
+  QImage empty;
+  PainterDc dc(empty);
+  dc.lineTo(10, 10);
+  dc.rectangle(0, 0, 5, 5);
+  dc.textOut(0, 0, "x");
+  EXPECT_EQ(dc.getPixel(0, 0), invalidColour);
+  EXPECT_EQ(dc.pixelSize(), (Size{0, 0}));
+}
+
 }  // namespace

@@ -48,6 +48,9 @@ TEST(DcFills, EdgesOfRectanglesAndEllipsesWithAndWithoutAPen) {
        {{10, 10, kRed}, {39, 29, kRed}, {40, 20, colors::white}, {25, 30, colors::white}}},
       {"pie", true, [](Dc& dc) { dc.pie(10, 10, 51, 51, 60, 30, 30, 0); },
        {{40, 20, kRed}, {20, 40, colors::white}, {20, 20, colors::white}, {40, 40, colors::white}}},
+      {"arc", true, [](Dc& dc) { dc.arc(10, 10, 51, 51, 60, 30, 30, 0); },
+       {{49, 28, colors::black}, {30, 10, colors::black}, {10, 30, colors::white}, {30, 50, colors::white},
+        {40, 20, colors::white}}},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);

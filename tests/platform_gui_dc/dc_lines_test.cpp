@@ -182,16 +182,51 @@ TEST(DcLines, RasterOperationsOnPens) {
 
 TEST(DcLines, NotTwiceRestoresAndTextIgnoresRasterOperations) {
   QImage image = whiteImage(60, 60);
-  {
-    PainterDc dc(image);
-    dc.setRop2(Rop2::Not);
-    dc.moveTo(0, 30);
-    dc.lineTo(60, 30);
-    EXPECT_EQ(dc.getPixel(10, 30), colors::black);
-    dc.moveTo(0, 30);
-    dc.lineTo(60, 30);
-    EXPECT_EQ(dc.getPixel(10, 30), colors::white);
+  PainterDc dc(image);
+  dc.setRop2(Rop2::Not);
+  dc.moveTo(0, 30);
+  dc.lineTo(60, 30);
+  EXPECT_EQ(dc.getPixel(10, 30), colors::black);
+  dc.moveTo(0, 30);
+  dc.lineTo(60, 30);
+  EXPECT_EQ(dc.getPixel(10, 30), colors::white);
+  // Text draws in its colour whatever the raster operation (XOR of red on white would be cyan).
+  dc.setRop2(Rop2::XorPen);
+  dc.setTextColour(kRed);
+  dc.setBackgroundMode(BackgroundMode::Transparent);
+  Font f;
+  f.height = -30;
+  dc.selectFont(f);
+  dc.textOut(5, 5, "HHH");
+  int red = 0, cyan = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      red += at(image, x, y) == kRed;
+      cyan += at(image, x, y) == ColorRef::rgb(0, 255, 255);
+    }
+  EXPECT_GT(red, 50);
+  EXPECT_EQ(cyan, 0);
+}
+
+TEST(DcLines, PenWidthsUnderAMapping) {
+  QImage image = whiteImage(100, 100);
+  PainterDc dc(image);
+  dc.setMapMode(MapMode::Isotropic);
+  dc.setWindowExt(1, 1);
+  dc.setViewportExt(5, 5);
+  dc.selectPen(Pen(PenStyle::Solid, 0, colors::black));  // width 0: one pixel at any scale
+  dc.moveTo(2, 4);
+  dc.lineTo(18, 4);
+  dc.selectPen(Pen(PenStyle::Solid, 1, colors::black));  // width 1: one logical unit, 5 pixels
+  dc.moveTo(2, 12);
+  dc.lineTo(18, 12);
+  int thin = 0, wide = 0;
+  for (int y = 0; y < 100; ++y) {
+    thin += at(image, 50, y) == colors::black && y < 40;
+    wide += at(image, 50, y) == colors::black && y >= 40;
   }
+  EXPECT_EQ(thin, 1);
+  EXPECT_EQ(wide, 5);
 }
 
 TEST(DcLines, ClipRegionLimitsLines) {

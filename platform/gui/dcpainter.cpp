@@ -894,12 +894,9 @@ void PainterDc::textOut(int x, int y, std::string_view text) {
   if (updateCp) {
     const double rad = angle * M_PI / 180.0;
     const double lw = width / std::fabs(scaleX());
-    int nx = anchor.x, ny = anchor.y;
-    if (!(align & textalign::Right)) {  // left alignment moves on past the text
-      nx += int(std::lround(lw * std::cos(rad)));
-      ny -= int(std::lround(lw * std::sin(rad)));
-    }
-    Dc::moveTo(nx, ny);
+    // Left alignment moves on past the text, right alignment back before it, centre stays.
+    const double step = (align & textalign::Centre) == textalign::Centre ? 0 : (align & textalign::Right) ? -lw : lw;
+    Dc::moveTo(anchor.x + int(std::lround(step * std::cos(rad))), anchor.y - int(std::lround(step * std::sin(rad))));
   }
 }
 

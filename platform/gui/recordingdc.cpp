@@ -268,8 +268,11 @@ void RecordingDc::textOut(int x, int y, std::string_view s) {
   log(cformat("TextOut %d,%d ", at.x, at.y) + quoted(s));
   if (textAlign() & textalign::UpdateCp) {
     // Keep the current position moving as the painting context does.
-    const Size e = textExtent(s);
-    if (!(textAlign() & textalign::Right)) Dc::moveTo(at.x + e.width, at.y);
+    const int a = textAlign();
+    const double w = textExtent(s).width;
+    const double step = (a & textalign::Centre) == textalign::Centre ? 0 : (a & textalign::Right) ? -w : w;
+    const double rad = font().escapement / 10.0 * M_PI / 180.0;
+    Dc::moveTo(at.x + int(std::lround(step * std::cos(rad))), at.y - int(std::lround(step * std::sin(rad))));
   }
 }
 

@@ -164,6 +164,43 @@ TEST(DcBlit, EightBitImageTargetsAreWrittenBack) {
   EXPECT_EQ(image.pixelIndex(3, 4), 0);
 }
 
+// An icon drawn with its white left out, the classic way: a monochrome mask made from the icon's
+// white, ANDed onto the target; a work bitmap gets the mask (icon white, rest black) ANDed with
+// the icon; that is ORed onto the target.
+TEST(DcBlit, MaskedIconComposition) {
+  Bitmap icon = Bitmap::create(6, 6, Bitmap::Format::Rgb32);
+  PainterDc iconDc;
+  iconDc.selectBitmap(icon);
+  iconDc.fillRect({0, 0, 6, 6}, Brush::solid(colors::white));
+  iconDc.fillRect({2, 2, 4, 4}, Brush::solid(kBlue));
+  iconDc.setBackgroundColour(colors::white);
+
+  Bitmap mask = Bitmap::create(6, 6, Bitmap::Format::Mono);
+  PainterDc maskDc;
+  maskDc.selectBitmap(mask);
+  maskDc.bitBlt(0, 0, 6, 6, iconDc, 0, 0, BlitOp::SrcCopy);  // white -> 1, the rest 0
+
+  QImage image = whiteImage(20, 20);
+  image.fill(Qt::green);
+  {
+    PainterDc dc(image);
+    dc.bitBlt(5, 5, 6, 6, maskDc, 0, 0, BlitOp::SrcAnd);  // mono 0 -> text colour black, 1 -> white
+    Bitmap work = Bitmap::create(6, 6, Bitmap::Format::Rgb32);
+    PainterDc workDc;
+    workDc.selectBitmap(work);
+    workDc.setTextColour(colors::white);
+    workDc.setBackgroundColour(colors::black);
+    workDc.bitBlt(0, 0, 6, 6, maskDc, 0, 0, BlitOp::SrcCopy);
+    workDc.bitBlt(0, 0, 6, 6, iconDc, 0, 0, BlitOp::SrcAnd);
+    dc.bitBlt(5, 5, 6, 6, workDc, 0, 0, BlitOp::SrcPaint);
+  }
+  EXPECT_EQ(at(image, 5, 5), kGreen);   // the icon's white is left out
+  EXPECT_EQ(at(image, 7, 7), kBlue);    // its colours are drawn as they are
+  EXPECT_EQ(at(image, 8, 8), kBlue);
+  EXPECT_EQ(at(image, 10, 10), kGreen);
+  EXPECT_EQ(at(image, 4, 4), kGreen);
+}
+
 TEST(DcBlit, SixteenBitAndEmptyImages) {
   QImage image(20, 20, QImage::Format_RGB16);
   image.fill(Qt::white);

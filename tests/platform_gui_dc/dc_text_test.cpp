@@ -133,6 +133,12 @@ TEST(DcText, UpdateCurrentPositionMovesPastTheText) {
   const Size e = dc.textExtent("abc");
   dc.textOut(0, 0, "abc");
   EXPECT_EQ(dc.currentPosition(), (Point{10 + e.width, 5}));
+  dc.setTextAlign(textalign::Right | textalign::Top | textalign::UpdateCp);
+  dc.textOut(0, 0, "abc");
+  EXPECT_EQ(dc.currentPosition(), (Point{10, 5}));
+  dc.setTextAlign(textalign::Centre | textalign::Top | textalign::UpdateCp);
+  dc.textOut(0, 0, "abc");
+  EXPECT_EQ(dc.currentPosition(), (Point{10, 5}));
 }
 
 TEST(DcText, TextSizesFollowTheMapping) {

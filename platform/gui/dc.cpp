@@ -41,56 +41,50 @@ const char* toString(Rop2 rop) {
 Pen Dc::selectPen(const Pen& pen) {
   Pen old = state_.pen;
   state_.pen = pen;
-  stateChanged();
   return old;
 }
 
 Brush Dc::selectBrush(const Brush& brush) {
   Brush old = state_.brush;
   state_.brush = brush;
-  stateChanged();
   return old;
 }
 
 Font Dc::selectFont(const Font& font) {
   Font old = state_.font;
   state_.font = font;
-  stateChanged();
+  stateChanged(StateChange::Font);
   return old;
 }
 
 Bitmap Dc::selectBitmap(const Bitmap& bitmap) {
   Bitmap old = state_.bitmap.value_or(Bitmap());
   state_.bitmap = bitmap;
-  stateChanged();
+  stateChanged(StateChange::Bitmap);
   return old;
 }
 
 ColorRef Dc::setTextColour(ColorRef c) {
   ColorRef old = state_.textColour;
   state_.textColour = c;
-  stateChanged();
   return old;
 }
 
 ColorRef Dc::setBackgroundColour(ColorRef c) {
   ColorRef old = state_.backgroundColour;
   state_.backgroundColour = c;
-  stateChanged();
   return old;
 }
 
 BackgroundMode Dc::setBackgroundMode(BackgroundMode m) {
   BackgroundMode old = state_.backgroundMode;
   state_.backgroundMode = m;
-  stateChanged();
   return old;
 }
 
 Rop2 Dc::setRop2(Rop2 rop) {
   Rop2 old = state_.rop2;
   state_.rop2 = rop;
-  stateChanged();
   return old;
 }
 
@@ -108,12 +102,12 @@ Point Dc::moveTo(int x, int y) {
 
 void Dc::selectClipRegion(const Region& deviceRegion) {
   state_.clip = deviceRegion;
-  stateChanged();
+  stateChanged(StateChange::Clip);
 }
 
 void Dc::removeClip() {
   state_.clip.reset();
-  stateChanged();
+  stateChanged(StateChange::Clip);
 }
 
 namespace {
@@ -128,14 +122,14 @@ void Dc::intersectClipRect(const Rect& logical) {
   const Size s = pixelSize();
   Region base = state_.clip ? *state_.clip : Region::rect({0, 0, s.width, s.height});
   state_.clip = base.intersected(Region::rect(deviceRect(*this, logical)));
-  stateChanged();
+  stateChanged(StateChange::Clip);
 }
 
 void Dc::excludeClipRect(const Rect& logical) {
   const Size s = pixelSize();
   Region base = state_.clip ? *state_.clip : Region::rect({0, 0, s.width, s.height});
   state_.clip = base.subtracted(Region::rect(deviceRect(*this, logical)));
-  stateChanged();
+  stateChanged(StateChange::Clip);
 }
 
 Rect Dc::clipBox() const {
@@ -155,14 +149,14 @@ MapMode Dc::setMapMode(MapMode mode) {
     state_.windowExt = {1, 1};
     state_.viewportExt = {1, 1};
   }
-  stateChanged();
+  stateChanged(StateChange::Mapping);
   return old;
 }
 
 Point Dc::setWindowOrg(int x, int y) {
   Point old = state_.windowOrg;
   state_.windowOrg = {x, y};
-  stateChanged();
+  stateChanged(StateChange::Mapping);
   return old;
 }
 
@@ -170,21 +164,21 @@ Size Dc::setWindowExt(int cx, int cy) {
   Size old = state_.windowExt;
   // Extents are fixed in the text mapping and never zero.
   if (state_.mapMode != MapMode::Text && cx != 0 && cy != 0) state_.windowExt = {cx, cy};
-  stateChanged();
+  stateChanged(StateChange::Mapping);
   return old;
 }
 
 Point Dc::setViewportOrg(int x, int y) {
   Point old = state_.viewportOrg;
   state_.viewportOrg = {x, y};
-  stateChanged();
+  stateChanged(StateChange::Mapping);
   return old;
 }
 
 Size Dc::setViewportExt(int cx, int cy) {
   Size old = viewportExt();
   if (state_.mapMode != MapMode::Text && cx != 0 && cy != 0) state_.viewportExt = {cx, cy};
-  stateChanged();
+  stateChanged(StateChange::Mapping);
   return old;
 }
 
@@ -234,7 +228,7 @@ bool Dc::restore(int level) {
   if (target < 1 || target > depth) return false;
   state_ = saved_[size_t(target - 1)];
   saved_.resize(size_t(target - 1));
-  stateChanged();
+  stateChanged(StateChange::All);
   return true;
 }
 

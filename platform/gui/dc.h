@@ -215,8 +215,9 @@ public:
   std::optional<Bitmap> selectedBitmap() const { return state_.bitmap; }
 
 protected:
-  // Called after any state change that drawing depends on, so implementations can drop caches.
-  virtual void stateChanged() {}
+  // Called after a change that drawing depends on, so implementations can update their caches.
+  enum class StateChange { Font, Bitmap, Clip, Mapping, All };
+  virtual void stateChanged(StateChange) {}
   DcState& state() { return state_; }
   const DcState& state() const { return state_; }
 

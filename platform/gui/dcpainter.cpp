@@ -127,19 +127,19 @@ private:
 
 PainterDc::PainterDc(QImage& image) {
   attachImage(&image);
-  stateChanged();
+  stateChanged(StateChange::All);
 }
 
 PainterDc::PainterDc(QPaintDevice& device, bool printer) : printer_(printer) {
   beginPainter(&device);
-  stateChanged();
+  stateChanged(StateChange::All);
 }
 
 PainterDc::PainterDc() : memory_(true) {
   attached_ = Bitmap::create(1, 1, Bitmap::Format::Mono);
   state().bitmap = attached_;
   attachImage(&attached_.image());
-  stateChanged();
+  stateChanged(StateChange::All);
 }
 
 PainterDc::~PainterDc() {
@@ -252,7 +252,11 @@ Bitmap PainterDc::selectBitmap(const Bitmap& bitmap) {
   return old;
 }
 
-void PainterDc::stateChanged() {
+void PainterDc::stateChanged(StateChange what) {
+  if (what == StateChange::Font || what == StateChange::Mapping) {
+    fontValid_ = false;  // font sizes follow the mapping
+    return;
+  }
   // A restore or select may have changed the bitmap of a memory context.
   if (memory_ && state().bitmap && !state().bitmap->isNull() && &state().bitmap->image() != target_) {
     const Bitmap previous = attached_;  // alive until the painter has left it

@@ -69,7 +69,7 @@ public:
                int my) override;
 
 protected:
-  void stateChanged() override;
+  void stateChanged(StateChange what) override;
 
 private:
   class Scope;

@@ -4,6 +4,7 @@
 #include "platform/gui/dcpainter.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -276,18 +277,59 @@ void RecordingDc::textOut(int x, int y, std::string_view s) {
   }
 }
 
+namespace {
+
+// Without a GUI application there are no fonts; measure by the proportions of the usual sans
+// face instead, so drawing code still gets steady, plausible sizes.
+bool haveFonts() { return qGuiApp != nullptr; }
+
+double estimatedEm(const Font& f, double scaleY) {
+  const double sy = std::fabs(scaleY);
+  if (f.height < 0) return -f.height * sy;
+  if (f.height > 0) return f.height * sy / 1.117;  // ascent + descent of the face is 1.117 em
+  return 12.0 * sy;
+}
+
+TextMetrics estimatedMetrics(const Font& f, double scaleX, double scaleY) {
+  const double em = estimatedEm(f, scaleY), sy = std::fabs(scaleY), sx = std::fabs(scaleX);
+  TextMetrics t;
+  t.ascent = int(std::lround(std::lround(0.905 * em) / sy));
+  t.descent = int(std::lround(std::lround(0.212 * em) / sy));
+  t.height = t.ascent + t.descent;
+  t.internalLeading = std::max(0, t.height - int(std::lround(em / sy)));
+  t.averageCharWidth = int(std::lround(0.55 * em / sx));
+  t.maxCharWidth = int(std::lround(1.1 * em / sx));
+  t.weight = f.weight > 0 ? f.weight : 400;
+  t.italic = f.italic;
+  return t;
+}
+
+}  // namespace
+
 Size RecordingDc::textExtent(std::string_view s) const {
-  const QFont f = deviceFontFor(font(), scaleX(), scaleY(), printer_);
-  const QFontMetrics m(f);
-  const QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
-  const Size out{int(std::lround(m.horizontalAdvance(q) / std::fabs(scaleX()))),
-                 int(std::lround((m.ascent() + m.descent()) / std::fabs(scaleY())))};
+  Size out;
+  if (haveFonts()) {
+    const QFont f = deviceFontFor(font(), scaleX(), scaleY(), printer_);
+    const QFontMetrics m(f);
+    const QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    out = {int(std::lround(m.horizontalAdvance(q) / std::fabs(scaleX()))),
+           int(std::lround((m.ascent() + m.descent()) / std::fabs(scaleY())))};
+  } else {
+    const double em = estimatedEm(font(), scaleY());
+    const qsizetype chars = QString::fromUtf8(s.data(), qsizetype(s.size())).size();
+    out = {int(std::lround(chars * 0.55 * em / std::fabs(scaleX()))), estimatedMetrics(font(), scaleX(), scaleY()).height};
+  }
   if (logQueries_) log("GetTextExtent " + quoted(s) + cformat(" -> %dx%d", out.width, out.height));
   return out;
 }
 
 TextMetrics RecordingDc::textMetrics() const {
-  const TextMetrics t = metricsOf(deviceFontFor(font(), scaleX(), scaleY(), printer_), font(), scaleX(), scaleY());
+  TextMetrics t;
+  if (haveFonts()) {
+    t = metricsOf(deviceFontFor(font(), scaleX(), scaleY(), printer_), font(), scaleX(), scaleY());
+  } else {
+    t = estimatedMetrics(font(), scaleX(), scaleY());
+  }
   if (logQueries_) log("GetTextMetrics");
   return t;
 }

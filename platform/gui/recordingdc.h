@@ -2,7 +2,8 @@
 // A device context that draws nothing and writes every call down, one line each, with its
 // arguments resolved (pens, brushes and fonts spelt out, colours as 0x00BBGGRR). Tests of
 // drawing code compare the log with an expected text instead of pixels. Text is measured with
-// the same fonts as the painting context, so layout decisions come out the same.
+// the same fonts as the painting context, so layout decisions come out the same; without a GUI
+// application (engine tests) it estimates sizes from the usual sans face's proportions.
 
 #include "platform/gui/dc.h"
 

@@ -1,6 +1,9 @@
 // The same drawing on a PDF page: poppler's tools read the text and render the shapes.
 #include "dcprobe.h"
 
+#include "platform/gui/imagecompare.h"
+
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,7 +40,7 @@ void drawSample(Dc& dc, int ppi) {
   dc.stretchBlt(5 * ppi, ppi, 2 * ppi, 2 * ppi, maskDc, 0, 0, 24, 24, BlitOp::SrcAnd);
   Font f;
   f.face = "Arial";
-  f.height = pointFontHeight(dc, 240);
+  f.height = -ppi / 3;  // a third of an inch at any resolution
   dc.selectFont(f);
   dc.setBackgroundMode(BackgroundMode::Transparent);
   dc.textOut(ppi, 6 * ppi, "Quorix track overlay");
@@ -95,6 +98,22 @@ TEST(DcPdf, PopplerReadsTheTextAndRendersTheShapes) {
       reddish += c.red() > 150 && c.green() < 150;
     }
   EXPECT_GT(reddish, 50);  // hatch lines
+
+  // The page as a whole matches the same drawing made on an image at the rendering's resolution.
+  QImage screen(page.width(), page.height(), QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  {
+    PainterDc dc(screen);
+    drawSample(dc, 50);
+  }
+  // Hatches repeat every 8 device pixels, so the page's is finer: leave that square out.
+  for (QImage* im : {&page, &screen}) {
+    QPainter p(im);
+    p.fillRect(QRect(48, 148, 55, 55), Qt::white);
+  }
+  const ImageComparison cmp = compareImages(page, screen, {96, 0.01}, PROJECT_BINARY_DIR "/test-output", "pdf-page");
+  EXPECT_TRUE(cmp.matches) << cmp.message;
+  std::printf("PDF page against image: %s\n", cmp.message.c_str());
 }
 
 }  // namespace

@@ -24,18 +24,16 @@ const char* toString(BlitOp op) {
 }
 
 const char* toString(Rop2 rop) {
-  switch (rop) {
-    case Rop2::Black: return "BLACK";
-    case Rop2::NotCopyPen: return "NOTCOPYPEN";
-    case Rop2::Not: return "NOT";
-    case Rop2::XorPen: return "XORPEN";
-    case Rop2::MaskPen: return "MASKPEN";
-    case Rop2::Nop: return "NOP";
-    case Rop2::CopyPen: return "COPYPEN";
-    case Rop2::MergePen: return "MERGEPEN";
-    case Rop2::White: return "WHITE";
-  }
-  return "?";
+  static const char* const names[] = {"BLACK",   "NOTMERGEPEN", "MASKNOTPEN",  "NOTCOPYPEN",  "MASKPENNOT", "NOT",
+                                      "XORPEN",  "NOTMASKPEN",  "MASKPEN",     "NOTXORPEN",   "NOP",        "MERGENOTPEN",
+                                      "COPYPEN", "MERGEPENNOT", "MERGEPEN",    "WHITE"};
+  const int i = int(rop);
+  return i >= 1 && i <= 16 ? names[i - 1] : "?";
+}
+
+std::optional<Rop2> rop2FromCode(int code) {
+  if (code < 1 || code > 16) return std::nullopt;
+  return Rop2(code);
 }
 
 Pen Dc::selectPen(const Pen& pen) {

@@ -23,18 +23,27 @@ namespace platform {
 
 enum class BackgroundMode : int { Transparent = 1, Opaque = 2 };
 
-// Raster operations of pens and brushes, by their classic numbers.
+// Raster operations of pens and brushes, by their classic numbers (P pen, D destination).
 enum class Rop2 : int {
-  Black = 1,        // 0
-  NotCopyPen = 4,   // ~P
-  Not = 6,          // ~D
-  XorPen = 7,       // P ^ D
-  MaskPen = 9,      // P & D
-  Nop = 11,         // D
-  CopyPen = 13,     // P
-  MergePen = 15,    // P | D
-  White = 16        // 1
+  Black = 1,         // 0
+  NotMergePen = 2,   // ~(P | D)
+  MaskNotPen = 3,    // ~P & D
+  NotCopyPen = 4,    // ~P
+  MaskPenNot = 5,    // P & ~D
+  Not = 6,           // ~D
+  XorPen = 7,        // P ^ D
+  NotMaskPen = 8,    // ~(P & D)
+  MaskPen = 9,       // P & D
+  NotXorPen = 10,    // ~(P ^ D)
+  Nop = 11,          // D
+  MergeNotPen = 12,  // ~P | D
+  CopyPen = 13,      // P
+  MergePenNot = 14,  // P | ~D
+  MergePen = 15,     // P | D
+  White = 16         // 1
 };
+// The operation of a classic number 1..16 (as a host passes it); nothing for other numbers.
+std::optional<Rop2> rop2FromCode(int code);
 
 // Text alignment flags, combined with |: one horizontal and one vertical choice.
 namespace textalign {

@@ -60,19 +60,27 @@ bool dashOn(const DashPattern& p, int n) {
   return true;
 }
 
-uint32_t rop2Pixel(Rop2 rop, uint32_t pen, uint32_t dst) {
+uint32_t rop2Pixel(Rop2 rop, uint32_t p, uint32_t d) {
+  uint32_t r = p;
   switch (rop) {
-    case Rop2::Black: return kOpaque;
-    case Rop2::NotCopyPen: return ~pen | kOpaque;
-    case Rop2::Not: return ~dst | kOpaque;
-    case Rop2::XorPen: return (pen ^ dst) | kOpaque;
-    case Rop2::MaskPen: return (pen & dst) | kOpaque;
-    case Rop2::Nop: return dst;
-    case Rop2::CopyPen: return pen | kOpaque;
-    case Rop2::MergePen: return pen | dst | kOpaque;
-    case Rop2::White: return 0xFFFFFFFFu;
+    case Rop2::Black: r = 0; break;
+    case Rop2::NotMergePen: r = ~(p | d); break;
+    case Rop2::MaskNotPen: r = ~p & d; break;
+    case Rop2::NotCopyPen: r = ~p; break;
+    case Rop2::MaskPenNot: r = p & ~d; break;
+    case Rop2::Not: r = ~d; break;
+    case Rop2::XorPen: r = p ^ d; break;
+    case Rop2::NotMaskPen: r = ~(p & d); break;
+    case Rop2::MaskPen: r = p & d; break;
+    case Rop2::NotXorPen: r = ~(p ^ d); break;
+    case Rop2::Nop: r = d; break;
+    case Rop2::MergeNotPen: r = ~p | d; break;
+    case Rop2::CopyPen: r = p; break;
+    case Rop2::MergePenNot: r = p | ~d; break;
+    case Rop2::MergePen: r = p | d; break;
+    case Rop2::White: r = 0xFFFFFFFFu; break;
   }
-  return pen | kOpaque;
+  return r | kOpaque;
 }
 
 bool is32Bit(const QImage& image) {
@@ -414,13 +422,20 @@ void PainterDc::setPainterRop(Rop2 rop, QColor* colour, bool* skip) {
   switch (rop) {
     case Rop2::CopyPen: break;
     case Rop2::Nop: break;
-    case Rop2::Black: if (colour) *colour = Qt::black; break;
-    case Rop2::White: if (colour) *colour = Qt::white; break;
-    case Rop2::NotCopyPen: if (colour) *colour = QColor::fromRgb(~colour->rgb() | kOpaque); break;
-    case Rop2::XorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case Rop2::Black: mode = QPainter::RasterOp_ClearDestination; break;
+    case Rop2::White: mode = QPainter::RasterOp_SetDestination; break;
+    case Rop2::NotCopyPen: mode = QPainter::RasterOp_NotSource; break;
     case Rop2::Not: mode = QPainter::RasterOp_NotDestination; break;
+    case Rop2::XorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case Rop2::NotXorPen: mode = QPainter::RasterOp_NotSourceXorDestination; break;
     case Rop2::MaskPen: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case Rop2::NotMaskPen: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case Rop2::MaskNotPen: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    case Rop2::MaskPenNot: mode = QPainter::RasterOp_SourceAndNotDestination; break;
     case Rop2::MergePen: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case Rop2::NotMergePen: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case Rop2::MergeNotPen: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case Rop2::MergePenNot: mode = QPainter::RasterOp_SourceOrNotDestination; break;
   }
   if (painter_.isActive()) painter_.setCompositionMode(mode);
 }

@@ -146,17 +146,21 @@ TEST(DcLines, RasterOperationsOnPens) {
   };
   const ColorRef d = ColorRef::rgb(0xF0, 0x0F, 0x55);
   const ColorRef p = ColorRef::rgb(0x3C, 0x3C, 0xFF);
+  auto rgb = [](uint32_t v) { return ColorRef::fromArgb(v); };
+  const uint32_t P = p.toArgb() & 0xFFFFFF, D = d.toArgb() & 0xFFFFFF;
   const RopCase cases[] = {
-      {Rop2::CopyPen, p, d, p},
-      {Rop2::XorPen, p, d, ColorRef::rgb(0xF0 ^ 0x3C, 0x0F ^ 0x3C, 0x55 ^ 0xFF)},
-      {Rop2::MaskPen, p, d, ColorRef::rgb(0xF0 & 0x3C, 0x0F & 0x3C, 0x55 & 0xFF)},
-      {Rop2::MergePen, p, d, ColorRef::rgb(0xF0 | 0x3C, 0x0F | 0x3C, 0x55 | 0xFF)},
-      {Rop2::Not, p, d, ColorRef::rgb(0x0F, 0xF0, 0xAA)},
-      {Rop2::NotCopyPen, p, d, ColorRef::rgb(0xC3, 0xC3, 0x00)},
-      {Rop2::Nop, p, d, d},
-      {Rop2::Black, p, d, colors::black},
-      {Rop2::White, p, d, colors::white},
+      {Rop2::Black, p, d, colors::black},         {Rop2::NotMergePen, p, d, rgb(~(P | D))},
+      {Rop2::MaskNotPen, p, d, rgb(~P & D)},      {Rop2::NotCopyPen, p, d, rgb(~P)},
+      {Rop2::MaskPenNot, p, d, rgb(P & ~D)},      {Rop2::Not, p, d, rgb(~D)},
+      {Rop2::XorPen, p, d, rgb(P ^ D)},           {Rop2::NotMaskPen, p, d, rgb(~(P & D))},
+      {Rop2::MaskPen, p, d, rgb(P & D)},          {Rop2::NotXorPen, p, d, rgb(~(P ^ D))},
+      {Rop2::Nop, p, d, d},                       {Rop2::MergeNotPen, p, d, rgb(~P | D)},
+      {Rop2::CopyPen, p, d, p},                   {Rop2::MergePenNot, p, d, rgb(P | ~D)},
+      {Rop2::MergePen, p, d, rgb(P | D)},         {Rop2::White, p, d, colors::white},
   };
+  EXPECT_EQ(rop2FromCode(7), Rop2::XorPen);
+  EXPECT_FALSE(rop2FromCode(0));
+  EXPECT_FALSE(rop2FromCode(17));
   for (const RopCase& c : cases) {
     SCOPED_TRACE(toString(c.rop));
     for (int width : {1, 4}) {

@@ -827,6 +827,8 @@ ColorRef PainterDc::getPixel(int x, int y) const {
 QFont deviceFontFor(const Font& f, double scaleX, double scaleY, bool printer) {
   QFont q(QString::fromStdString(resolveFontFace(f.face)));
   q.setStyleStrategy(printer ? QFont::PreferDefault : QFont::NoAntialias);
+  // Hinting snaps glyphs to an upright pixel grid: no help for turned text, and costly there.
+  if (f.escapement % 3600 != 0) q.setHintingPreference(QFont::PreferNoHinting);
   q.setWeight(QFont::Weight(std::clamp(f.weight > 0 ? f.weight : 400, 1, 1000)));
   q.setItalic(f.italic);
   q.setUnderline(f.underline);

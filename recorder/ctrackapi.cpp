@@ -291,7 +291,7 @@ void CTrackApi::noteExtents(const TrackPointRecord& r, int index) {
 }
 
 void CTrackApi::noteAltitude(int index) {
-  const int a = GetAltitude(0, index, 0);
+  const int a = CTrackApi::GetAltitude(0, index, 0);
   if (a == kNoAltitude) return;
   if (a > maxAltitude_) maxAltitude_ = a, maxAltitudeIndex_ = index;
   if (a < minAltitude_) minAltitude_ = a, minAltitudeIndex_ = index;
@@ -472,9 +472,7 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   stopList_.clear();
   corrected_.clear();
 
-  double lowLimit = lowSpeedLimit_;
-  if (lowSpeedUnit_ == 1) lowLimit *= 1.609344;
-  if (lowSpeedUnit_ == 2) lowLimit *= 1.852;
+  const double lowLimit = LowSpeedLimitKmh();
 
   bool hasDates = false;
   hasPressure_ = 0;
@@ -493,7 +491,12 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   // and the stop search sums it, so each point's trigonometry is done once.
   std::unique_ptr<double[]> segments(new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(n, 1))]);
   if (!segments) return 0;
+  // Likewise each kept point's local time in seconds, for the stop search (none: INT64_MIN).
+  std::unique_ptr<int64_t[]> seconds(new (std::nothrow) int64_t[static_cast<size_t>(std::max<int64_t>(n, 1))]);
+  if (!seconds) return 0;
   GcVector lastVector{};  // of the point in slot kept - 1
+  int lastDateKey = -1;
+  int64_t lastDayNumber = 0;
 
   for (int64_t i = 0; i < n; ++i) {
     TrackPointRecord r = recs[i];
@@ -568,13 +571,13 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
     if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
     shiftValidTime(&r, static_cast<int64_t>(zoneOffset_) * 3600, timeOfDay);
 
-    // One-second neighbours: compared with the point kept last, both already in degrees, and
-    // before the point may touch the extents, altitude extremes or day list.
     // A point that has not moved (a stop) reuses the vector of the point before it.
     const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
                                 ? lastVector
                                 : gcVector(r.latitude, r.longitude);
     double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
+    // One-second neighbours: compared with the point kept last, both already in degrees, and
+    // before the point may touch the extents, altitude extremes or day list.
     if (filters && kept > 0) {
       const TrackPointRecord& last = recs[kept - 1];
       if (r.time - last.time == 1.0) {
@@ -597,6 +600,21 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
 
     recs[kept] = r;
     segments[kept] = segment;
+    {
+      // Points of one day follow each other: the day number is worked out once per day.
+      const int dateKey = (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) |
+                          static_cast<uint8_t>(r.day);
+      if (dateKey != lastDateKey) {
+        lastDateKey = dateKey;
+        lastDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
+                            ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
+                            : std::numeric_limits<int64_t>::min();
+      }
+      const TimeOfDay t = splitTimeOfDay(r.time);
+      seconds[kept] = lastDayNumber == std::numeric_limits<int64_t>::min()
+                          ? lastDayNumber
+                          : lastDayNumber * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    }
     lastVector = vector;
     noteExtents(r, kept);
     noteAltitude(kept);
@@ -621,9 +639,18 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
     }
   }
   segments_ = std::move(segments);
+  seconds_ = std::move(seconds);
   FindStops();
   segments_.reset();
+  seconds_.reset();
   return 1;
+}
+
+double CTrackApi::LowSpeedLimitKmh() const {
+  double limit = lowSpeedLimit_;
+  if (lowSpeedUnit_ == 1) limit *= 1.609344;
+  if (lowSpeedUnit_ == 2) limit *= 1.852;
+  return limit;
 }
 
 void CTrackApi::SetLowSpeedFilter(int16_t show, float limit, int16_t unit) {
@@ -947,6 +974,10 @@ void CTrackApi::FindStops() {
   bool cachedOk[2] = {false, false};
   auto pointSeconds = [&](int j, int64_t* out) {
     const int slot = j & 1;
+    if (seconds_) {
+      *out = seconds_[j];
+      return *out != std::numeric_limits<int64_t>::min();
+    }
     if (cachedIndex[slot] != j) {
       cachedIndex[slot] = j;
       cachedOk[slot] = GetPointTime(0, j, &cachedTime[slot], 0) != 0;

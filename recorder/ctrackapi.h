@@ -211,6 +211,9 @@ class CTrackApi {
   // The inverse of ApplyTimeZone (used when records go back to a file).
   void RemoveTimeZone(TrackPointRecord* record) const;
   int GetLiveCapacity() const { return liveChunks_ * kLiveChunk; }
+  // The low-speed filter as the load applies it (the live reader drops slow groups the same way).
+  int ShowsLowSpeedPoints() const { return showLowSpeed_; }
+  double LowSpeedLimitKmh() const;
   int HasPressureData() const { return hasPressure_; }
   // The serial link with its receive ring and stop flag, which the consumer thread reads.
   SerialLink& Link();
@@ -272,6 +275,7 @@ class CTrackApi {
   std::vector<StopEntry> stopList_;
   std::vector<DevicePosition> corrected_;  // points the correction box moved, by index
   std::unique_ptr<double[]> segments_;     // during a load: km from each kept point to the one before
+  std::unique_ptr<int64_t[]> seconds_;     // during a load: each kept point's local time
 
   Bound north_, east_, south_, west_;
   int32_t maxAltitude_ = 0, maxAltitudeIndex_ = 0, minAltitude_ = 0, minAltitudeIndex_ = 0;

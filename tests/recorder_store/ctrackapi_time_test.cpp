@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "platform/core/calendar.h"
 #include "recorder/ctrackapi.h"
@@ -308,4 +309,68 @@ TEST(TrackStoreTime, NoStopsWhileNeverMovingOrStillStoppedAtTheEnd) {
   ASSERT_EQ(s.load(recs), 40);
   EXPECT_EQ(s.api.GetStopCount(), 0);
   EXPECT_EQ(s.api.GetTotalDistance(), 0);
+}
+
+TEST(TrackStoreTime, ZoneShiftAndItsInverseOnSingleRecords) {
+  CTrackApi api;
+  api.SetTimeZone(0, -10);
+  TrackPointRecord r = fileRecord(50000, 2000, -15500, 2008, 3, 1);
+  api.ApplyTimeZone(&r);
+  EXPECT_EQ(r.time, 190000);
+  EXPECT_EQ(r.month, 2);
+  EXPECT_EQ(r.day, 29);
+  api.RemoveTimeZone(&r);
+  EXPECT_EQ(r.time, 50000);
+  EXPECT_EQ(r.month, 3);
+  EXPECT_EQ(r.day, 1);
+
+  // A year byte out of range is first replaced by this year's two digits.
+  TrackPointRecord bad = fileRecord(120000, 1, 1, 2007, 6, 15);
+  bad.year = 120;
+  api.ApplyTimeZone(&bad);
+  EXPECT_EQ(yearFromByte(bad.year), platform::civilFromSeconds(std::time(nullptr)).date.year);
+  EXPECT_EQ(bad.time, 20000);
+}
+
+TEST(TrackStoreTime, CompanionPointTimesInUtc) {
+  // The companion's rule: a live point's UTC adds the zone, a stored point's stays local.
+  CTrackApi api(TrackApiVariant::Companion);
+  api.SetTimeZone(0, 2);
+  TrackPointRecord live = fileRecord(120000, 41.0, -87.0, 2007, 3, 9);
+  api.AddLivePoint(live, 0, 0);
+  int64_t local = 0, utc = 0;
+  ASSERT_EQ(api.GetPointTime(1, -1, &local, 0), 1);
+  ASSERT_EQ(api.GetPointTime(1, -1, &utc, 1), 1);
+  EXPECT_EQ(utc - local, 7200);
+  CTrackApi viewer;
+  viewer.SetTimeZone(0, 2);
+  viewer.AddLivePoint(live, 0, 0);
+  ASSERT_EQ(viewer.GetPointTime(1, -1, &utc, 1), 1);
+  EXPECT_EQ(local - utc, 7200);
+}
+
+TEST(TrackStoreTime, FilterArgumentsFromTheViewerSettings) {
+  ViewerStoreSettings v;
+  v.maxSpeed = 250.4;
+  v.minAlt = -400.2;
+  v.maxAlt = 5000.5;
+  v.minAltChange = 49.5;
+  v.minDistChange = 0.08;
+  v.disableFilter = 1;
+  const LoadFilterArgs a = LoadFilterArgs::fromSettings(v, 10, 20);
+  EXPECT_EQ(a.noFilter, 1);
+  EXPECT_EQ(a.maxSpeed, 250);
+  EXPECT_EQ(a.minAltitude, -400);  // -400.7 cut toward zero
+  EXPECT_EQ(a.maxAltitude, 5001);
+  EXPECT_EQ(a.altitudeJump, 50);
+  EXPECT_FLOAT_EQ(a.distanceJump, 0.08f);
+  EXPECT_EQ(a.startTime, 10);
+  EXPECT_EQ(a.endTime, 20);
+  v.maxSpeed = 1e30;  // typed far out of range: saturates
+  EXPECT_EQ(LoadFilterArgs::fromSettings(v).maxSpeed, std::numeric_limits<int>::max());
+
+  ConsoleRecorderServices services(true);
+  v.stopDuration = 1200;
+  services.writeStoreSettings(v);
+  EXPECT_EQ(services.readStoreSettings().stopDuration, 1200);
 }

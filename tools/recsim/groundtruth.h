@@ -1,0 +1,44 @@
+#pragma once
+// The simulated unit's ground truth: a track of UTC-stamped fixes, and the unit's own conversions
+// of them into what a GPS receiver stores (earth-centred coordinates, GPS week and time of week).
+#include <cstdint>
+#include <vector>
+
+namespace recsim {
+
+struct TruthFix {
+  int64_t utcSeconds = 0;  // seconds since 1970-01-01 UTC
+  double latitude = 0;     // degrees
+  double longitude = 0;    // degrees
+  double height = 0;       // metres above the WGS 84 ellipsoid
+  unsigned speedKmh = 0;
+};
+
+struct TrackShape {
+  int64_t startUtc = 1714557600;  // 2024-05-01 10:00:00 UTC
+  double latitude = 48.137;
+  double longitude = 11.575;
+  double height = 520;
+  int fixes = 120;
+  int stepSeconds = 1;
+  unsigned seed = 1;
+  // Each leg's speed cycles through these (m/s): walk, drive, fast jumps; covers every change size.
+  std::vector<double> speeds = {3, 14, 200, 2000};
+  int legLength = 10;
+};
+std::vector<TruthFix> makeTrack(const TrackShape& shape);
+
+struct Ecef {
+  double x = 0, y = 0, z = 0;
+};
+Ecef toEcef(double latitudeDeg, double longitudeDeg, double height);
+
+struct GpsStamp {
+  int64_t week = 0;  // full week since 1980-01-06
+  uint32_t timeOfWeek = 0;
+};
+// UTC to GPS time, leap seconds included.
+GpsStamp toGps(int64_t utcSeconds);
+int64_t daysFromDate(int year, int month, int day);
+
+}  // namespace recsim

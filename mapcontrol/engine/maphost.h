@@ -1,0 +1,44 @@
+#pragma once
+// What the map engine, search and routing layers need of the map object (the control surface).
+// The control implements this interface; the engine reaches the current map object through
+// `Engine::MapObject()` and skips every report when there is none. Everything here runs on the
+// control's user-interface thread.
+#include <cstdint>
+
+#include "mapcontrol/engine/shortstr.h"
+
+namespace mapengine {
+
+// The control's mouse modes the engine looks at.
+enum MapMode : int32_t { MdNormal = 0, MdStreet = 2 };
+// The control's coordinate order.
+enum CoordOrder : int32_t { CdLonLat = 0, CdLatLon = 1 };
+
+class MapHost {
+ public:
+  virtual ~MapHost() = default;
+
+  // The control window (opaque to the engine: device contexts for XOR drawing, hit tests, the
+  // owner of the dialogs the engine opens).
+  virtual void* windowHandle() const = 0;
+  virtual int32_t mapMode() const = 0;
+  virtual int32_t coords() const = 0;
+
+  // The control's last result line (at most 255 characters); writing fires no event.
+  virtual ShortStr result() const = 0;
+  virtual void setResult(const ShortStr& text) = 0;
+
+  // Reports to the host. Each does nothing when the host has not assigned the event.
+  virtual void doFind(const ShortStr& text) = 0;       // one street search hit
+  virtual void doFindPlace(const ShortStr& text) = 0;  // one place, ZIP or telephone row
+  virtual void doFindRte(const ShortStr& text) = 0;    // one directions row
+  virtual void doFindDir(const ShortStr& text) = 0;    // one turn instruction
+  virtual void doStatus(int32_t done, int32_t total) = 0;
+
+  // Repaints the map at once; a call while a repaint runs does nothing.
+  virtual void redraw() = 0;
+  // Removes one pending message of the thread's queue and dispatches it; true when there was one.
+  virtual bool pumpMessage() = 0;
+};
+
+}  // namespace mapengine

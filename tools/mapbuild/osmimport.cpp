@@ -131,11 +131,10 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
     }
     if (!into || !code) continue;
     f.code = code;
-    std::string name = tag(w, "name");
-    if (name.empty()) {
-      name = tag(w, "tiger:name_base");
-      if (!name.empty() && !tag(w, "tiger:name_type").empty()) name += " " + firstOf(tag(w, "tiger:name_type"));
-    }
+    // The census name (base and abbreviated type, "7th St") where the way has one, else its name.
+    std::string name = firstOf(tag(w, "tiger:name_base"));
+    if (!name.empty() && !tag(w, "tiger:name_type").empty()) name += " " + firstOf(tag(w, "tiger:name_type"));
+    if (name.empty()) name = tag(w, "name");
     f.name = storedName(name);
     const std::string route = routeName(tag(w, "ref"));
     const bool major = highway == "motorway" || highway == "trunk" || highway == "primary";

@@ -90,9 +90,12 @@ Built buildStream(const Member& m, int16_t version, const Box& fallback) {
   for (const MapFeature& f : m.lines) out.extent.add(boxOf(f.points));
   for (const MapLabel& l : m.places) out.extent.add(l.at);
   for (const MapLabel& l : m.labels) out.extent.add(l.at);
-  if (out.extent.empty()) out.extent = fallback;
+  // A tile's extent covers its cell, so that the view loader keeps a tile as long as its cell is in view.
+  out.extent.add(fallback);
   VjkWriter w(0, version, 1);
-  w.blockExtent(out.extent.w, out.extent.e, out.extent.s, out.extent.n);
+  // A stream without data has no extent (the file then counts as always in view).
+  if (out.extent.empty()) out.extent = Box{0, 0, 0, 0};
+  else w.blockExtent(out.extent.w, out.extent.e, out.extent.s, out.extent.n);
   // The names first, so that a name reference is its name's position.
   std::vector<std::string> names;
   std::map<std::string, int> nameIndex;

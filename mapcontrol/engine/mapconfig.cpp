@@ -492,7 +492,15 @@ platform::Status AutoLoadConfig() {
   SetConfigName();
   const ConfigState& c = configState();
   if (!c.AutoConfig) return {};
-  return ReadConfigFile(c.ConfigDir + c.ConfigFileName);
+  const std::string own = c.ConfigDir + c.ConfigFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(own, ec) && !c.DataConfigDir.empty()) {
+    std::string seed = c.DataConfigDir;
+    if (seed.back() != '/') seed += '/';
+    seed += c.ConfigFileName;
+    if (std::filesystem::exists(seed, ec)) return ReadConfigFile(seed);
+  }
+  return ReadConfigFile(own);
 }
 
 }  // namespace mapengine

@@ -87,7 +87,8 @@ struct ConfigExtension {
 
 struct ConfigState {
   MapSettings settings;
-  std::string ConfigDir;  // the data directory at start-up, ending with "/"
+  std::string ConfigDir;      // the user's configuration folder, fixed at start-up, ending with "/"
+  std::string DataConfigDir;  // the data directory at start-up: its file seeds a user without one
   std::string ConfigFileName = "Geodrel40.cfg";
   bool AutoConfig = true;
   std::vector<ConfigExtension> extensions;
@@ -114,6 +115,7 @@ void ReadConfigText(std::string_view text);
 
 void SetConfigName();
 platform::Status AutoSaveConfig();
+// Reads ConfigDir's file, or, while the user has none, the data directory's.
 platform::Status AutoLoadConfig();
 
 // Splits text at "," into up to four numbers (unparsable ones count as 0); with degrees each is

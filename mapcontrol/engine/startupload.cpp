@@ -67,7 +67,7 @@ StartupState& startupState() {
 
 std::span<const uint8_t> MapResource(std::string_view type) {
   std::string dir = startupState().ResourceDir;
-  if (dir.empty()) dir = configState().ConfigDir;
+  if (dir.empty()) dir = configState().DataConfigDir;
   if (dir.empty()) dir = engine().DataDir.str();
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const std::string path = dir + std::string(type) + ".ZIP";
@@ -92,14 +92,23 @@ void InitViewDefaults() {
   SavePrevView();
   mapSettings().resetListChoices();
   e.records.ResetRecordStore();
-  e.pool.EmsFreeAll();
-  e.pool.CurrentTag = 0;
+  // The pool is shared by every control of the process: while another control has map files
+  // registered, their pages stay (freeing them would leave its table pointing at freed pages).
+  if (mapFiles().count() == 0) {
+    e.pool.EmsFreeAll();
+    e.pool.CurrentTag = 0;
+  }
 }
 
 void StartupLoad() {
   Engine& e = engine();
   ConfigState& config = configState();
-  config.ConfigDir = e.DataDir.str();
+  // The configuration file is the user's own, in the per-user configuration folder; the data
+  // folder's file gives the settings of a user who has none yet.
+  auto folder = platform::userFolder(platform::UserFolder::Config, "Geodrel40");
+  config.ConfigDir = folder ? folder->string() : e.DataDir.str();
+  if (!config.ConfigDir.empty() && config.ConfigDir.back() != '/') config.ConfigDir += '/';
+  config.DataConfigDir = e.DataDir.str();
   InitFeatureClasses();
   freeDroppedFiles();
   e.records.ResetRecordStore();

@@ -85,6 +85,7 @@ void LoadFixture::SetUp() {
   viewLoadState() = ViewLoadState{};
   startupState() = StartupState{};
   configState().ConfigDir.clear();
+  configState().DataConfigDir.clear();
   configState().AutoConfig = true;
   configState().extensions.clear();
   InitClassDefaults();

@@ -5,6 +5,7 @@
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewport.h"
+#include "platform/core/files.h"
 
 using namespace mapengine;
 
@@ -49,10 +50,39 @@ TEST_F(StartupTest, BaseMapIsRegisteredWithItsExtentAndRecords) {
   EXPECT_EQ(e.extent, base.extent);
   EXPECT_EQ(e.lastId, base.records);
   EXPECT_GT(base.records, 5);
-  EXPECT_EQ(configState().ConfigDir, std::string(SYNTHETIC_DIR) + "/");
+  // The configuration file is the user's own; the data folder's seeds it.
+  const auto own = platform::userFolder(platform::UserFolder::Config, "Geodrel40");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(configState().ConfigDir, own->string() + "/");
+  EXPECT_EQ(configState().DataConfigDir, std::string(SYNTHETIC_DIR) + "/");
+  // A second control (a new view) keeps the loaded map usable: the shared pages stay.
+  InitViewDefaults();
+  ASSERT_EQ(mapFiles().count(), 1);
+  mapFiles().SelectMapFile(1);
+  EXPECT_EQ(engine().records.RecordLastId, base.records);
+  EXPECT_NE(engine().records.RecordById(base.records), nullptr);
+}
+
+TEST_F(StartupTest, UserConfigurationIsSeededFromTheDataFolder) {
+  useSynthetic();
+  const auto own = platform::userFolder(platform::UserFolder::Config, "Geodrel40");
+  ASSERT_TRUE(own);
+  std::filesystem::remove(*own / "Geodrel40.cfg");
+  InitViewDefaults();
+  StartupLoad();
+  ASSERT_TRUE(AutoLoadConfig());
+  EXPECT_EQ(mapSettings().Path_states, std::string(SYNTHETIC_DIR) + "/");
+  mapSettings().LastPlace = "Mine";
+  ASSERT_TRUE(AutoSaveConfig());
+  EXPECT_TRUE(std::filesystem::exists(*own / "Geodrel40.cfg"));
+  EXPECT_EQ(loadtest::readText(std::filesystem::path(SYNTHETIC_DIR) / "Geodrel40.cfg").find("PLC=Mine"),
+            std::string::npos);
   // The configuration folder stays when the data directory changes later.
   engine().DataDir = ShortStr(dir.string() + "/");
-  EXPECT_EQ(configState().ConfigDir, std::string(SYNTHETIC_DIR) + "/");
+  ResetConfigSettings();
+  ASSERT_TRUE(AutoLoadConfig());
+  EXPECT_EQ(mapSettings().LastPlace, "Mine");
+  std::filesystem::remove(*own / "Geodrel40.cfg");
 }
 
 TEST_F(StartupTest, MissingBaseMapRegistersNothing) {

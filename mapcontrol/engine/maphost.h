@@ -35,6 +35,10 @@ class MapHost {
   virtual void doFindDir(const ShortStr& text) = 0;    // one turn instruction
   virtual void doStatus(int32_t done, int32_t total) = 0;
 
+  // A modal message box with the confirmation icon and one OK button (through the prompt
+  // service, so that a test answers it).
+  virtual void showMessage(const ShortStr& text) = 0;
+
   // Repaints the map at once; a call while a repaint runs does nothing.
   virtual void redraw() = 0;
   // Removes one pending message of the thread's queue and dispatches it; true when there was one.

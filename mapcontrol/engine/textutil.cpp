@@ -119,6 +119,10 @@ int PosOf(const ShortStr& s, std::string_view sub) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+void ShowMsg(const ShortStr& s) {
+  if (MapHost* h = engine().MapObject()) h->showMessage(s);
+}
+
 ShortStr AddBackslash(const ShortStr& s) {
   ShortStr out = s;
   if (s.size() > 1 && s[s.size() - 1] != kPathSep) out += kPathSep;

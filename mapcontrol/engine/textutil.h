@@ -24,6 +24,8 @@ int LastNotCharPos(const ShortStr& s, char c);
 ShortStr GetField(const ShortStr& s, char delim, int n);  // n-th field, 1-based, cut to 100
 ShortStr Code3ToStr(int32_t v);
 int PosOf(const ShortStr& s, std::string_view sub);        // 1-based position, 0 when absent
+// Shows s in a message box of the current map object; nothing without one.
+void ShowMsg(const ShortStr& s);
 
 // File names. The path separator of the engine's paths is "/".
 inline constexpr char kPathSep = '/';

@@ -129,8 +129,11 @@ TEST(MapArchive, IndexLookupByNamePrefix) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.archive.filename().string());
     const auto st = reader.openArchiveMember(c.archive, c.name);
     EXPECT_EQ(st.ok(), !c.expected.empty()) << st.message();
-    if (st.ok()) EXPECT_TRUE(readAll(reader, 1) == c.expected);
-    if (!st.ok()) EXPECT_EQ(reader.member().uncompressedSize, 0);
+    if (st.ok()) {
+      EXPECT_TRUE(readAll(reader, 1) == c.expected);
+    } else {
+      EXPECT_EQ(reader.member().uncompressedSize, 0);
+    }
   }
 }
 
@@ -254,4 +257,26 @@ TEST(ArchiveIndexCacheTest, TwentyFirstArchiveEvictsTheMostRecentlyUsed) {
   for (int i = 0; i < 21; ++i) ASSERT_TRUE(reader.openArchiveMember(dir / (std::to_string(i) + ".zpx"), "M0001").ok());
   EXPECT_EQ(std::filesystem::path(cache.entries()[18].key.path).filename(), "18.zpx");
   EXPECT_EQ(std::filesystem::path(cache.entries()[19].key.path).filename(), "20.zpx");
+}
+
+TEST(MapBuilder, DumpOfTheDemoStreamMatchesTheWritersRecords) {
+  const auto dir = testdata::scratchDir("dump");
+  const std::string mb = MAPBUILD_PATH;
+  const auto vjk = (dir / "DEMO.VJK").string();
+  ASSERT_EQ(testdata::run(mb + " demo " + testdata::quote(vjk) + " " + testdata::quote((dir / "want.txt").string())), 0);
+  const auto want = testdata::readFile(dir / "want.txt");
+  ASSERT_EQ(testdata::run(mb + " archive " + testdata::quote((dir / "D.ZPX").string()) + " M0001=" + testdata::quote(vjk) +
+                          ",implode4k"),
+            0);
+  for (const std::string& args : {testdata::quote(vjk), testdata::quote((dir / "D.ZPX").string()) + " M0001"}) {
+    SCOPED_TRACE(args);
+    std::vector<uint8_t> out;
+    ASSERT_EQ(testdata::run(mb + " dump " + args, &out), 0);
+    const std::string text(out.begin(), out.end());
+    const size_t firstLine = text.find('\n');
+    ASSERT_NE(firstLine, std::string::npos);
+    EXPECT_EQ(text.substr(0, 5), "file ");
+    EXPECT_EQ(text.substr(firstLine + 1), std::string(want.begin(), want.end()));
+  }
+  EXPECT_NE(testdata::run(mb + " dump " + testdata::quote((dir / "D.ZPX").string()) + " M0002 2>/dev/null"), 0);
 }

@@ -41,7 +41,9 @@ ImplodeDecoder::Status decodeChunked(const std::vector<uint8_t>& stream, Variant
     pos += used;
     out.insert(out.end(), buf.begin(), buf.begin() + std::ptrdiff_t(made));
     if (st == ImplodeDecoder::Status::Finished || st == ImplodeDecoder::Status::Corrupt) return st;
-    if (st == ImplodeDecoder::Status::NeedInput) EXPECT_EQ(pos, blockEnd);
+    if (st == ImplodeDecoder::Status::NeedInput) {
+      EXPECT_EQ(pos, blockEnd);
+    }
   }
   ADD_FAILURE() << "decoder made no progress";
   return ImplodeDecoder::Status::Corrupt;

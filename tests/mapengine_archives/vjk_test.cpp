@@ -100,7 +100,9 @@ TEST_F(VjkLoad, HeaderRules) {
     const int i = loadMember("H.ZPX", c.member);
     ASSERT_NE(i, 0);
     EXPECT_EQ(loader().MapLoadError, 0);
-    if (c.stream.size() >= 4) EXPECT_EQ(loader().lastVersion(), c.version);
+    if (c.stream.size() >= 4) {
+      EXPECT_EQ(loader().lastVersion(), c.version);
+    }
     EXPECT_EQ(files().entry(i).lastId, c.records);
     EXPECT_EQ(files().entry(i).extent, (std::array<int32_t, 4>{}));
   }

@@ -10,6 +10,7 @@
 
 #include "enginefixture.h"
 #include "fakemaphost.h"
+#include "mapcontrol/engine/textutil.h"
 #include "platform/core/files.h"
 
 namespace mapengine::test {
@@ -170,6 +171,7 @@ TEST(EngineHosts, FirstAttachStartsLastDetachStopsAndTheNewestIsCurrent) {
   FakeMapHost a, b, c;
   EXPECT_EQ(e.MapObject(), nullptr);
   FireFindRte("nobody");  // no current map object: nothing happens
+  ShowMsg("nobody");
   e.attach(&a);
   EXPECT_TRUE(e.started());
   e.attach(&b);
@@ -184,6 +186,8 @@ TEST(EngineHosts, FirstAttachStartsLastDetachStopsAndTheNewestIsCurrent) {
   EXPECT_EQ(b.routeRows, std::vector<std::string>{"row"});
   EXPECT_EQ(b.directions, std::vector<std::string>{"Turn left"});
   EXPECT_EQ(b.resultText, "row");
+  ShowMsg("Route not found");
+  EXPECT_EQ(b.messages, std::vector<std::string>{"Route not found"});
   EXPECT_FALSE(PumpMessage());
   EXPECT_EQ(b.pumps, 1);
   EXPECT_TRUE(e.started());

@@ -27,6 +27,7 @@ class FakeMapHost : public MapHost {
   void doStatus(int32_t done, int32_t total) override {
     if (total != 0) status.push_back(done * 100 / total);
   }
+  void showMessage(const ShortStr& text) override { messages.push_back(text.str()); }
   void redraw() override { ++redraws; }
   bool pumpMessage() override {
     ++pumps;
@@ -36,7 +37,7 @@ class FakeMapHost : public MapHost {
   int32_t mode = MdNormal;
   int32_t order = CdLonLat;
   ShortStr resultText;
-  std::vector<std::string> finds, places, routeRows, directions;
+  std::vector<std::string> finds, places, routeRows, directions, messages;
   std::vector<int32_t> status;
   int redraws = 0;
   int pumps = 0;

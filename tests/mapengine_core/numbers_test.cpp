@@ -161,7 +161,9 @@ TEST_F(EngineTest, TangentTable) {
   EXPECT_EQ(t[89], 11459);
   for (int i = 0; i < 90; ++i) {
     EXPECT_EQ(t[static_cast<size_t>(i)], std::lround(100.0 * std::tan(rad(i + 0.5)))) << i;
-    if (i > 0) EXPECT_GT(t[static_cast<size_t>(i)], t[static_cast<size_t>(i - 1)]) << i;
+    if (i > 0) {
+      EXPECT_GT(t[static_cast<size_t>(i)], t[static_cast<size_t>(i - 1)]) << i;
+    }
   }
 }
 

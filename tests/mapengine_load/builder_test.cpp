@@ -79,6 +79,28 @@ TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   EXPECT_TRUE(names.count("\\x0F5\""));  // the interstate I-5, its "I-" stored as word code 15
 }
 
+TEST_F(BuilderTest, HighwayMapCarriesRouteNumbers) {
+  const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
+  engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
+  InitViewDefaults();
+  StartupLoad();
+  vjkLoader().LoadNamedMapFile(1, "HMAP.ZIP");  // as the route search loads it
+  const int i = mapFiles().FindMapFile("HMAP.ZIP");
+  ASSERT_GT(i, 0);
+  mapFiles().SelectMapFile(i);
+  auto& r = engine().records;
+  // The stream's own records, then one route label for each route number at each label point.
+  EXPECT_GT(r.RecordLastId, manifest.at("HMAP.VJK").records);
+  std::set<std::string> routes;
+  for (const auto& line : vjkdump::recordLines(r, manifest.at("HMAP.VJK").records + 1, r.RecordLastId)) {
+    ASSERT_NE(line.find(" label code=33 "), std::string::npos) << line;
+    routes.insert(line.substr(line.rfind(' ') + 1));
+  }
+  EXPECT_TRUE(routes.count("\"\\x0F5\""));
+  EXPECT_TRUE(routes.count("\"\\x1050\""));
+  EXPECT_TRUE(routes.count("\"\\x1199\""));
+}
+
 TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
   std::string osm = std::string(PROJECT_SHARED_DATA_DIR) + "/West-Oakland.osm.bz2";
   // A worktree one level further down finds the shared data beside its parent.

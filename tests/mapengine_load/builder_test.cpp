@@ -79,26 +79,36 @@ TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   EXPECT_TRUE(names.count("\\x0F5\""));  // the interstate I-5, its "I-" stored as word code 15
 }
 
-TEST_F(BuilderTest, HighwayMapCarriesRouteNumbers) {
+TEST_F(BuilderTest, HighwayNetworkCarriesRouteNumbers) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
   engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
   InitViewDefaults();
   StartupLoad();
-  vjkLoader().LoadNamedMapFile(1, "HMAP.ZIP");  // as the route search loads it
-  const int i = mapFiles().FindMapFile("HMAP.ZIP");
+  // The highway map of the route search registers whole.
+  vjkLoader().LoadNamedMapFile(1, "HMAP.ZIP");
+  const int h = mapFiles().FindMapFile("HMAP.ZIP");
+  ASSERT_GT(h, 0);
+  EXPECT_GE(mapFiles().entry(h).lastId, manifest.at("HMAP.VJK").records);
+  // A tile of the highway network layer: its records, then a route label for each route number
+  // at each label point.
+  const std::string tile = "G0U1U";
+  ASSERT_TRUE(manifest.count(tile));
+  engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
+  vjkLoader().LoadMapFile(9, "mrte.zpx", tile);
+  const int i = mapFiles().FindMapFile(tile);
   ASSERT_GT(i, 0);
   mapFiles().SelectMapFile(i);
   auto& r = engine().records;
-  // The stream's own records, then one route label for each route number at each label point.
-  EXPECT_GT(r.RecordLastId, manifest.at("HMAP.VJK").records);
+  const int own = manifest.at(tile).records;
+  EXPECT_GT(r.RecordLastId, own);
   std::set<std::string> routes;
-  for (const auto& line : vjkdump::recordLines(r, manifest.at("HMAP.VJK").records + 1, r.RecordLastId)) {
+  for (const auto& line : vjkdump::recordLines(r, own + 1, r.RecordLastId)) {
     ASSERT_NE(line.find(" label code=33 "), std::string::npos) << line;
     routes.insert(line.substr(line.rfind(' ') + 1));
   }
-  EXPECT_TRUE(routes.count("\"\\x0F5\""));
-  EXPECT_TRUE(routes.count("\"\\x1050\""));
-  EXPECT_TRUE(routes.count("\"\\x1199\""));
+  EXPECT_TRUE(routes.count("\"\\x0F5\""));   // I-5
+  EXPECT_TRUE(routes.count("\"\\x1050\""));  // US 50
+  EXPECT_TRUE(routes.count("\"\\x1199\""));  // SR 99
 }
 
 TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {

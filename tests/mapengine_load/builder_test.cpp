@@ -139,12 +139,24 @@ TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
   v.Bottom = MapUnit((int64_t(x.y1) + x.y2) / 2 - MapUnit(300 / v.ScaleY));
   LoadViewData(v.ScaleX);
   std::set<std::string> names, classes;
+  bool anchored = false;  // the house number 1612 of a 7th Street address lies in a 7TH ST range
   for (int i = 2; i <= mapFiles().count(); ++i) {
     if (mapFiles().entry(i).name.at1(1) != 'Y') continue;
     mapFiles().SelectMapFile(i);
     auto& r = engine().records;
+    std::map<int, std::string> texts;
+    std::string street;
     for (const auto& line : vjkdump::recordLines(r, 1, r.RecordLastId)) {
-      if (const auto t = line.find(" text \""); t != std::string::npos) names.insert(line.substr(t + 7));
+      if (const auto t = line.find(" text \""); t != std::string::npos) {
+        names.insert(line.substr(t + 7));
+        texts[std::stoi(line.substr(1))] = line.substr(t + 7);
+      }
+      if (const auto n = line.find(" nameref text="); n != std::string::npos) street = texts[std::stoi(line.substr(n + 14))];
+      if (const auto a = line.find(" addr="); a != std::string::npos && street == "7TH ST\"") {
+        const int from = std::stoi(line.substr(a + 6));
+        const int span = std::stoi(line.substr(line.find(" span=") + 6));
+        anchored = anchored || (from <= 1612 && 1612 <= from + span);
+      }
       if (const auto c = line.find("code="); c != std::string::npos && line.find(" polyline ") != std::string::npos)
         classes.insert(std::string(CfccOfCode(std::stoi(line.substr(c + 5)))));
     }
@@ -153,6 +165,7 @@ TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
   EXPECT_TRUE(names.count("WOOD ST\""));
   EXPECT_TRUE(classes.count("A41"));
   EXPECT_TRUE(classes.count("A71"));  // footways
+  EXPECT_TRUE(anchored);
   // The builder's dump shows the same.
   std::string dump;
   for (const auto& n : loadtest::registeredNames()) {

@@ -2,8 +2,11 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <unordered_map>
 
 #include "mapcontrol/engine/featureclass.h"
@@ -68,6 +71,14 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
   std::vector<Way> ways;
   Way* current = nullptr;
   bool inWay = false;
+  // Nodes with a house number on a named street anchor the synthesised ranges of that street.
+  struct Addressed {
+    MapPoint at;
+    std::string street;
+    int32_t number = 0;
+  };
+  std::vector<Addressed> addressed;
+  bool inNode = false;
   while (!reader.atEnd()) {
     reader.readNext();
     if (reader.isStartElement()) {
@@ -78,8 +89,12 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
         const int64_t id = attrs.value("id").toLongLong(&okId);
         const double lat = attrs.value("lat").toDouble(&okLat);
         const double lon = attrs.value("lon").toDouble(&okLon);
-        if (okId && okLat && okLon && std::fabs(lat) <= 90 && std::fabs(lon) <= 180)
+        if (okId && okLat && okLon && std::fabs(lat) <= 90 && std::fabs(lon) <= 180) {
           nodes[id] = {int32_t(std::lround(lon * 15625.0)), int32_t(std::lround(lat * 15625.0))};
+          addressed.emplace_back();
+          addressed.back().at = nodes[id];
+          inNode = true;
+        }
       } else if (name == u"way") {
         ways.emplace_back();
         current = &ways.back();
@@ -90,9 +105,16 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
         if (ok) current->nodes.push_back(ref);
       } else if (name == u"tag" && inWay) {
         current->tags[attrs.value("k").toString().toStdString()] = attrs.value("v").toString().toStdString();
+      } else if (name == u"tag" && inNode) {
+        const auto k = attrs.value("k");
+        if (k == u"addr:street") addressed.back().street = upper(attrs.value("v").toString().toStdString());
+        if (k == u"addr:housenumber") addressed.back().number = attrs.value("v").toInt();
       }
     } else if (reader.isEndElement() && reader.name() == u"way") {
       inWay = false;
+    } else if (reader.isEndElement() && reader.name() == u"node") {
+      if (inNode && (addressed.back().street.empty() || addressed.back().number <= 0)) addressed.pop_back();
+      inNode = false;
     }
   }
   if (reader.hasError())
@@ -102,7 +124,8 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
   MapDataSet d;
   d.title = "OpenStreetMap extract";
   std::map<std::string, int> countyVotes;
-  std::map<std::string, int32_t> nextNumber;  // per street name
+  std::map<std::string, double> metresAlong;  // per street name
+  std::map<size_t, std::string> wayNameOf;    // street segment -> its way's name as tagged
   int64_t sx = 0, sy = 0, n = 0;
   MapPoint lo{INT32_MAX, INT32_MAX}, hi{INT32_MIN, INT32_MIN};
   for (const Way& w : ways) {
@@ -153,16 +176,21 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
     }
     if (into == &d.streets && !f.name.empty() && mapengine::featureClasses().FeatureClass[size_t(code)] >= 9 &&
         mapengine::featureClasses().FeatureClass[size_t(code)] <= 14) {
-      // House numbers: 100 a segment along the street, in the order of the file.
-      int32_t& next = nextNumber[f.name];
-      if (!next) next = 100;
+      // House numbers: even numbers from 100, a hundred to every 160 metres along the street (the
+      // ways of a name in the order of the file).
+      double& along = metresAlong[f.name];
+      auto numberAt = [](double metres) { return 100 + 2 * int32_t(metres / 3.2); };
       for (size_t i = 0; i + 1 < f.points.size(); ++i) {
         MapFeature seg = f;
         seg.points = {f.points[i], f.points[i + 1]};
-        seg.fromAddr = next;
-        seg.toAddr = next + 98;
-        next += 100;
+        const double lat = f.points[i].y * 6.4e-5 * std::numbers::pi / 180;
+        const double mx = (f.points[i + 1].x - f.points[i].x) * 6.4e-5 * 111320 * std::cos(lat);
+        const double my = (f.points[i + 1].y - f.points[i].y) * 6.4e-5 * 110574;
+        seg.fromAddr = numberAt(along);
+        along += std::hypot(mx, my);
+        seg.toAddr = std::max(seg.fromAddr, numberAt(along) - 2);
         into->push_back(std::move(seg));
+        wayNameOf[into->size() - 1] = upper(tag(w, "name"));
       }
       if (major) d.highways.push_back(f);
       continue;
@@ -171,6 +199,33 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
     into->push_back(std::move(f));
   }
   if (n == 0) return platform::Error{"the OpenStreetMap XML holds no roads, railways, water or parks"};
+
+  // A house number of the data moves its street's numbering so that the segment nearest to it
+  // holds about that number (the first anchor of a street wins).
+  std::map<std::string, bool> anchored;
+  for (const Addressed& a : addressed) {
+    size_t best = SIZE_MAX;
+    double bestDistance = 0;
+    for (const auto& [i, wayName] : wayNameOf) {
+      if (wayName != a.street) continue;
+      const MapFeature& f = d.streets[i];
+      const double mx = (double(f.points[0].x) + f.points[1].x) / 2, my = (double(f.points[0].y) + f.points[1].y) / 2;
+      const double dist = std::hypot(mx - a.at.x, my - a.at.y);
+      if (best == SIZE_MAX || dist < bestDistance) best = i, bestDistance = dist;
+    }
+    if (best == SIZE_MAX || anchored[d.streets[best].name]) continue;
+    anchored[d.streets[best].name] = true;
+    const std::string street = d.streets[best].name;
+    const MapFeature& near = d.streets[best];
+    int32_t offset = (a.number - (near.fromAddr + near.toAddr) / 2) / 2 * 2;
+    for (const auto& [i, wayName] : wayNameOf)
+      if (d.streets[i].name == street) offset = std::max(offset, -d.streets[i].fromAddr);
+    for (const auto& [i, wayName] : wayNameOf) {
+      if (d.streets[i].name != street) continue;
+      d.streets[i].fromAddr += offset;
+      d.streets[i].toAddr += offset;
+    }
+  }
 
   // The county with most ways names the data; its state code picks the state archive.
   std::string county;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "mapcontrol/engine/coords.h"
@@ -60,6 +61,25 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
+namespace {
+// The data directory is a short string or a whole path, depending on the engine's version.
+template <typename Text>
+std::string textOf(const Text& t) {
+  if constexpr (requires { t.view(); }) {
+    return std::string(t.view());
+  } else {
+    return std::string(t);
+  }
+}
+}  // namespace
+
+std::string DataDirText() { return textOf(engine().DataDir); }
+
+void SetDataDir(const std::string& folder) {
+  auto& d = engine().DataDir;
+  d = std::remove_reference_t<decltype(d)>(folder);
+}
+
 StartupState& startupState() {
   static StartupState s;
   return s;
@@ -68,7 +88,7 @@ StartupState& startupState() {
 std::span<const uint8_t> MapResource(std::string_view type) {
   std::string dir = startupState().ResourceDir;
   if (dir.empty()) dir = configState().DataConfigDir;
-  if (dir.empty()) dir = engine().DataDir.str();
+  if (dir.empty()) dir = DataDirText();
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const std::string path = dir + std::string(type) + ".ZIP";
   auto& cache = resourceCache();
@@ -106,9 +126,9 @@ void StartupLoad() {
   // The configuration file is the user's own, in the per-user configuration folder; the data
   // folder's file gives the settings of a user who has none yet.
   auto folder = platform::userFolder(platform::UserFolder::Config, "Geodrel40");
-  config.ConfigDir = folder ? folder->string() : e.DataDir.str();
+  config.ConfigDir = folder ? folder->string() : DataDirText();
   if (!config.ConfigDir.empty() && config.ConfigDir.back() != '/') config.ConfigDir += '/';
-  config.DataConfigDir = e.DataDir.str();
+  config.DataConfigDir = DataDirText();
   InitFeatureClasses();
   freeDroppedFiles();
   e.records.ResetRecordStore();
@@ -125,7 +145,7 @@ void StartupLoad() {
   loader.LoadNamedMapFile(1, "VEXEL.ZIP");
   if (mapFiles().count() == 1) mapFiles().SelectMapFile(1);
 
-  const std::string dir = e.DataDir.str();
+  const std::string dir = DataDirText();
   StartupState& s = startupState();
   if (const std::string city = dir + "Autoload.cty"; fileExists(city) && s.loadCityFile) s.loadCityFile(city);
   if (const std::string streets = dir + "Autoload.str"; fileExists(streets) && s.loadStreetFile)

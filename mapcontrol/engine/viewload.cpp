@@ -9,6 +9,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/vjkloader.h"
@@ -75,7 +76,7 @@ void loadMember(const std::string& folder, std::string_view archive, const Short
     return;
   }
   Engine& e = engine();
-  e.DataDir = ShortStr(folder);
+  SetDataDir(folder);
   e.IoError = false;
   VjkLoader& loader = vjkLoader();
   ++st.loadAttempts;
@@ -273,7 +274,6 @@ void LoadViewData(double scale) {
   if (st.running) return;
   st.running = true;
   if (st.clearLabelQueues) st.clearLabelQueues();
-  Engine& e = engine();
   MapFiles& files = mapFiles();
   if (!files.zoomWindow) InstallZoomWindows();
 
@@ -301,7 +301,7 @@ void LoadViewData(double scale) {
     NoteError();
   }
 
-  const ShortStr dataDir = e.DataDir;
+  const std::string dataDir = DataDirText();
   if (std::isfinite(scale)) {
     unloadLeft(scale);
     files.StreetDetailScale = ScaleForMiles(2);
@@ -313,7 +313,7 @@ void LoadViewData(double scale) {
     NoteError();
   }
   if (st.flushLabelQueues) st.flushLabelQueues();
-  e.DataDir = dataDir;
+  SetDataDir(dataDir);
   st.running = false;
 }
 

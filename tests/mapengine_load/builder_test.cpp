@@ -42,7 +42,7 @@ TEST_F(BuilderTest, EveryArchiveOfTheSyntheticFolderPassesUnzip) {
 
 TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
-  engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
+  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
   InitViewDefaults();
   StartupLoad();
   int segments = 0, addressed = 0, members = 0;
@@ -51,7 +51,7 @@ TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   for (const auto& [member, m] : manifest) {
     if (m.archive != "06.AEF") continue;
     ++members;
-    engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
+    SetDataDir(std::string(SYNTHETIC_DIR) + "/");
     vjkLoader().LoadMapFile(9, "06.AEF", member);
     const int i = mapFiles().FindMapFile(member);
     ASSERT_GT(i, 0) << member;
@@ -81,7 +81,7 @@ TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
 
 TEST_F(BuilderTest, HighwayNetworkCarriesRouteNumbers) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
-  engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
+  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
   InitViewDefaults();
   StartupLoad();
   // The highway map of the route search registers whole.
@@ -93,7 +93,7 @@ TEST_F(BuilderTest, HighwayNetworkCarriesRouteNumbers) {
   // at each label point.
   const std::string tile = "G0U1U";
   ASSERT_TRUE(manifest.count(tile));
-  engine().DataDir = ShortStr(std::string(SYNTHETIC_DIR) + "/");
+  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
   vjkLoader().LoadMapFile(9, "mrte.zpx", tile);
   const int i = mapFiles().FindMapFile(tile);
   ASSERT_GT(i, 0);
@@ -124,7 +124,7 @@ TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
       << out;
   expectArchivesPassUnzip(dir);
   // The engine starts on the folder and a view of the extract loads its street tiles.
-  engine().DataDir = ShortStr(dir.string() + "/");
+  SetDataDir(dir.string() + "/");
   InitViewDefaults();
   StartupLoad();
   ASSERT_EQ(mapFiles().count(), 1);

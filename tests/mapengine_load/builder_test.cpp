@@ -40,6 +40,20 @@ TEST_F(BuilderTest, EveryArchiveOfTheSyntheticFolderPassesUnzip) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SYNTHETIC_DIR) / name)) << name;
 }
 
+TEST_F(BuilderTest, SyntheticFolderIsTheSameOnEveryBuild) {
+  for (const char* sub : {"a", "b"})
+    ASSERT_EQ(loadtest::run(loadtest::quote(MAPBUILD_PATH) + " synthetic " + loadtest::quote((dir / sub).string())), 0);
+  int compared = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir / "a")) {
+    const auto name = f.path().filename();
+    if (name == "Geodrel40.cfg") continue;  // it names its own folder
+    EXPECT_EQ(loadtest::readText(f.path()), loadtest::readText(dir / "b" / name)) << name;
+    EXPECT_EQ(loadtest::readText(f.path()), loadtest::readText(std::filesystem::path(SYNTHETIC_DIR) / name)) << name;
+    ++compared;
+  }
+  EXPECT_GE(compared, 14);
+}
+
 TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
   SetDataDir(std::string(SYNTHETIC_DIR) + "/");

@@ -20,7 +20,7 @@ constexpr MapUnit kCityX = -1901403, kCityY = 590931;
 
 void startOnSynthetic() {
   engine().start();
-  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
+  engine().DataDir = std::string(SYNTHETIC_DIR) + "/";
   InitViewDefaults();
   StartupLoad();
   ReadConfigFile(std::string(SYNTHETIC_DIR) + "/Geodrel40.cfg");

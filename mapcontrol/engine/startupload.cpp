@@ -61,25 +61,6 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-namespace {
-// The data directory is a short string or a whole path, depending on the engine's version.
-template <typename Text>
-std::string textOf(const Text& t) {
-  if constexpr (requires { t.view(); }) {
-    return std::string(t.view());
-  } else {
-    return std::string(t);
-  }
-}
-}  // namespace
-
-std::string DataDirText() { return textOf(engine().DataDir); }
-
-void SetDataDir(const std::string& folder) {
-  auto& d = engine().DataDir;
-  d = std::remove_reference_t<decltype(d)>(folder);
-}
-
 StartupState& startupState() {
   static StartupState s;
   return s;
@@ -88,7 +69,7 @@ StartupState& startupState() {
 std::span<const uint8_t> MapResource(std::string_view type) {
   std::string dir = startupState().ResourceDir;
   if (dir.empty()) dir = configState().DataConfigDir;
-  if (dir.empty()) dir = DataDirText();
+  if (dir.empty()) dir = engine().DataDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const std::string path = dir + std::string(type) + ".ZIP";
   auto& cache = resourceCache();
@@ -126,9 +107,9 @@ void StartupLoad() {
   // The configuration file is the user's own, in the per-user configuration folder; the data
   // folder's file gives the settings of a user who has none yet.
   auto folder = platform::userFolder(platform::UserFolder::Config, "Geodrel40");
-  config.ConfigDir = folder ? folder->string() : DataDirText();
+  config.ConfigDir = folder ? folder->string() : engine().DataDir;
   if (!config.ConfigDir.empty() && config.ConfigDir.back() != '/') config.ConfigDir += '/';
-  config.DataConfigDir = DataDirText();
+  config.DataConfigDir = engine().DataDir;
   InitFeatureClasses();
   freeDroppedFiles();
   e.records.ResetRecordStore();
@@ -145,7 +126,7 @@ void StartupLoad() {
   loader.LoadNamedMapFile(1, "VEXEL.ZIP");
   if (mapFiles().count() == 1) mapFiles().SelectMapFile(1);
 
-  const std::string dir = DataDirText();
+  const std::string dir = engine().DataDir;
   StartupState& s = startupState();
   if (const std::string city = dir + "Autoload.cty"; fileExists(city) && s.loadCityFile) s.loadCityFile(city);
   if (const std::string streets = dir + "Autoload.str"; fileExists(streets) && s.loadStreetFile)

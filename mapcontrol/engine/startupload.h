@@ -23,8 +23,6 @@ struct StartupState {
 StartupState& startupState();
 
 // The control's data directory as a whole path, and setting it.
-std::string DataDirText();
-void SetDataDir(const std::string& folder);
 
 // The bytes of the control's resource archive of a type ("VEXEL", "HMAP"); empty when missing.
 // The bytes stay valid until the next start-up load.

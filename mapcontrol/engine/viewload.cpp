@@ -76,7 +76,7 @@ void loadMember(const std::string& folder, std::string_view archive, const Short
     return;
   }
   Engine& e = engine();
-  SetDataDir(folder);
+  engine().DataDir = folder;
   e.IoError = false;
   VjkLoader& loader = vjkLoader();
   ++st.loadAttempts;
@@ -301,7 +301,7 @@ void LoadViewData(double scale) {
     NoteError();
   }
 
-  const std::string dataDir = DataDirText();
+  const std::string dataDir = engine().DataDir;
   if (std::isfinite(scale)) {
     unloadLeft(scale);
     files.StreetDetailScale = ScaleForMiles(2);
@@ -313,7 +313,7 @@ void LoadViewData(double scale) {
     NoteError();
   }
   if (st.flushLabelQueues) st.flushLabelQueues();
-  SetDataDir(dataDir);
+  engine().DataDir = dataDir;
   st.running = false;
 }
 

@@ -56,7 +56,7 @@ TEST_F(BuilderTest, SyntheticFolderIsTheSameOnEveryBuild) {
 
 TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
-  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
+  engine().DataDir = std::string(SYNTHETIC_DIR) + "/";
   InitViewDefaults();
   StartupLoad();
   int segments = 0, addressed = 0, members = 0;
@@ -65,7 +65,7 @@ TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
   for (const auto& [member, m] : manifest) {
     if (m.archive != "06.AEF") continue;
     ++members;
-    SetDataDir(std::string(SYNTHETIC_DIR) + "/");
+    engine().DataDir = std::string(SYNTHETIC_DIR) + "/";
     vjkLoader().LoadMapFile(9, "06.AEF", member);
     const int i = mapFiles().FindMapFile(member);
     ASSERT_GT(i, 0) << member;
@@ -95,7 +95,7 @@ TEST_F(BuilderTest, SyntheticCityHasThousandsOfNamedAddressedStreets) {
 
 TEST_F(BuilderTest, HighwayNetworkCarriesRouteNumbers) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
-  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
+  engine().DataDir = std::string(SYNTHETIC_DIR) + "/";
   InitViewDefaults();
   StartupLoad();
   // The highway map of the route search registers whole.
@@ -107,7 +107,7 @@ TEST_F(BuilderTest, HighwayNetworkCarriesRouteNumbers) {
   // at each label point.
   const std::string tile = "G0U1U";
   ASSERT_TRUE(manifest.count(tile));
-  SetDataDir(std::string(SYNTHETIC_DIR) + "/");
+  engine().DataDir = std::string(SYNTHETIC_DIR) + "/";
   vjkLoader().LoadMapFile(9, "mrte.zpx", tile);
   const int i = mapFiles().FindMapFile(tile);
   ASSERT_GT(i, 0);
@@ -138,7 +138,7 @@ TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
       << out;
   expectArchivesPassUnzip(dir);
   // The engine starts on the folder and a view of the extract loads its street tiles.
-  SetDataDir(dir.string() + "/");
+  engine().DataDir = dir.string() + "/";
   InitViewDefaults();
   StartupLoad();
   ASSERT_EQ(mapFiles().count(), 1);

@@ -90,7 +90,7 @@ void LoadFixture::SetUp() {
   configState().extensions.clear();
   InitClassDefaults();
   dir = loadtest::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  SetDataDir(dir.string() + "/");
+  engine().DataDir = dir.string() + "/";
 }
 
 void LoadFixture::TearDown() {

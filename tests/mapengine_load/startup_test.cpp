@@ -13,7 +13,7 @@ namespace {
 
 class StartupTest : public LoadFixture {
  protected:
-  void useSynthetic() { SetDataDir(std::string(SYNTHETIC_DIR) + "/"); }
+  void useSynthetic() { engine().DataDir = std::string(SYNTHETIC_DIR) + "/"; }
 };
 
 TEST_F(StartupTest, ViewDefaultsOfANewControl) {
@@ -78,7 +78,7 @@ TEST_F(StartupTest, UserConfigurationIsSeededFromTheDataFolder) {
   EXPECT_EQ(loadtest::readText(std::filesystem::path(SYNTHETIC_DIR) / "Geodrel40.cfg").find("PLC=Mine"),
             std::string::npos);
   // The configuration folder stays when the data directory changes later.
-  SetDataDir(dir.string() + "/");
+  engine().DataDir = dir.string() + "/";
   ResetConfigSettings();
   ASSERT_TRUE(AutoLoadConfig());
   EXPECT_EQ(mapSettings().LastPlace, "Mine");

@@ -24,7 +24,7 @@ class ViewLoadTest : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    SetDataDir(std::string(SYNTHETIC_DIR) + "/");
+    engine().DataDir = std::string(SYNTHETIC_DIR) + "/";
     InitViewDefaults();
     StartupLoad();
     ASSERT_TRUE(ReadConfigFile(std::string(SYNTHETIC_DIR) + "/Geodrel40.cfg"));
@@ -156,11 +156,11 @@ TEST_F(ViewLoadTest, HighwayNetworkWindow) {
 }
 
 TEST_F(ViewLoadTest, DataDirAndViewAfterALoad) {
-  SetDataDir("/somewhere/else/");
+  engine().DataDir = "/somewhere/else/";
   view(kCityX, kCityY, 1);
   CurView().Right = 0;
   load();
-  EXPECT_EQ(DataDirText(), "/somewhere/else/");
+  EXPECT_EQ(engine().DataDir, "/somewhere/else/");
   const TViewRec& v = CurView();
   EXPECT_EQ(v.Right, v.Left + MapUnit(std::trunc(800 / v.ScaleX + 0.5)));
   // A call while one runs returns at once.

@@ -278,8 +278,15 @@ void checkAgainstReference(const std::vector<TrackPointRecord>& file, const Conf
     EXPECT_GT(stops.size(), 0u);
     EXPECT_GT(days.size(), 1u);
   }
-  for (size_t k = 0; k < stops.size(); ++k)
-    EXPECT_EQ(std::memcmp(&api.GetStopList()[k], &stops[k], sizeof(StopEntry)), 0) << "stop " << k;
+  for (size_t k = 0; k < stops.size(); ++k) {
+    const StopEntry& a = api.GetStopList()[k];
+    const StopEntry& b = stops[k];
+    EXPECT_TRUE(a.firstIndex == b.firstIndex && a.lastIndex == b.lastIndex && a.stopDuration == b.stopDuration &&
+                a.seconds == b.seconds && a.minutes == b.minutes && a.hours == b.hours && a.days == b.days &&
+                a.distance == b.distance && a.maxSpeed == b.maxSpeed)
+        << "stop " << k << ": " << a.firstIndex << ".." << a.lastIndex << " / " << b.firstIndex << ".."
+        << b.lastIndex << ", " << a.distance << " / " << b.distance;
+  }
   EXPECT_EQ(api.GetMaxSpeed(0), companionMax);
   EXPECT_EQ(api.GetMaxSpeedIndex(), companionMaxAt);
 

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -79,6 +83,22 @@ GcVector gcVector(double lat, double lon) {
   GcVector v{lat, lon, s * std::cos(l), s * std::sin(l), std::cos(c), 0};
   v.length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return v;
+}
+
+// The correction box: positions (ddmm) a receiver reports there are moved by a fixed amount.
+constexpr double kCorrectionLatitude = 0.184;
+constexpr double kCorrectionLongitude = 0.172;
+bool inCorrectionBox(double lat, double lon) { return lat > 1845 && lat <= 2230 && lon >= -16100 && lon < -15430; }
+
+// The vector a load works out for a record in file encoding that it keeps: of its position moved
+// by the correction box and in degrees.
+GcVector storeVector(const TrackPointRecord& r) {
+  double lat = r.latitude, lon = r.longitude;
+  if (inCorrectionBox(lat, lon)) {
+    lat += kCorrectionLatitude;
+    lon -= kCorrectionLongitude;
+  }
+  return gcVector(ddmmToDegrees(lat), ddmmToDegrees(lon));
 }
 
 // Central angle in radians; 0 for the same point or when the arithmetic gives no number.
@@ -449,6 +469,96 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
                       endTime);
 }
 
+// Reads a point file a piece at a time on a second thread, one piece ahead of the thread that
+// cleans them, and works out each record's unit-sphere vector there too: the copy out of the
+// file and the sines and cosines of every point are then off the cleaning thread, which only
+// waits when it is ahead. Two pieces take turns.
+class PieceReader {
+ public:
+  static constexpr uint64_t kPiece = 4096;  // records (256 KiB)
+
+  struct Piece {
+    std::unique_ptr<TrackPointRecord[]> records;
+    std::unique_ptr<GcVector[]> vectors;
+    uint64_t count = 0;
+    bool full = false;   // read and waiting to be cleaned
+    bool failed = false;
+  };
+
+  explicit PieceReader(const OpenPointFile& file) : file_(file), total_(file.recordCount()) {}
+  ~PieceReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  bool start() {
+    const uint64_t size = std::min(total_, kPiece);
+    for (Piece& p : pieces_) {
+      p.records.reset(new (std::nothrow) TrackPointRecord[size]);
+      p.vectors.reset(new (std::nothrow) GcVector[size]);
+      if (!p.records || !p.vectors) return false;
+    }
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Waits for piece `n` (0, 1, 2, ... in turn); null when it could not be read.
+  const Piece* take(uint64_t n) {
+    Piece& p = pieces_[n & 1];
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return p.full; });
+    return p.failed ? nullptr : &p;
+  }
+  // Piece `n` is cleaned: its buffers may take the piece after next.
+  void release(uint64_t n) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pieces_[n & 1].full = false;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void run() {
+    for (uint64_t n = 0, first = 0; first < total_; ++n, first += kPiece) {
+      Piece& p = pieces_[n & 1];
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !p.full || stop_; });
+        if (stop_) return;
+      }
+      p.count = std::min(kPiece, total_ - first);
+      p.failed = !file_.readRecords(first, p.count, p.records.get());
+      if (!p.failed)
+        for (uint64_t i = 0; i < p.count; ++i) p.vectors[i] = storeVector(p.records[i]);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        p.full = true;
+      }
+      changed_.notify_all();
+      if (p.failed) return;
+    }
+  }
+
+  const OpenPointFile& file_;
+  const uint64_t total_;
+  Piece pieces_[2];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 // The stop search one point at a time, so that a load can run it while it keeps the points and
 // FindStops can run it over the stored array: a run of slow points, or the gap after a point,
 // of at least the stop duration makes an entry with the distance and top speed since the entry
@@ -677,7 +787,8 @@ struct CTrackApi::LoadPass {
     fastestIndex = 0;
   }
 
-  void feed(const TrackPointRecord* records, int64_t count) {
+  // `vectors`, when given, holds storeVector of each record (see PieceReader).
+  void feed(const TrackPointRecord* records, const GcVector* vectors, int64_t count) {
     for (int64_t k = 0; k < count; ++k) {
       const int64_t i = index++;
       TrackPointRecord r = records[k];
@@ -720,9 +831,9 @@ struct CTrackApi::LoadPass {
 
       const double deviceLat = r.latitude, deviceLon = r.longitude;
       bool moved = false;
-      if (r.latitude > 1845 && r.latitude <= 2230 && r.longitude >= -16100 && r.longitude < -15430) {
-        r.latitude += 0.184;
-        r.longitude -= 0.172;
+      if (inCorrectionBox(r.latitude, r.longitude)) {
+        r.latitude += kCorrectionLatitude;
+        r.longitude -= kCorrectionLongitude;
         moved = true;
       }
 
@@ -759,7 +870,7 @@ struct CTrackApi::LoadPass {
       // A point that has not moved (a stop) reuses the vector of the point before it.
       const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
                                   ? lastVector
-                                  : gcVector(r.latitude, r.longitude);
+                                  : vectors ? vectors[k] : gcVector(r.latitude, r.longitude);
       double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
       // One-second neighbours: compared with the point kept last, both already in degrees, and
       // before the point may touch the extents, altitude extremes or day list.
@@ -865,20 +976,21 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   // The file is read a piece at a time into a buffer that stays in the cache, and each piece is
   // cleaned straight into the stored array: the records cross memory once instead of three
   // times (read in, read again, written back).
-  constexpr uint64_t kPiece = 4096;  // records (256 KiB)
-  static_assert(kPiece >= kHeaderScan);
-  std::unique_ptr<TrackPointRecord[]> piece(new (std::nothrow) TrackPointRecord[std::min(count, kPiece)]);
-  if (!piece) return fail();
+  static_assert(PieceReader::kPiece >= kHeaderScan);
+  PieceReader reader(file);
+  if (!reader.start()) return fail();
   LoadPass pass(*this, raw, noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump, startTime,
                 endTime);
-  for (uint64_t first = 0; first < count; first += kPiece) {
-    const uint64_t n = std::min(kPiece, count - first);
-    if (auto st = file.readRecords(first, n, piece.get()); !st) {
+  for (uint64_t n = 0, first = 0; first < count; ++n, first += PieceReader::kPiece) {
+    const PieceReader::Piece* piece = reader.take(n);
+    if (!piece) {
       services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
       return fail();
     }
-    if (first == 0 && !pass.begin(static_cast<int64_t>(count), piece.get(), static_cast<int64_t>(n))) return fail();
-    pass.feed(piece.get(), static_cast<int64_t>(n));
+    const auto records = static_cast<int64_t>(piece->count);
+    if (n == 0 && !pass.begin(static_cast<int64_t>(count), piece->records.get(), records)) return fail();
+    pass.feed(piece->records.get(), piece->vectors.get(), records);
+    reader.release(n);
   }
   if (!pass.finish()) return fail();
   return storedCount_;
@@ -892,7 +1004,7 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   LoadPass pass(*this, stored_.get(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
                 startTime, endTime);
   if (!pass.begin(n, stored_.get(), n)) return 0;
-  pass.feed(stored_.get(), n);
+  pass.feed(stored_.get(), nullptr, n);
   return pass.finish() ? 1 : 0;
 }
 

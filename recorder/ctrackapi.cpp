@@ -16,8 +16,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/mman.h>
-
 #include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
 
@@ -28,16 +26,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEarthRadiusKm = 6378.137;
 constexpr int kHeaderScan = 120;  // records looked at for dates and pressure data
-
-// Asks for large pages behind a big array that a load is about to fill: its first touch then
-// costs one fault per 2 MiB instead of one per 4 KiB, which is most of the kernel's share of a
-// load. Only a hint; without it the array works the same.
-void adviseLargePages(void* data, size_t bytes) {
-  constexpr uintptr_t kPage = 4096;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-  if (end > begin + (2u << 20)) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // The computer's current year, for year bytes that must be replaced before a shift.
 int currentYear() {
@@ -470,9 +458,10 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
 }
 
 // Reads a point file a piece at a time on a second thread, one piece ahead of the thread that
-// cleans them, and works out each record's unit-sphere vector there too: the copy out of the
-// file and the sines and cosines of every point are then off the cleaning thread, which only
-// waits when it is ahead. Two pieces take turns.
+// cleans them, and works out there too each record's unit-sphere vector and its distance from
+// the record before it in the file (the point kept before nearly always is that record): the
+// copy out of the file and the trigonometry of every point are then off the cleaning thread,
+// which only waits when it is ahead. Two pieces take turns.
 class PieceReader {
  public:
   static constexpr uint64_t kPiece = 4096;  // records (256 KiB)
@@ -480,6 +469,7 @@ class PieceReader {
   struct Piece {
     std::unique_ptr<TrackPointRecord[]> records;
     std::unique_ptr<GcVector[]> vectors;
+    std::unique_ptr<double[]> distances;  // km from the record before (none for the file's first)
     uint64_t count = 0;
     bool full = false;   // read and waiting to be cleaned
     bool failed = false;
@@ -502,7 +492,8 @@ class PieceReader {
     for (Piece& p : pieces_) {
       p.records.reset(new (std::nothrow) TrackPointRecord[size]);
       p.vectors.reset(new (std::nothrow) GcVector[size]);
-      if (!p.records || !p.vectors) return false;
+      p.distances.reset(new (std::nothrow) double[size]);
+      if (!p.records || !p.vectors || !p.distances) return false;
     }
     try {
       thread_ = std::thread([this] { run(); });
@@ -530,6 +521,7 @@ class PieceReader {
 
  private:
   void run() {
+    GcVector previous{};
     for (uint64_t n = 0, first = 0; first < total_; ++n, first += kPiece) {
       Piece& p = pieces_[n & 1];
       {
@@ -539,8 +531,14 @@ class PieceReader {
       }
       p.count = std::min(kPiece, total_ - first);
       p.failed = !file_.readRecords(first, p.count, p.records.get());
-      if (!p.failed)
-        for (uint64_t i = 0; i < p.count; ++i) p.vectors[i] = storeVector(p.records[i]);
+      if (!p.failed) {
+        for (uint64_t i = 0; i < p.count; ++i) {
+          const GcVector v = storeVector(p.records[i]);
+          p.vectors[i] = v;
+          p.distances[i] = first + i > 0 ? gcDistanceKm(previous, v) : 0.0;
+          previous = v;
+        }
+      }
       {
         std::lock_guard<std::mutex> lock(mutex_);
         p.full = true;
@@ -667,7 +665,8 @@ struct CTrackApi::LoadPass {
   int64_t lastValidTime = 0;
   double prevTime = 0, prevLat = 0, prevLon = 0;
   int32_t kept = 0;
-  GcVector lastVector{};  // of the point in slot kept - 1
+  GcVector lastVector{};      // of the point in slot kept - 1
+  int64_t lastKeptRecord = -1;  // its index in the file
   float fastest = 0;
   int32_t fastestIndex = 0;
   // Points of one day follow each other: each date's checks and conversions are worked out
@@ -731,7 +730,6 @@ struct CTrackApi::LoadPass {
       store.storedPlot_ = {};
       return false;
     }
-    adviseLargePages(store.storedPlot_.data(), size * sizeof(PlotPoint));
     return true;
   }
 
@@ -787,8 +785,9 @@ struct CTrackApi::LoadPass {
     fastestIndex = 0;
   }
 
-  // `vectors`, when given, holds storeVector of each record (see PieceReader).
-  void feed(const TrackPointRecord* records, const GcVector* vectors, int64_t count) {
+  // `vectors` and `distances`, when given, hold each record's storeVector and its distance from
+  // the record before it in the file (see PieceReader).
+  void feed(const TrackPointRecord* records, const GcVector* vectors, const double* distances, int64_t count) {
     for (int64_t k = 0; k < count; ++k) {
       const int64_t i = index++;
       TrackPointRecord r = records[k];
@@ -871,7 +870,8 @@ struct CTrackApi::LoadPass {
       const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
                                   ? lastVector
                                   : vectors ? vectors[k] : gcVector(r.latitude, r.longitude);
-      double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
+      double segment = 0.0;
+      if (kept > 0) segment = distances && lastKeptRecord == i - 1 ? distances[k] : gcDistanceKm(lastVector, vector);
       // One-second neighbours: compared with the point kept last, both already in degrees, and
       // before the point may touch the extents, altitude extremes or day list.
       if (filters && kept > 0) {
@@ -916,6 +916,7 @@ struct CTrackApi::LoadPass {
       pendingSpeed = r.speedKmh;
       pendingSeconds = localSeconds;
       lastVector = vector;
+      lastKeptRecord = i;
       store.noteExtents(r, kept);
       store.noteStoredAltitude(r, kept);
       if (kept == 0 || store.dayList_.empty() || r.day != out[kept - 1].day || r.month != out[kept - 1].month ||
@@ -969,7 +970,6 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   // Room for every record; the pages of records that are dropped are never touched.
   auto* raw = static_cast<TrackPointRecord*>(std::malloc(count * sizeof(TrackPointRecord)));
   if (!raw) return fail();
-  adviseLargePages(raw, count * sizeof(TrackPointRecord));
   stored_.reset(raw);
   storedCount_ = static_cast<int32_t>(count);
 
@@ -989,7 +989,7 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
     }
     const auto records = static_cast<int64_t>(piece->count);
     if (n == 0 && !pass.begin(static_cast<int64_t>(count), piece->records.get(), records)) return fail();
-    pass.feed(piece->records.get(), piece->vectors.get(), records);
+    pass.feed(piece->records.get(), piece->vectors.get(), piece->distances.get(), records);
     reader.release(n);
   }
   if (!pass.finish()) return fail();
@@ -1004,7 +1004,7 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   LoadPass pass(*this, stored_.get(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
                 startTime, endTime);
   if (!pass.begin(n, stored_.get(), n)) return 0;
-  pass.feed(stored_.get(), nullptr, n);
+  pass.feed(stored_.get(), nullptr, nullptr, n);
   return pass.finish() ? 1 : 0;
 }
 

@@ -973,9 +973,9 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   stored_.reset(raw);
   storedCount_ = static_cast<int32_t>(count);
 
-  // The file is read a piece at a time into a buffer that stays in the cache, and each piece is
-  // cleaned straight into the stored array: the records cross memory once instead of three
-  // times (read in, read again, written back).
+  // The reader thread brings the file in a piece at a time, into buffers small enough to stay
+  // in the cache, and each piece is cleaned straight into the stored array: the records cross
+  // memory once instead of three times (read in, read again, written back).
   static_assert(PieceReader::kPiece >= kHeaderScan);
   PieceReader reader(file);
   if (!reader.start()) return fail();

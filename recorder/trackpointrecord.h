@@ -103,7 +103,9 @@ inline double timeOfDayValue(int hour, int minute, int second) {
 // Finite, not negative, hh <= 23, mm <= 59, ss < 60; the fields when it is.
 inline bool splitValidTimeOfDay(double time, TimeOfDay* out) {
   if (!(time >= 0 && time < 240000)) return false;  // also false for NaN
-  const TimeOfDay t = splitTimeOfDay(time);
+  // splitTimeOfDay in 32-bit arithmetic, which the range allows (a load splits every point).
+  const int32_t whole = static_cast<int32_t>(time);
+  const TimeOfDay t{whole / 10000, whole / 100 % 100, whole % 100};
   if (t.minute > 59 || time - (t.hour * 10000.0 + t.minute * 100.0) >= 60.0) return false;
   *out = t;
   return true;

@@ -103,6 +103,9 @@ class PromptService {
   PromptService();
   std::optional<PromptAnswer> take(PromptKind kind, const QString& text, const QString& caption);
   std::optional<QString> fileDialog(bool save, const FileDialogRequest& request, QWidget* parent);
+  template <typename T>
+  std::optional<T> ask(PromptKind kind, const QString& text, const QString& caption,
+                       std::optional<T> PromptAnswer::*value, const std::function<std::optional<T>()>& askPerson);
 
   mutable std::mutex mutex_;
   bool testMode_ = false;

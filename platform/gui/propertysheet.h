@@ -8,6 +8,7 @@
 
 #include "platform/gui/controlset.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/modalrun.h"
 #include "platform/gui/window.h"
 
 class QTabWidget;
@@ -78,8 +79,8 @@ class PropertySheet : public Window {
   int runModal();
   bool create();
   void endDialog(int code);
-  int endCode() const { return endCode_; }
-  bool ended() const { return ended_; }
+  int endCode() const { return modal_.code(); }
+  bool ended() const { return modal_.ended(); }
 
   // OK (kIdOk), Cancel (kIdCancel) or Apply (kIdApply), as if clicked.
   void pressButton(int id);
@@ -116,10 +117,7 @@ class PropertySheet : public Window {
   int shownIndex_ = -1;
   int startPage_ = 0;
   bool switching_ = false;
-  QEventLoop* loop_ = nullptr;
-  bool modalRun_ = false;
-  bool ended_ = false;
-  int endCode_ = 0;
+  ModalRun modal_;
 };
 
 }  // namespace platform

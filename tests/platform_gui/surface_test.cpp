@@ -28,6 +28,16 @@ class Canvas : public Window {
   Rect lastClipBox;
   bool fillAll = false;  // the paint pass tries to cover the whole window
 
+  // Shown at 100 by 80 on white, with its first paint cycle done.
+  void showPainted() {
+    setBackgroundColour(Qt::white);
+    resize(100, 80);
+    show();
+    invalidate();
+    updateWindow();
+    Window::dispatchPending();
+  }
+
  protected:
   void onEraseBackground(Dc& dc, const QRegion& region) override {
     passes.push_back("erase");
@@ -56,12 +66,7 @@ class Canvas : public Window {
 TEST(WindowSurface, PaintCycleErasesThenPaintsThroughTheDcAndThePaintEventOnlyCopies) {
   guiApp();
   Canvas w;
-  w.setBackgroundColour(Qt::white);
-  w.resize(100, 80);
-  w.show();
-  w.invalidate();
-  w.updateWindow();
-  Window::dispatchPending();
+  w.showPainted();
   EXPECT_EQ(w.passes, (std::vector<std::string>{"erase", "paint"}));
   const QImage& surface = w.surfaceImage();
   EXPECT_EQ(surface.size(), QSize(100, 80));
@@ -109,12 +114,7 @@ TEST(WindowSurface, PaintCycleErasesThenPaintsThroughTheDcAndThePaintEventOnlyCo
 TEST(WindowSurface, AnXorBandDrawnTwiceOutsideAPaintCycleRestoresTheSurface) {
   guiApp();
   Canvas w;
-  w.setBackgroundColour(Qt::white);
-  w.resize(100, 80);
-  w.show();
-  w.invalidate();
-  w.updateWindow();
-  Window::dispatchPending();
+  w.showPainted();
   const QImage before = w.surfaceImage().copy();
   const int cycles = w.paintCycles();
 
@@ -145,11 +145,7 @@ TEST(WindowSurface, AnXorBandDrawnTwiceOutsideAPaintCycleRestoresTheSurface) {
 TEST(WindowSurface, AContextOnPartOfTheWindowReachesOnlyThatPartAndHoldsPaintCyclesBack) {
   guiApp();
   Canvas w;
-  w.setBackgroundColour(Qt::white);
-  w.resize(100, 80);
-  w.show();
-  w.invalidate();
-  w.updateWindow();
+  w.showPainted();
   {
     WindowDc dc(w, QRect(40, 30, 20, 20));
     EXPECT_EQ(dc.reach(), QRegion(QRect(40, 30, 20, 20)));

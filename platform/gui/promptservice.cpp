@@ -380,23 +380,24 @@ std::optional<PromptAnswer> PromptService::takeDialogAnswer(const QString& capti
 }
 
 ScopedTestPrompts::ScopedTestPrompts(std::function<void(const std::string&)> onFailure)
-    : previousMode_(PromptService::instance().testMode()), onFailure_(std::move(onFailure)) {
-  PromptService& s = PromptService::instance();
-  s.clearAnswers();
-  s.clearHistory();
-  s.clearFailures();
-  s.setFailureHandler(onFailure_);
-  s.setTestMode(true);
+    : ScopedTestPrompts(PromptService::instance(), std::move(onFailure)) {}
+
+ScopedTestPrompts::ScopedTestPrompts(PromptService& service, std::function<void(const std::string&)> onFailure)
+    : service_(service), previousMode_(service.testMode()), onFailure_(std::move(onFailure)) {
+  service_.clearAnswers();
+  service_.clearHistory();
+  service_.clearFailures();
+  service_.setFailureHandler(onFailure_);
+  service_.setTestMode(true);
 }
 
 ScopedTestPrompts::~ScopedTestPrompts() {
-  PromptService& s = PromptService::instance();
-  if (const size_t left = s.pendingAnswers(); left > 0) {
-    s.recordFailure(std::to_string(left) + " queued prompt answer(s) were never used");
+  if (const size_t left = service_.pendingAnswers(); left > 0) {
+    service_.recordFailure(std::to_string(left) + " queued prompt answer(s) were never used");
   }
-  s.clearAnswers();
-  s.setFailureHandler({});
-  s.setTestMode(previousMode_);
+  service_.clearAnswers();
+  service_.setFailureHandler({});
+  service_.setTestMode(previousMode_);
 }
 
 }  // namespace platform

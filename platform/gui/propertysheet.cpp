@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/gui/promptservice.h"
 
 namespace platform {
@@ -86,6 +88,26 @@ void PropertySheet::addPage(PropertyPage* page) {
   tabs_->addTab(page, page->dialogTemplate().caption);
 }
 
+void PropertySheet::removePage(PropertyPage* page) {
+  const auto it = std::find(pages_.begin(), pages_.end(), page);
+  if (it == pages_.end()) return;
+  const int index = static_cast<int>(it - pages_.begin());
+  pages_.erase(it);
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->removeTab(index);
+  }
+  page->setParent(nullptr);
+  page->sheet_ = nullptr;
+  if (shownIndex_ > index) {
+    --shownIndex_;
+  } else if (shownIndex_ == index) {
+    shownIndex_ = -1;
+    if (isVisible() && pageCount() > 0) tabChanging(tabs_->currentIndex());
+  }
+  updateApplyButton();
+}
+
 PropertyPage* PropertySheet::page(int index) const {
   return index >= 0 && index < pageCount() ? pages_[index] : nullptr;
 }
@@ -128,6 +150,9 @@ void PropertySheet::makeReady() {
   shownIndex_ = -1;
   layoutSheet();
   onInitDialog();
+  for (PropertyPage* p : pages_) {
+    if (p->madeAtStart_) p->make();
+  }
   const int first = std::clamp(startPage_, 0, std::max(0, pageCount() - 1));
   if (pageCount() > 0) {
     const QSignalBlocker block(tabs_);

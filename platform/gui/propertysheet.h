@@ -28,6 +28,9 @@ class PropertyPage : public Dialog {
   bool isMade() const { return made_; }
   void setModified(bool on = true);
   bool modified() const { return modified_; }
+  // Made when the sheet starts instead of when first shown, for pages whose controls exist from
+  // the start (a change on a page never shown is then applied like any other).
+  void setMadeAtStart(bool on) { madeAtStart_ = on; }
 
   // Hooks: becoming the shown page (false keeps the old page), being left (false refuses),
   // applying (false stops the apply), and forgetting the changes on Cancel.
@@ -50,6 +53,7 @@ class PropertyPage : public Dialog {
 
   PropertySheet* sheet_ = nullptr;
   bool made_ = false;
+  bool madeAtStart_ = false;
   bool modified_ = false;
 };
 
@@ -67,6 +71,8 @@ class PropertySheet : public Window {
 
   // The sheet does not own its pages (they are usually members of the sheet's subclass).
   void addPage(PropertyPage* page);
+  // Takes a page out of the sheet (the page itself stays with its owner).
+  void removePage(PropertyPage* page);
   int pageCount() const { return static_cast<int>(pages_.size()); }
   PropertyPage* page(int index) const;
   int activeIndex() const;

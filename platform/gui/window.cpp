@@ -244,9 +244,12 @@ void Window::drain(std::shared_ptr<detail::WindowCore> core) {
       result = window->dispatch(p.msg, p.w, p.l);
     }
     if (p.slot) {
-      std::lock_guard lock(core->mutex);
-      p.slot->result = result;
-      p.slot->done = true;
+      {
+        std::lock_guard lock(core->mutex);
+        p.slot->result = result;
+        p.slot->done = true;
+      }
+      // After unlocking, so the woken sender does not run into the lock still held here.
       core->released.notify_all();
     }
   }

@@ -133,11 +133,17 @@ void Dc::excludeClipRect(const Rect& logical) {
 Rect Dc::clipBox() const {
   const Size s = pixelSize();
   Region visible = Region::rect({0, 0, s.width, s.height});
+  if (visible_) visible = visible.intersected(*visible_);
   if (state_.clip) visible = visible.intersected(*state_.clip);
   const Rect d = visible.boundingBox();
   Point a = toLogical({d.left, d.top});
   Point b = toLogical({d.right, d.bottom});
   return Rect{a.x, a.y, b.x, b.y}.normalized();
+}
+
+void Dc::setVisibleRegion(std::optional<Region> deviceRegion) {
+  visible_ = std::move(deviceRegion);
+  stateChanged(StateChange::Clip);
 }
 
 MapMode Dc::setMapMode(MapMode mode) {

@@ -160,6 +160,12 @@ public:
   // The smallest logical rectangle around the visible part of the surface.
   Rect clipBox() const;
 
+  // The part of the device that drawing can reach at all, in device pixels, whatever the clip
+  // region says (a window's paint pass gets its invalid region here). Not kept by save/restore;
+  // none means the whole surface.
+  void setVisibleRegion(std::optional<Region> deviceRegion);
+  const std::optional<Region>& visibleRegion() const { return visible_; }
+
   // --- mapping
   virtual MapMode setMapMode(MapMode mode);
   virtual Point setWindowOrg(int x, int y);
@@ -233,6 +239,7 @@ protected:
 private:
   DcState state_;
   std::vector<DcState> saved_;
+  std::optional<Region> visible_;
 };
 
 // The logical height of a font of the given size in tenths of a point on this context.

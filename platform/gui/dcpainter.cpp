@@ -273,8 +273,10 @@ void PainterDc::stateChanged(StateChange what) {
   }
   const Size s = pixelSize();
   const QRect surface(0, 0, s.width, s.height);
-  if (state().clip) {
-    clipRegion_ = state().clip->qregion().intersected(surface);
+  if (state().clip || visibleRegion()) {
+    clipRegion_ = QRegion(surface);
+    if (visibleRegion()) clipRegion_ = clipRegion_.intersected(visibleRegion()->qregion());
+    if (state().clip) clipRegion_ = clipRegion_.intersected(state().clip->qregion());
     clipBounds_ = clipRegion_.boundingRect();
     clipIsRect_ = clipRegion_.rectCount() <= 1;
     if (painter_.isActive()) painter_.setClipRegion(clipRegion_);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -1045,40 +1046,45 @@ int CTrackApi::GetPointTime(int live, int index, int64_t* time, int utc) const {
   return 1;
 }
 
-int CTrackApi::GetYear(int live, int index, int utc) const {
+namespace {
+
+// A point's time as calendar fields; nothing when the point or its time is missing.
+std::optional<platform::CivilTime> pointCivilTime(const CTrackApi& api, int live, int index, int utc) {
   int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).date.year;
+  if (!api.GetPointTime(live, index, &t, utc)) return std::nullopt;
+  return platform::civilFromSeconds(t);
+}
+
+}  // namespace
+
+int CTrackApi::GetYear(int live, int index, int utc) const {
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->date.year : 0;
 }
 
 int CTrackApi::GetMonth(int live, int index, int utc) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).date.month;
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->date.month : 0;
 }
 
 int CTrackApi::GetDay(int live, int index, int utc) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).date.day;
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->date.day : 0;
 }
 
 int CTrackApi::GetHour(int live, int index, int utc) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).hour;
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->hour : 0;
 }
 
 int CTrackApi::GetMinute(int live, int index) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, 1)) return 0;
-  return platform::civilFromSeconds(t).minute;
+  const auto c = pointCivilTime(*this, live, index, 1);
+  return c ? c->minute : 0;
 }
 
 int CTrackApi::GetSecond(int live, int index) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, 1)) return 0;
-  return platform::civilFromSeconds(t).second;
+  const auto c = pointCivilTime(*this, live, index, 1);
+  return c ? c->second : 0;
 }
 
 int CTrackApi::elapsedBetween(int first, int second, int64_t* seconds) const {

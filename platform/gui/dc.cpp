@@ -2,8 +2,20 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace platform {
+namespace {
+
+// Puts `value` into a drawing setting and hands back the one it replaces.
+template <typename T>
+T replaceSetting(T& setting, const std::type_identity_t<T>& value) {
+  T old = setting;
+  setting = value;
+  return old;
+}
+
+}  // namespace
 
 Dc::~Dc() = default;
 
@@ -37,20 +49,15 @@ std::optional<Rop2> rop2FromCode(int code) {
 }
 
 Pen Dc::selectPen(const Pen& pen) {
-  Pen old = state_.pen;
-  state_.pen = pen;
-  return old;
+  return replaceSetting(state_.pen, pen);
 }
 
 Brush Dc::selectBrush(const Brush& brush) {
-  Brush old = state_.brush;
-  state_.brush = brush;
-  return old;
+  return replaceSetting(state_.brush, brush);
 }
 
 Font Dc::selectFont(const Font& font) {
-  Font old = state_.font;
-  state_.font = font;
+  Font old = replaceSetting(state_.font, font);
   stateChanged(StateChange::Font);
   return old;
 }
@@ -63,39 +70,27 @@ Bitmap Dc::selectBitmap(const Bitmap& bitmap) {
 }
 
 ColorRef Dc::setTextColour(ColorRef c) {
-  ColorRef old = state_.textColour;
-  state_.textColour = c;
-  return old;
+  return replaceSetting(state_.textColour, c);
 }
 
 ColorRef Dc::setBackgroundColour(ColorRef c) {
-  ColorRef old = state_.backgroundColour;
-  state_.backgroundColour = c;
-  return old;
+  return replaceSetting(state_.backgroundColour, c);
 }
 
 BackgroundMode Dc::setBackgroundMode(BackgroundMode m) {
-  BackgroundMode old = state_.backgroundMode;
-  state_.backgroundMode = m;
-  return old;
+  return replaceSetting(state_.backgroundMode, m);
 }
 
 Rop2 Dc::setRop2(Rop2 rop) {
-  Rop2 old = state_.rop2;
-  state_.rop2 = rop;
-  return old;
+  return replaceSetting(state_.rop2, rop);
 }
 
 int Dc::setTextAlign(int flags) {
-  int old = state_.textAlign;
-  state_.textAlign = flags;
-  return old;
+  return replaceSetting(state_.textAlign, flags);
 }
 
 Point Dc::moveTo(int x, int y) {
-  Point old = state_.position;
-  state_.position = {x, y};
-  return old;
+  return replaceSetting(state_.position, Point{x, y});
 }
 
 void Dc::selectClipRegion(const Region& deviceRegion) {
@@ -158,8 +153,7 @@ MapMode Dc::setMapMode(MapMode mode) {
 }
 
 Point Dc::setWindowOrg(int x, int y) {
-  Point old = state_.windowOrg;
-  state_.windowOrg = {x, y};
+  Point old = replaceSetting(state_.windowOrg, Point{x, y});
   stateChanged(StateChange::Mapping);
   return old;
 }
@@ -173,8 +167,7 @@ Size Dc::setWindowExt(int cx, int cy) {
 }
 
 Point Dc::setViewportOrg(int x, int y) {
-  Point old = state_.viewportOrg;
-  state_.viewportOrg = {x, y};
+  Point old = replaceSetting(state_.viewportOrg, Point{x, y});
   stateChanged(StateChange::Mapping);
   return old;
 }

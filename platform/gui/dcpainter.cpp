@@ -357,28 +357,22 @@ void PainterDc::cosmeticSegment(Point a, Point b) {
       ++styleCount_;
     }
   };
-  if (dx >= dy) {
-    int err = 2 * dy - dx;
-    for (int i = 0; i < n; ++i) {
-      pixel();
-      if (err > 0 || (err == 0 && sy > 0)) {
-        y += sy;
-        err -= 2 * dx;
-      }
-      err += 2 * dy;
-      x += sx;
+  // One pixel a step along the longer axis; the shorter axis steps when the error passes zero,
+  // and on a tie only when it runs forward.
+  const bool xMajor = dx >= dy;
+  int& major = xMajor ? x : y;
+  int& minor = xMajor ? y : x;
+  const int majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
+  const int majorStep = xMajor ? sx : sy, minorStep = xMajor ? sy : sx;
+  int err = 2 * minorDelta - majorDelta;
+  for (int i = 0; i < n; ++i) {
+    pixel();
+    if (err > 0 || (err == 0 && minorStep > 0)) {
+      minor += minorStep;
+      err -= 2 * majorDelta;
     }
-  } else {
-    int err = 2 * dx - dy;
-    for (int i = 0; i < n; ++i) {
-      pixel();
-      if (err > 0 || (err == 0 && sx > 0)) {
-        x += sx;
-        err -= 2 * dy;
-      }
-      err += 2 * dx;
-      y += sy;
-    }
+    err += 2 * minorDelta;
+    major += majorStep;
   }
   if (dash) styleCount_ %= dash->total;
 }

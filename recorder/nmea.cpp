@@ -74,6 +74,17 @@ bool fieldsAfterName(std::string_view sentence, FieldCutter& cut) {
   return true;
 }
 
+// Reads the time field into `fix`; false when it is empty or repeats the time of the last
+// sentence taken, which is then not taken a second time.
+bool readNewTime(FieldCutter& cut, TrackPointRecord& fix, double& lastSentenceTime) {
+  std::string_view f;
+  if (!cut.next(',', f)) return false;
+  fix.time = platform::leadingDouble(f);
+  if (fix.time == lastSentenceTime) return false;
+  lastSentenceTime = fix.time;
+  return true;
+}
+
 }  // namespace
 
 size_t nextField(std::string& buffer, std::string& field, char delimiter) {
@@ -129,10 +140,7 @@ int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSente
   if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
 
-  if (!cut.next(',', f)) return 0;
-  fix.time = platform::leadingDouble(f);
-  if (fix.time == lastSentenceTime) return 0;
-  lastSentenceTime = fix.time;
+  if (!readNewTime(cut, fix, lastSentenceTime)) return 0;
 
   if (!cut.next(',', f)) return 0;
   fix.latitude = platform::leadingDouble(f);
@@ -191,10 +199,7 @@ int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSente
   if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
 
-  if (!cut.next(',', f)) return 0;
-  fix.time = platform::leadingDouble(f);
-  if (fix.time == lastSentenceTime) return 0;
-  lastSentenceTime = fix.time;
+  if (!readNewTime(cut, fix, lastSentenceTime)) return 0;
 
   if (!cut.next(',', f)) return 0;
   fix.day = int8_t(platform::leadingInt(f));

@@ -81,7 +81,7 @@ std::string boxLine(int32_t id, int style, int count, std::span<const uint8_t> t
 
 std::string valuesLine(int32_t id, std::span<const int32_t> values) {
   std::string s = head(id, "values") + kv("n", int64_t(values.size()));
-  for (int32_t v : values) s += " " + std::to_string(v);
+  for (int32_t v : values) s.append(" ").append(std::to_string(v));
   return s;
 }
 

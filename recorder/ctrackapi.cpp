@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
@@ -67,6 +72,22 @@ GcVector gcVector(double lat, double lon) {
   GcVector v{lat, lon, s * std::cos(l), s * std::sin(l), std::cos(c), 0};
   v.length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return v;
+}
+
+// The correction box: positions (ddmm) a receiver reports there are moved by a fixed amount.
+constexpr double kCorrectionLatitude = 0.184;
+constexpr double kCorrectionLongitude = 0.172;
+bool inCorrectionBox(double lat, double lon) { return lat > 1845 && lat <= 2230 && lon >= -16100 && lon < -15430; }
+
+// The vector a load works out for a record in file encoding that it keeps: of its position moved
+// by the correction box and in degrees.
+GcVector storeVector(const TrackPointRecord& r) {
+  double lat = r.latitude, lon = r.longitude;
+  if (inCorrectionBox(lat, lon)) {
+    lat += kCorrectionLatitude;
+    lon -= kCorrectionLongitude;
+  }
+  return gcVector(ddmmToDegrees(lat), ddmmToDegrees(lon));
 }
 
 // Central angle in radians; 0 for the same point or when the arithmetic gives no number.
@@ -133,8 +154,13 @@ int CTrackApi::GetGpsAltitude(int live, int index, int unit) const {
 
 int CTrackApi::GetAltitude(int live, int index, int unit) const {
   const TrackPointRecord* p = point(live, index);
-  if (p && hasPressure_ && p->analog[7] != -1) {
-    const int v = p->analog[7];
+  if (p && hasPressure_ && p->analog[7] != -1) return altitudeOf(*p, unit);
+  return GetGpsAltitude(live, index, unit);
+}
+
+int CTrackApi::altitudeOf(const TrackPointRecord& p, int unit) const {
+  if (hasPressure_ && p.analog[7] != -1) {
+    const int v = p.analog[7];
     if (v == 0) return kNoAltitude;
     const double ratio = (v / 4096.0 + 0.095) * 32.811187901102834 * 0.033426104120404636;
     const double feet = (1.0 - std::pow(ratio, 0.190284)) * 145366.45;
@@ -143,7 +169,11 @@ int CTrackApi::GetAltitude(int live, int index, int unit) const {
     if (unit == 0 || unit == 2) return static_cast<int>(std::trunc((feet - baroOffset_) * 0.3048 + 0.5));
     return kNoAltitude;
   }
-  return GetGpsAltitude(live, index, unit);
+  if (p.altitude == 0) return kNoAltitude;
+  const int metres = static_cast<int>(p.altitude) - 2000;
+  if (unit == 0 || unit == 2) return metres;
+  if (unit == 1) return static_cast<int>(std::trunc(metres * 3.280839895013123));
+  return kNoAltitude;
 }
 
 int16_t CTrackApi::GetAnalogValue(int live, int index, int channel) const {
@@ -297,6 +327,13 @@ void CTrackApi::noteAltitude(int index) {
   if (a < minAltitude_) minAltitude_ = a, minAltitudeIndex_ = index;
 }
 
+void CTrackApi::noteStoredAltitude(const TrackPointRecord& r, int index) {
+  const int a = altitudeOf(r, 0);
+  if (a == kNoAltitude) return;
+  if (a > maxAltitude_) maxAltitude_ = a, maxAltitudeIndex_ = index;
+  if (a < minAltitude_) minAltitude_ = a, minAltitudeIndex_ = index;
+}
+
 void CTrackApi::noteDay(int index) {
   const TrackPointRecord& r = stored_[index];
   if (!dayList_.empty() && index > 0) {
@@ -421,6 +458,496 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
                       endTime);
 }
 
+// Reads a point file a piece at a time on a second thread, one piece ahead of the thread that
+// cleans them, and works out there too each record's unit-sphere vector and its distance from
+// the record before it in the file (the point kept before nearly always is that record): the
+// copy out of the file and the trigonometry of every point are then off the cleaning thread,
+// which only waits when it is ahead. Two pieces take turns.
+class PieceReader {
+ public:
+  static constexpr uint64_t kPiece = 4096;  // records (256 KiB)
+
+  struct Piece {
+    std::unique_ptr<TrackPointRecord[]> records;
+    std::unique_ptr<GcVector[]> vectors;
+    std::unique_ptr<double[]> distances;  // km from the record before (none for the file's first)
+    uint64_t count = 0;
+    bool full = false;   // read and waiting to be cleaned
+    bool failed = false;
+  };
+
+  explicit PieceReader(const OpenPointFile& file) : file_(file), total_(file.recordCount()) {}
+  ~PieceReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  bool start() {
+    const uint64_t size = std::min(total_, kPiece);
+    for (Piece& p : pieces_) {
+      p.records.reset(new (std::nothrow) TrackPointRecord[size]);
+      p.vectors.reset(new (std::nothrow) GcVector[size]);
+      p.distances.reset(new (std::nothrow) double[size]);
+      if (!p.records || !p.vectors || !p.distances) return false;
+    }
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Waits for piece `n` (0, 1, 2, ... in turn); null when it could not be read.
+  const Piece* take(uint64_t n) {
+    Piece& p = pieces_[n & 1];
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return p.full; });
+    return p.failed ? nullptr : &p;
+  }
+  // Piece `n` is cleaned: its buffers may take the piece after next.
+  void release(uint64_t n) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pieces_[n & 1].full = false;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void run() {
+    GcVector previous{};
+    for (uint64_t n = 0, first = 0; first < total_; ++n, first += kPiece) {
+      Piece& p = pieces_[n & 1];
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !p.full || stop_; });
+        if (stop_) return;
+      }
+      p.count = std::min(kPiece, total_ - first);
+      p.failed = !file_.readRecords(first, p.count, p.records.get());
+      if (!p.failed) {
+        for (uint64_t i = 0; i < p.count; ++i) {
+          const GcVector v = storeVector(p.records[i]);
+          p.vectors[i] = v;
+          p.distances[i] = first + i > 0 ? gcDistanceKm(previous, v) : 0.0;
+          previous = v;
+        }
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        p.full = true;
+      }
+      changed_.notify_all();
+      if (p.failed) return;
+    }
+  }
+
+  const OpenPointFile& file_;
+  const uint64_t total_;
+  Piece pieces_[2];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// The stop search one point at a time, so that a load can run it while it keeps the points and
+// FindStops can run it over the stored array: a run of slow points, or the gap after a point,
+// of at least the stop duration makes an entry with the distance and top speed since the entry
+// before. Every point but the last is stepped, in order.
+struct CTrackApi::StopSearch {
+  CTrackApi& store;
+  const bool companion;
+  double sinceStop = 0;
+  float maxSinceStop = 0;
+  int runStart = -1;
+  // Given to the store by finish(); a load that keeps nothing leaves the store's as they were.
+  double total = 0;
+  float fastest = 0;
+  int fastestIndex = 0;
+
+  explicit StopSearch(CTrackApi& s) : store(s), companion(s.variant_ == TrackApiVariant::Companion) {
+    store.stopList_.clear();
+  }
+
+  void finish() {
+    store.totalDistance_ = total;
+    if (companion) {
+      store.maxSpeed_ = fastest;
+      store.maxSpeedIndex_ = fastestIndex;
+    }
+  }
+
+  // Point i with its distance in km from point i - 1 (unused for the first) and its speed;
+  // `seconds(j, &out)` gives the local time of point j (runStart, i or i + 1), false for none.
+  template <class Seconds>
+  void step(int i, double d, float speed, Seconds&& seconds) {
+    if (i > 0) {
+      total += d;
+      sinceStop += d;
+      if (speed > maxSinceStop) maxSinceStop = speed;
+      if (companion && speed > fastest) {
+        fastest = speed;
+        fastestIndex = i;
+      }
+    }
+    if (speed <= 1.5f) {
+      if (runStart < 0) runStart = i;
+      return;
+    }
+    const int first = runStart >= 0 ? runStart : i;
+    const int last = runStart >= 0 ? i : i + 1;
+    int64_t a = 0, b = 0;
+    const int64_t length = seconds(first, &a) && seconds(last, &b) ? b - a : 0;
+    if (length >= store.stopDuration_) {
+      StopEntry e;
+      e.firstIndex = first;
+      e.lastIndex = last;
+      e.stopDuration = store.stopDuration_;
+      e.days = static_cast<int16_t>(length / 86400);
+      e.hours = static_cast<int16_t>(length / 3600 - 24 * (length / 86400));
+      e.minutes = static_cast<int16_t>(length / 60 - 60 * (length / 3600));
+      e.seconds = static_cast<int16_t>(length - 60 * (length / 60));
+      e.distance = static_cast<float>(sinceStop);
+      e.maxSpeed = maxSinceStop;
+      store.stopList_.push_back(e);
+      sinceStop = 0;
+      maxSinceStop = 0;
+    }
+    runStart = -1;
+  }
+};
+
+// One cleaning pass over the records of a point file, fed in pieces in file order. A load reads
+// the file a piece at a time into a small buffer and cleans each piece while it is still in the
+// cache, writing the kept points straight into the stored array; CleanupPoints feeds the stored
+// array to itself in place (a kept point never lands after the record it came from).
+//
+// Everything else a load works out runs in the same pass, so that nothing walks the 64-byte
+// records again and no per-point side arrays are needed: bounds, altitude extremes, days, the
+// fastest point, each point's position (turned into plot coordinates once the bounds are known)
+// and the stop search, which steps each kept point once the next one is kept. Each point's
+// distance from the one kept before it is worked out once: the neighbour filter needs it and
+// the stop search sums it.
+struct CTrackApi::LoadPass {
+  static constexpr int64_t kNoSeconds = std::numeric_limits<int64_t>::min();
+
+  CTrackApi& store;
+  TrackPointRecord* out;  // the stored array
+  const bool viewer;
+  const bool filters;
+  const bool window;
+  const int maxSpeed, minAltitude, maxAltitude, altitudeJump;
+  const float distanceJump;
+  const int64_t startTime, endTime;
+  const bool dropSlow;
+  const double lowLimit;
+  const double nearZero;
+  const int thisYearByte;
+  const int zoneHours;
+  const int64_t zoneSeconds;
+  bool hasDates = false;
+
+  StopSearch stops;
+  // The point kept last, still to be stepped by the stop search, and the start of its slow run.
+  double pendingSegment = 0;
+  float pendingSpeed = 0;
+  int64_t pendingSeconds = kNoSeconds;
+  int64_t runStartSeconds = kNoSeconds;
+
+  int64_t index = 0;  // of the next record fed, in the file
+  int64_t lastValidTime = 0;
+  double prevTime = 0, prevLat = 0, prevLon = 0;
+  int32_t kept = 0;
+  GcVector lastVector{};      // of the point in slot kept - 1
+  int64_t lastKeptRecord = -1;  // its index in the file
+  float fastest = 0;
+  int32_t fastestIndex = 0;
+  // Points of one day follow each other: each date's checks and conversions are worked out
+  // once and reused while the date stays the same.
+  int rawDateKey = -1;
+  bool rawDateValid = false;
+  int shiftDateKey = -1;
+  int64_t shiftDays = 0;
+  int8_t shiftedYear = 0, shiftedMonth = 0, shiftedDay = 0;
+  int localDateKey = -1;
+  int64_t localDayNumber = 0;
+
+  LoadPass(CTrackApi& s, TrackPointRecord* destination, int noFilter, int maxSpeedKmh, int minMetres,
+           int maxMetres, int jumpMetres, float jumpKm, const int64_t* start, const int64_t* end)
+      : store(s),
+        out(destination),
+        viewer(s.variant_ == TrackApiVariant::Viewer),
+        filters(viewer && noFilter == 0),
+        window(viewer && start && end && *end > *start),
+        maxSpeed(maxSpeedKmh),
+        minAltitude(minMetres),
+        maxAltitude(maxMetres),
+        altitudeJump(jumpMetres),
+        distanceJump(jumpKm),
+        startTime(start ? *start : 0),
+        endTime(end ? *end : 0),
+        dropSlow(s.showLowSpeed_ == 0),
+        lowLimit(s.LowSpeedLimitKmh()),
+        nearZero(viewer ? 0.001 : 0.01),
+        thisYearByte(currentYear() - 2000),
+        zoneHours(s.zoneOffset_),
+        zoneSeconds(static_cast<int64_t>(s.zoneOffset_) * 3600),
+        stops(s) {}
+
+  static int dateKey(const TrackPointRecord& r) {
+    return (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) | static_cast<uint8_t>(r.day);
+  }
+
+  // Resets the store's results and makes room for the plot of up to `n` kept points; the first
+  // records of the file (up to the header scan) are looked at for dates and pressure data.
+  bool begin(int64_t n, const TrackPointRecord* head, int64_t headCount) {
+    store.resetExtents();
+    store.maxAltitude_ = -100000;
+    store.minAltitude_ = 100000;
+    store.maxAltitudeIndex_ = store.minAltitudeIndex_ = 0;
+    store.dayList_.clear();
+    store.stopList_.clear();
+    store.corrected_.clear();
+    store.hasPressure_ = 0;
+    for (int64_t i = 0; i < std::min<int64_t>(headCount, kHeaderScan); ++i) {
+      int64_t t;
+      if (head[i].year >= 0 && store.RecordToTime(head[i], &t, 0) && yearFromByte(head[i].year) > 1000)
+        hasDates = true;
+      if (head[i].analog[7] != 0 && head[i].analog[7] != -1) store.hasPressure_ = 1;
+    }
+    const size_t size = static_cast<size_t>(std::max<int64_t>(n, 1));
+    try {
+      store.storedPlot_.clear();
+      store.storedPlot_.reserve(size);
+    } catch (const std::bad_alloc&) {
+      store.storedPlot_ = {};
+      return false;
+    }
+    return true;
+  }
+
+  // The zone shift of a point whose time of day is valid and whose date, unless it has none, is
+  // a calendar date (both checked before). Gives the shifted time of day. The same as
+  // shiftValidTime, with the calendar work done once per date.
+  TimeOfDay shift(TrackPointRecord& r, const TimeOfDay& t) {
+    const int hour = t.hour + zoneHours;
+    if (hour >= 0 && hour <= 23) {
+      r.time = timeOfDayValue(hour, t.minute, t.second);
+      return {hour, t.minute, t.second};
+    }
+    if (dateBytesZero(r)) {  // only the time of day moves
+      store.shiftValidTime(&r, zoneSeconds, t);
+      return splitTimeOfDay(r.time);
+    }
+    const int64_t total = static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + zoneSeconds;
+    int64_t days = total / 86400;
+    int64_t rest = total % 86400;
+    if (rest < 0) {
+      rest += 86400;
+      --days;
+    }
+    const int key = dateKey(r);
+    if (key != shiftDateKey || days != shiftDays) {
+      const platform::CivilDate d =
+          platform::civilFromDays(platform::daysFromCivil(yearFromByte(r.year), r.month, r.day) + days);
+      shiftDateKey = key;
+      shiftDays = days;
+      shiftedYear = yearByteFromYear(d.year);
+      shiftedMonth = static_cast<int8_t>(d.month);
+      shiftedDay = static_cast<int8_t>(d.day);
+    }
+    r.year = shiftedYear;
+    r.month = shiftedMonth;
+    r.day = shiftedDay;
+    const TimeOfDay shifted{static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+    r.time = timeOfDayValue(shifted.hour, shifted.minute, shifted.second);
+    return shifted;
+  }
+
+  void restart() {
+    // The first pair is bad: the second point replaces the first.
+    kept = 0;
+    store.resetExtents();
+    store.maxAltitude_ = -100000;
+    store.minAltitude_ = 100000;
+    store.maxAltitudeIndex_ = store.minAltitudeIndex_ = 0;
+    store.dayList_.clear();
+    store.corrected_.clear();
+    store.storedPlot_.clear();
+    fastest = 0;
+    fastestIndex = 0;
+  }
+
+  // `vectors` and `distances`, when given, hold each record's storeVector and its distance from
+  // the record before it in the file (see PieceReader).
+  void feed(const TrackPointRecord* records, const GcVector* vectors, const double* distances, int64_t count) {
+    for (int64_t k = 0; k < count; ++k) {
+      const int64_t i = index++;
+      TrackPointRecord r = records[k];
+      // Damaged fields would pass every range test below (NaN compares false): drop them.
+      TimeOfDay timeOfDay;
+      if (!finiteFields(r) || !splitValidTimeOfDay(r.time, &timeOfDay)) continue;
+      if (dropSlow && r.speedKmh < lowLimit) continue;
+      if (viewer && !isValidYearByte(r.year)) continue;
+      // A date that is no calendar date would be rolled into some other day by the zone shift.
+      if (!dateBytesZero(r)) {
+        const int key = dateKey(r);
+        if (key != rawDateKey) {
+          const int8_t yb = isValidYearByte(r.year) ? r.year : static_cast<int8_t>(thisYearByte);
+          rawDateKey = key;
+          rawDateValid = platform::isValidDate(yearFromByte(yb), r.month, r.day);
+        }
+        if (!rawDateValid) continue;
+      }
+      if (!std::isfinite(r.magneticCourse)) r.magneticCourse = 0;
+      if (!std::isfinite(r.trueCourse)) r.trueCourse = 0;
+
+      if (std::fabs(r.latitude) <= nearZero && std::fabs(r.longitude) <= nearZero) continue;
+      if (r.latitude > 9000 || r.latitude < -9000 || r.longitude > 18000 || r.longitude < -18000) continue;
+
+      if (filters) {
+        if (r.speedKmh > maxSpeed) continue;
+        if (r.altitude != 0) {
+          const int metres = static_cast<int>(r.altitude) - 2000;
+          if (metres < minAltitude || metres > maxAltitude) continue;
+        }
+      }
+      if (window) {
+        int64_t t;
+        if (store.RecordToTime(r, &t, 0))
+          lastValidTime = t;
+        else
+          t = lastValidTime;
+        if (t < startTime || t > endTime) continue;
+      }
+
+      const double deviceLat = r.latitude, deviceLon = r.longitude;
+      bool moved = false;
+      if (inCorrectionBox(r.latitude, r.longitude)) {
+        r.latitude += kCorrectionLatitude;
+        r.longitude -= kCorrectionLongitude;
+        moved = true;
+      }
+
+      if (i > 0) {
+        if (r.time == prevTime) continue;
+        const double dt = r.time - prevTime;
+        if (dt > 0 && dt <= 3) {
+          const double dLat = r.latitude - prevLat;
+          const double aLat = std::fabs(dLat);
+          if (!((aLat >= 40 && aLat <= 42) || (dLat >= -2 && dLat <= 2))) {
+            prevLat = r.latitude;
+            continue;
+          }
+          const double dLon = r.longitude - prevLon;
+          const double aLon = std::fabs(dLon);
+          if (!((aLon >= 40 && aLon <= 42) || (aLon >= 35908 && aLon <= 36000) || (dLon >= -2 && dLon <= 2))) {
+            prevLon = r.longitude;
+            continue;
+          }
+        }
+      }
+
+      prevTime = r.time;
+      prevLat = r.latitude;
+      prevLon = r.longitude;
+      r.latitude = ddmmToDegrees(r.latitude);
+      r.longitude = ddmmToDegrees(r.longitude);
+
+      if (hasDates && dateBytesZero(r)) continue;
+      // The zone shift; the time of day is known to be valid here.
+      if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
+      const TimeOfDay local = shift(r, timeOfDay);
+
+      // A point that has not moved (a stop) reuses the vector of the point before it.
+      const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
+                                  ? lastVector
+                                  : vectors ? vectors[k] : gcVector(r.latitude, r.longitude);
+      double segment = 0.0;
+      if (kept > 0) segment = distances && lastKeptRecord == i - 1 ? distances[k] : gcDistanceKm(lastVector, vector);
+      // One-second neighbours: compared with the point kept last, both already in degrees, and
+      // before the point may touch the extents, altitude extremes or day list.
+      if (filters && kept > 0) {
+        const TrackPointRecord& last = out[kept - 1];
+        if (r.time - last.time == 1.0) {
+          const bool altitudeJumped = r.altitude != 0 && std::abs(static_cast<int>(r.altitude) -
+                                                                  static_cast<int>(last.altitude)) > altitudeJump;
+          if (altitudeJumped || segment > distanceJump) {
+            if (kept != 1) continue;
+            restart();
+            segment = 0;
+          }
+        }
+      }
+
+      out[kept] = r;
+      int64_t localSeconds;
+      {
+        const int key = dateKey(r);
+        if (key != localDateKey) {
+          localDateKey = key;
+          localDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
+                               ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
+                               : kNoSeconds;
+        }
+        localSeconds = localDayNumber == kNoSeconds
+                           ? kNoSeconds
+                           : localDayNumber * 86400 + local.hour * 3600 + local.minute * 60 + local.second;
+      }
+      if (kept > 0) {
+        // The point before this one is not the last any more: step it. The search asks only for
+        // the times of its slow run's start, itself and this point.
+        const int32_t current = kept;
+        auto pointSeconds = [&](int j, int64_t* s) {
+          *s = j == current ? localSeconds : j == current - 1 ? pendingSeconds : runStartSeconds;
+          return *s != kNoSeconds;
+        };
+        stops.step(kept - 1, pendingSegment, pendingSpeed, pointSeconds);
+        if (stops.runStart == kept - 1) runStartSeconds = pendingSeconds;
+      }
+      pendingSegment = segment;
+      pendingSpeed = r.speedKmh;
+      pendingSeconds = localSeconds;
+      lastVector = vector;
+      lastKeptRecord = i;
+      store.noteExtents(r, kept);
+      store.noteStoredAltitude(r, kept);
+      if (kept == 0 || store.dayList_.empty() || r.day != out[kept - 1].day || r.month != out[kept - 1].month ||
+          r.year != out[kept - 1].year)
+        store.noteDay(kept);
+      store.storedPlot_.push_back({r.longitude, r.latitude});  // made plot coordinates at the end
+      if (r.speedKmh > fastest) {
+        fastest = r.speedKmh;
+        fastestIndex = kept;
+      }
+      if (moved) store.corrected_.push_back({kept, deviceLat, deviceLon});
+      ++kept;
+    }
+  }
+
+  // Bounds, plot coordinates and the fastest point; false when nothing was kept.
+  bool finish() {
+    store.storedCount_ = kept;
+    if (kept == 0) return false;
+    store.finishExtents();
+    for (PlotPoint& p : store.storedPlot_) p = {store.plotX(p.x), store.plotY(p.y)};
+    if (viewer) {
+      store.maxSpeed_ = fastest;
+      store.maxSpeedIndex_ = fastestIndex;
+    }
+    stops.finish();
+    return true;
+  }
+};
+
 int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpeed, int minAltitude,
                             int maxAltitude, int altitudeJump, float distanceJump, const int64_t* startTime,
                             const int64_t* endTime) {
@@ -441,17 +968,32 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
     return -1;
   };
   if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
+  // Room for every record; the pages of records that are dropped are never touched.
   auto* raw = static_cast<TrackPointRecord*>(std::malloc(count * sizeof(TrackPointRecord)));
   if (!raw) return fail();
   stored_.reset(raw);
   storedCount_ = static_cast<int32_t>(count);
-  if (auto st = file.readRecords(0, count, raw); !st) {
-    services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
-    return fail();
+
+  // The reader thread brings the file in a piece at a time, into buffers small enough to stay
+  // in the cache, and each piece is cleaned straight into the stored array: the records cross
+  // memory once instead of three times (read in, read again, written back).
+  static_assert(PieceReader::kPiece >= kHeaderScan);
+  PieceReader reader(file);
+  if (!reader.start()) return fail();
+  LoadPass pass(*this, raw, noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump, startTime,
+                endTime);
+  for (uint64_t n = 0, first = 0; first < count; ++n, first += PieceReader::kPiece) {
+    const PieceReader::Piece* piece = reader.take(n);
+    if (!piece) {
+      services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
+      return fail();
+    }
+    const auto records = static_cast<int64_t>(piece->count);
+    if (n == 0 && !pass.begin(static_cast<int64_t>(count), piece->records.get(), records)) return fail();
+    pass.feed(piece->records.get(), piece->vectors.get(), piece->distances.get(), records);
+    reader.release(n);
   }
-  if (!CleanupPoints(file.byteLength(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
-                     startTime, endTime))
-    return fail();
+  if (!pass.finish()) return fail();
   return storedCount_;
 }
 
@@ -459,191 +1001,12 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
                              int altitudeJump, float distanceJump, const int64_t* startTime,
                              const int64_t* endTime) {
   if (!stored_) return 0;
-  const bool viewer = variant_ == TrackApiVariant::Viewer;
-  const bool filters = viewer && noFilter == 0;
   const int64_t n = std::min<int64_t>(storedCount_, static_cast<int64_t>(fileLength / kTrackPointRecordSize));
-  TrackPointRecord* recs = stored_.get();
-
-  resetExtents();
-  maxAltitude_ = -100000;
-  minAltitude_ = 100000;
-  maxAltitudeIndex_ = minAltitudeIndex_ = 0;
-  dayList_.clear();
-  stopList_.clear();
-  corrected_.clear();
-
-  const double lowLimit = LowSpeedLimitKmh();
-
-  bool hasDates = false;
-  hasPressure_ = 0;
-  for (int64_t i = 0; i < std::min<int64_t>(n, kHeaderScan); ++i) {
-    int64_t t;
-    if (recs[i].year >= 0 && RecordToTime(recs[i], &t, 0) && yearFromByte(recs[i].year) > 1000) hasDates = true;
-    if (recs[i].analog[7] != 0 && recs[i].analog[7] != -1) hasPressure_ = 1;
-  }
-
-  const bool window = viewer && startTime && endTime && *endTime > *startTime;
-  const int thisYearByte = currentYear() - 2000;
-  int64_t lastValidTime = 0;
-  double prevTime = 0, prevLat = 0, prevLon = 0;
-  int32_t kept = 0;
-  // The distance of each kept point from the one kept before it: the neighbour filter needs it
-  // and the stop search sums it, so each point's trigonometry is done once.
-  std::unique_ptr<double[]> segments(new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(n, 1))]);
-  if (!segments) return 0;
-  // Likewise each kept point's local time in seconds, for the stop search (none: INT64_MIN).
-  std::unique_ptr<int64_t[]> seconds(new (std::nothrow) int64_t[static_cast<size_t>(std::max<int64_t>(n, 1))]);
-  if (!seconds) return 0;
-  GcVector lastVector{};  // of the point in slot kept - 1
-  int lastDateKey = -1;
-  int64_t lastDayNumber = 0;
-
-  for (int64_t i = 0; i < n; ++i) {
-    TrackPointRecord r = recs[i];
-    // Damaged fields would pass every range test below (NaN compares false): drop them.
-    TimeOfDay timeOfDay;
-    if (!finiteFields(r) || !splitValidTimeOfDay(r.time, &timeOfDay)) continue;
-    if (showLowSpeed_ == 0 && r.speedKmh < lowLimit) continue;
-    if (viewer && !isValidYearByte(r.year)) continue;
-    // A date that is no calendar date would be rolled into some other day by the zone shift.
-    if (!dateBytesZero(r)) {
-      const int8_t yb = isValidYearByte(r.year) ? r.year : static_cast<int8_t>(thisYearByte);
-      if (!platform::isValidDate(yearFromByte(yb), r.month, r.day)) continue;
-    }
-    if (!std::isfinite(r.magneticCourse)) r.magneticCourse = 0;
-    if (!std::isfinite(r.trueCourse)) r.trueCourse = 0;
-
-    const double nearZero = viewer ? 0.001 : 0.01;
-    if (std::fabs(r.latitude) <= nearZero && std::fabs(r.longitude) <= nearZero) continue;
-    if (r.latitude > 9000 || r.latitude < -9000 || r.longitude > 18000 || r.longitude < -18000) continue;
-
-    if (filters) {
-      if (r.speedKmh > maxSpeed) continue;
-      if (r.altitude != 0) {
-        const int metres = static_cast<int>(r.altitude) - 2000;
-        if (metres < minAltitude || metres > maxAltitude) continue;
-      }
-    }
-    if (window) {
-      int64_t t;
-      if (RecordToTime(r, &t, 0))
-        lastValidTime = t;
-      else
-        t = lastValidTime;
-      if (t < *startTime || t > *endTime) continue;
-    }
-
-    const double deviceLat = r.latitude, deviceLon = r.longitude;
-    bool moved = false;
-    if (r.latitude > 1845 && r.latitude <= 2230 && r.longitude >= -16100 && r.longitude < -15430) {
-      r.latitude += 0.184;
-      r.longitude -= 0.172;
-      moved = true;
-    }
-
-    if (i > 0) {
-      if (r.time == prevTime) continue;
-      const double dt = r.time - prevTime;
-      if (dt > 0 && dt <= 3) {
-        const double dLat = r.latitude - prevLat;
-        const double aLat = std::fabs(dLat);
-        if (!((aLat >= 40 && aLat <= 42) || (dLat >= -2 && dLat <= 2))) {
-          prevLat = r.latitude;
-          continue;
-        }
-        const double dLon = r.longitude - prevLon;
-        const double aLon = std::fabs(dLon);
-        if (!((aLon >= 40 && aLon <= 42) || (aLon >= 35908 && aLon <= 36000) || (dLon >= -2 && dLon <= 2))) {
-          prevLon = r.longitude;
-          continue;
-        }
-      }
-    }
-
-    prevTime = r.time;
-    prevLat = r.latitude;
-    prevLon = r.longitude;
-    r.latitude = ddmmToDegrees(r.latitude);
-    r.longitude = ddmmToDegrees(r.longitude);
-
-    if (hasDates && dateBytesZero(r)) continue;
-    // The zone shift; the time of day is known to be valid here.
-    if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
-    shiftValidTime(&r, static_cast<int64_t>(zoneOffset_) * 3600, timeOfDay);
-
-    // A point that has not moved (a stop) reuses the vector of the point before it.
-    const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
-                                ? lastVector
-                                : gcVector(r.latitude, r.longitude);
-    double segment = kept > 0 ? gcDistanceKm(lastVector, vector) : 0.0;
-    // One-second neighbours: compared with the point kept last, both already in degrees, and
-    // before the point may touch the extents, altitude extremes or day list.
-    if (filters && kept > 0) {
-      const TrackPointRecord& last = recs[kept - 1];
-      if (r.time - last.time == 1.0) {
-        const bool altitudeJumped =
-            r.altitude != 0 && std::abs(static_cast<int>(r.altitude) - static_cast<int>(last.altitude)) > altitudeJump;
-        if (altitudeJumped || segment > distanceJump) {
-          if (kept != 1) continue;
-          // The first pair is bad: the second point replaces the first.
-          kept = 0;
-          resetExtents();
-          maxAltitude_ = -100000;
-          minAltitude_ = 100000;
-          maxAltitudeIndex_ = minAltitudeIndex_ = 0;
-          dayList_.clear();
-          corrected_.clear();
-          segment = 0;
-        }
-      }
-    }
-
-    recs[kept] = r;
-    segments[kept] = segment;
-    {
-      // Points of one day follow each other: the day number is worked out once per day.
-      const int dateKey = (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) |
-                          static_cast<uint8_t>(r.day);
-      if (dateKey != lastDateKey) {
-        lastDateKey = dateKey;
-        lastDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
-                            ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
-                            : std::numeric_limits<int64_t>::min();
-      }
-      const TimeOfDay t = splitTimeOfDay(r.time);
-      seconds[kept] = lastDayNumber == std::numeric_limits<int64_t>::min()
-                          ? lastDayNumber
-                          : lastDayNumber * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-    }
-    lastVector = vector;
-    noteExtents(r, kept);
-    noteAltitude(kept);
-    noteDay(kept);
-    if (moved) corrected_.push_back({kept, deviceLat, deviceLon});
-    ++kept;
-  }
-
-  storedCount_ = kept;
-  if (kept == 0) return 0;
-  finishExtents();
-  if (!computeStoredPlot()) return 0;
-
-  if (viewer) {
-    maxSpeed_ = 0;
-    maxSpeedIndex_ = 0;
-    for (int i = 0; i < storedCount_; ++i) {
-      if (recs[i].speedKmh > maxSpeed_) {
-        maxSpeed_ = recs[i].speedKmh;
-        maxSpeedIndex_ = i;
-      }
-    }
-  }
-  segments_ = std::move(segments);
-  seconds_ = std::move(seconds);
-  FindStops();
-  segments_.reset();
-  seconds_.reset();
-  return 1;
+  LoadPass pass(*this, stored_.get(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
+                startTime, endTime);
+  if (!pass.begin(n, stored_.get(), n)) return 0;
+  pass.feed(stored_.get(), nullptr, nullptr, n);
+  return pass.finish() ? 1 : 0;
 }
 
 double CTrackApi::LowSpeedLimitKmh() const {
@@ -683,40 +1046,45 @@ int CTrackApi::GetPointTime(int live, int index, int64_t* time, int utc) const {
   return 1;
 }
 
-int CTrackApi::GetYear(int live, int index, int utc) const {
+namespace {
+
+// A point's time as calendar fields; nothing when the point or its time is missing.
+std::optional<platform::CivilTime> pointCivilTime(const CTrackApi& api, int live, int index, int utc) {
   int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).date.year;
+  if (!api.GetPointTime(live, index, &t, utc)) return std::nullopt;
+  return platform::civilFromSeconds(t);
+}
+
+}  // namespace
+
+int CTrackApi::GetYear(int live, int index, int utc) const {
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->date.year : 0;
 }
 
 int CTrackApi::GetMonth(int live, int index, int utc) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).date.month;
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->date.month : 0;
 }
 
 int CTrackApi::GetDay(int live, int index, int utc) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).date.day;
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->date.day : 0;
 }
 
 int CTrackApi::GetHour(int live, int index, int utc) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, utc)) return 0;
-  return platform::civilFromSeconds(t).hour;
+  const auto c = pointCivilTime(*this, live, index, utc);
+  return c ? c->hour : 0;
 }
 
 int CTrackApi::GetMinute(int live, int index) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, 1)) return 0;
-  return platform::civilFromSeconds(t).minute;
+  const auto c = pointCivilTime(*this, live, index, 1);
+  return c ? c->minute : 0;
 }
 
 int CTrackApi::GetSecond(int live, int index) const {
-  int64_t t;
-  if (!GetPointTime(live, index, &t, 1)) return 0;
-  return platform::civilFromSeconds(t).second;
+  const auto c = pointCivilTime(*this, live, index, 1);
+  return c ? c->second : 0;
 }
 
 int CTrackApi::elapsedBetween(int first, int second, int64_t* seconds) const {
@@ -958,26 +1326,13 @@ double CTrackApi::GetMaxSpeed(int unit) const {
 }
 
 void CTrackApi::FindStops() {
-  stopList_.clear();
-  totalDistance_ = 0;
-  double sinceStop = 0;
-  float maxSinceStop = 0;
-  int runStart = -1;
-  const bool companion = variant_ == TrackApiVariant::Companion;
-  if (companion) {
-    maxSpeed_ = 0;
-    maxSpeedIndex_ = 0;
-  }
+  StopSearch search(*this);
   // Point times are asked for again and again for neighbouring indexes: remember the last few.
   int64_t cachedTime[2] = {0, 0};
   int cachedIndex[2] = {-1, -1};
   bool cachedOk[2] = {false, false};
   auto pointSeconds = [&](int j, int64_t* out) {
     const int slot = j & 1;
-    if (seconds_) {
-      *out = seconds_[j];
-      return *out != std::numeric_limits<int64_t>::min();
-    }
     if (cachedIndex[slot] != j) {
       cachedIndex[slot] = j;
       cachedOk[slot] = GetPointTime(0, j, &cachedTime[slot], 0) != 0;
@@ -989,52 +1344,17 @@ void CTrackApi::FindStops() {
   for (int i = 0; i + 1 < storedCount_; ++i) {
     const TrackPointRecord& r = stored_[i];
     double d = 0;
-    if (segments_) {
-      d = segments_[i];  // worked out while the load kept the points
-    } else {
-      const GcVector current = gcVector(r.latitude, r.longitude);
-      if (i > 0) {
-        const TrackPointRecord& p = stored_[i - 1];
-        const bool both = !std::isnan(r.latitude) && !std::isnan(r.longitude) && !std::isnan(p.latitude) &&
-                          !std::isnan(p.longitude);
-        d = both ? gcDistanceKm(previous, current) : 0.0;
-      }
-      previous = current;
-    }
+    const GcVector current = gcVector(r.latitude, r.longitude);
     if (i > 0) {
-      totalDistance_ += d;
-      sinceStop += d;
-      if (r.speedKmh > maxSinceStop) maxSinceStop = r.speedKmh;
-      if (companion && r.speedKmh > maxSpeed_) {
-        maxSpeed_ = r.speedKmh;
-        maxSpeedIndex_ = i;
-      }
+      const TrackPointRecord& p = stored_[i - 1];
+      const bool both =
+          !std::isnan(r.latitude) && !std::isnan(r.longitude) && !std::isnan(p.latitude) && !std::isnan(p.longitude);
+      d = both ? gcDistanceKm(previous, current) : 0.0;
     }
-    if (r.speedKmh <= 1.5f) {
-      if (runStart < 0) runStart = i;
-      continue;
-    }
-    const int first = runStart >= 0 ? runStart : i;
-    const int last = runStart >= 0 ? i : i + 1;
-    int64_t a = 0, b = 0;
-    const int64_t length = pointSeconds(first, &a) && pointSeconds(last, &b) ? b - a : 0;
-    if (length >= stopDuration_) {
-      StopEntry e;
-      e.firstIndex = first;
-      e.lastIndex = last;
-      e.stopDuration = stopDuration_;
-      e.days = static_cast<int16_t>(length / 86400);
-      e.hours = static_cast<int16_t>(length / 3600 - 24 * (length / 86400));
-      e.minutes = static_cast<int16_t>(length / 60 - 60 * (length / 3600));
-      e.seconds = static_cast<int16_t>(length - 60 * (length / 60));
-      e.distance = static_cast<float>(sinceStop);
-      e.maxSpeed = maxSinceStop;
-      stopList_.push_back(e);
-      sinceStop = 0;
-      maxSinceStop = 0;
-    }
-    runStart = -1;
+    previous = current;
+    search.step(i, d, r.speedKmh, pointSeconds);
   }
+  search.finish();
 }
 
 // ---------------------------------------------------------------------------------------------

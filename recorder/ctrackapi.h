@@ -242,6 +242,8 @@ class CTrackApi {
   struct FreeDeleter {
     void operator()(TrackPointRecord* p) const;
   };
+  struct StopSearch;  // the stop search, one point at a time (ctrackapi.cpp)
+  struct LoadPass;    // one cleaning pass of a load (ctrackapi.cpp)
 
   const TrackPointRecord* point(int live, int index, bool anyNegativeIsNewest = false) const;
   void resetExtents();
@@ -249,6 +251,10 @@ class CTrackApi {
   bool computeStoredPlot();
   void noteExtents(const TrackPointRecord& r, int index);
   void noteAltitude(int index);
+  // noteAltitude for the stored point `r` at `index`, without looking the point up.
+  void noteStoredAltitude(const TrackPointRecord& r, int index);
+  // GetAltitude of one point, which must exist.
+  int altitudeOf(const TrackPointRecord& p, int unit) const;
   void noteDay(int index);
   double plotX(double longitude) const;
   double plotY(double latitude) const;
@@ -274,8 +280,6 @@ class CTrackApi {
   std::vector<DayEntry> dayList_;
   std::vector<StopEntry> stopList_;
   std::vector<DevicePosition> corrected_;  // points the correction box moved, by index
-  std::unique_ptr<double[]> segments_;     // during a load: km from each kept point to the one before
-  std::unique_ptr<int64_t[]> seconds_;     // during a load: each kept point's local time
 
   Bound north_, east_, south_, west_;
   int32_t maxAltitude_ = 0, maxAltitudeIndex_ = 0, minAltitude_ = 0, minAltitudeIndex_ = 0;

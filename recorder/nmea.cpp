@@ -13,6 +13,7 @@ namespace {
 // without moving characters. The text is at most kMaxSentence characters long.
 class FieldCutter {
  public:
+  FieldCutter() = default;
   FieldCutter(std::string_view text, bool hasChecksum) : rest_(text), hasChecksum_(hasChecksum) {}
 
   // The field up to `delimiter`; false when it is empty or when no delimiter follows.
@@ -37,7 +38,7 @@ class FieldCutter {
 
  private:
   std::string_view rest_;
-  bool hasChecksum_;
+  bool hasChecksum_ = false;
 };
 
 bool isHex(char c) {
@@ -63,13 +64,24 @@ int toInt(int64_t v) {
   return int(v);
 }
 
-// The text a parser works on: line end removed, cut at kMaxSentence, its checksum checked.
-// False when a checksum is present and does not match.
-bool prepare(std::string_view sentence, std::string_view& work, bool& hasChecksum) {
+// Sets `cut` to the fields of a sentence after its name: the line end removed, the text cut at
+// kMaxSentence, its checksum checked. False when a checksum is present and does not match.
+bool fieldsAfterName(std::string_view sentence, FieldCutter& cut) {
   const ChecksumState state = checkChecksum(sentence);
   if (state == ChecksumState::Invalid) return false;
-  hasChecksum = state == ChecksumState::Valid;
-  work = withoutLineEnd(sentence.substr(0, kMaxSentence));
+  cut = FieldCutter(withoutLineEnd(sentence.substr(0, kMaxSentence)), state == ChecksumState::Valid);
+  cut.next(',');  // sentence name
+  return true;
+}
+
+// Reads the time field into `fix`; false when it is empty or repeats the time of the last
+// sentence taken, which is then not taken a second time.
+bool readNewTime(FieldCutter& cut, TrackPointRecord& fix, double& lastSentenceTime) {
+  std::string_view f;
+  if (!cut.next(',', f)) return false;
+  fix.time = platform::leadingDouble(f);
+  if (fix.time == lastSentenceTime) return false;
+  lastSentenceTime = fix.time;
   return true;
 }
 
@@ -124,17 +136,11 @@ std::string_view sentenceName(std::string_view sentence) {
 }
 
 int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
-  std::string_view work;
-  bool hasChecksum = false;
-  if (!prepare(sentence, work, hasChecksum)) return 0;
-  FieldCutter cut(work, hasChecksum);
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
-  cut.next(',');  // sentence name
 
-  if (!cut.next(',', f)) return 0;
-  fix.time = platform::leadingDouble(f);
-  if (fix.time == lastSentenceTime) return 0;
-  lastSentenceTime = fix.time;
+  if (!readNewTime(cut, fix, lastSentenceTime)) return 0;
 
   if (!cut.next(',', f)) return 0;
   fix.latitude = platform::leadingDouble(f);
@@ -157,12 +163,9 @@ int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSente
 }
 
 int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
-  std::string_view work;
-  bool hasChecksum = false;
-  if (!prepare(sentence, work, hasChecksum)) return 0;
-  FieldCutter cut(work, hasChecksum);
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
-  cut.next(',');
 
   if (!cut.next(',', f)) return 0;
   fix.trueCourse = toFloat(platform::leadingDouble(f));
@@ -192,17 +195,11 @@ int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
 }
 
 int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
-  std::string_view work;
-  bool hasChecksum = false;
-  if (!prepare(sentence, work, hasChecksum)) return 0;
-  FieldCutter cut(work, hasChecksum);
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
-  cut.next(',');
 
-  if (!cut.next(',', f)) return 0;
-  fix.time = platform::leadingDouble(f);
-  if (fix.time == lastSentenceTime) return 0;
-  lastSentenceTime = fix.time;
+  if (!readNewTime(cut, fix, lastSentenceTime)) return 0;
 
   if (!cut.next(',', f)) return 0;
   fix.day = int8_t(platform::leadingInt(f));
@@ -214,12 +211,9 @@ int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSente
 }
 
 int parseRmcDate(std::string_view sentence, TrackPointRecord& fix) {
-  std::string_view work;
-  bool hasChecksum = false;
-  if (!prepare(sentence, work, hasChecksum)) return 0;
-  FieldCutter cut(work, hasChecksum);
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
-  cut.next(',');
 
   for (int i = 0; i < 8; ++i) {  // time, status, position, speed, course
     if (!cut.next(',', f)) return 0;
@@ -236,12 +230,9 @@ int parseRmcDate(std::string_view sentence, TrackPointRecord& fix) {
 }
 
 int parseAda2d(std::string_view sentence, TrackPointRecord& fix) {
-  std::string_view work;
-  bool hasChecksum = false;
-  if (!prepare(sentence, work, hasChecksum)) return 0;
-  FieldCutter cut(work, hasChecksum);
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
-  cut.next(',');
 
   for (int16_t& channel : fix.analog) {
     if (!cut.next(',', f)) return 0;
@@ -253,11 +244,8 @@ int parseAda2d(std::string_view sentence, TrackPointRecord& fix) {
 }
 
 int checkSentenceFields(std::string_view sentence) {
-  std::string_view work;
-  bool hasChecksum = false;
-  if (!prepare(sentence, work, hasChecksum)) return 0;
-  FieldCutter cut(work, hasChecksum);
-  cut.next(',');
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
   if (!cut.next(',')) return 0;
   if (!cut.next(',')) return 0;
   return 1;

@@ -88,7 +88,9 @@ size_t findOpening(std::string_view text, std::string_view tag, size_t from) {
 }
 
 size_t findClosing(std::string_view text, std::string_view tag, size_t from) {
-  return findOpening(text, "/" + std::string(tag), from);
+  std::string closing(1, '/');  // built by appending: gcc 12 misreads "/" + string as overlapping
+  closing.append(tag);
+  return findOpening(text, closing, from);
 }
 
 // The text between <tag ...> and </tag> of the first `tag` element in `text`.

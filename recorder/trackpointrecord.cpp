@@ -13,16 +13,6 @@ TrackPointRecord recordFromBytes(const uint8_t bytes[64]) {
   return r;
 }
 
-double ddmmToDegrees(double ddmm) {
-  const double d = std::trunc(ddmm * 0.01);
-  return (ddmm - 100.0 * d) * 0.016666666666666666 + d;
-}
-
-double degreesToDdmm(double degrees) {
-  const double d = std::trunc(degrees);
-  return (degrees - d) * 60.0 + 100.0 * d;
-}
-
 int yearFromByte(int8_t yearByte) { return yearByte < 98 ? 2000 + yearByte : 1900 + yearByte; }
 
 int8_t yearByteFromYear(int year) {

@@ -7,6 +7,7 @@
 // coordinates are ddmm.mmmm in a file and decimal degrees in memory, and time and date are the
 // device's UTC in a file and shifted by the store's zone offset in memory.
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,9 +60,16 @@ inline constexpr std::size_t kTrackPointRecordSize = sizeof(TrackPointRecord);
 void recordToBytes(const TrackPointRecord& record, uint8_t out[64]);
 TrackPointRecord recordFromBytes(const uint8_t bytes[64]);
 
-// ddmm.mmmm (file) <-> decimal degrees (memory); the sign rides on both parts.
-double ddmmToDegrees(double ddmm);
-double degreesToDdmm(double degrees);
+// ddmm.mmmm (file) <-> decimal degrees (memory); the sign rides on both parts. Inline: a load
+// converts two coordinates of every point.
+inline double ddmmToDegrees(double ddmm) {
+  const double d = std::trunc(ddmm * 0.01);
+  return (ddmm - 100.0 * d) * 0.016666666666666666 + d;
+}
+inline double degreesToDdmm(double degrees) {
+  const double d = std::trunc(degrees);
+  return (degrees - d) * 60.0 + 100.0 * d;
+}
 
 // Year byte: 0..97 -> 2000..2097, 98 and 99 -> 1998 and 1999 (other values follow the same
 // rule and are invalid: the loader drops them).
@@ -95,7 +103,9 @@ inline double timeOfDayValue(int hour, int minute, int second) {
 // Finite, not negative, hh <= 23, mm <= 59, ss < 60; the fields when it is.
 inline bool splitValidTimeOfDay(double time, TimeOfDay* out) {
   if (!(time >= 0 && time < 240000)) return false;  // also false for NaN
-  const TimeOfDay t = splitTimeOfDay(time);
+  // splitTimeOfDay in 32-bit arithmetic, which the range allows (a load splits every point).
+  const int32_t whole = static_cast<int32_t>(time);
+  const TimeOfDay t{whole / 10000, whole / 100 % 100, whole % 100};
   if (t.minute > 59 || time - (t.hour * 10000.0 + t.minute * 100.0) >= 60.0) return false;
   *out = t;
   return true;

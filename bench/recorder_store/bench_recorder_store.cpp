@@ -35,7 +35,9 @@ const std::string& benchFile() {
   return path;
 }
 
-// Reads the whole file with one read into one allocation, as the loader does.
+// Reads the whole file with one read into one allocation: what bringing the bytes into memory
+// costs, the yardstick for a load (the loader itself reads in pieces and cleans each piece while
+// it is in the cache).
 size_t readBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};

@@ -28,6 +28,20 @@ struct Written {
   uint32_t crc, csize, usize, offset;
 };
 
+// The fields a member's local header and its central directory entry share, in the same order:
+// version needed, flags, method, time, date, CRC, sizes and name length.
+void putEntryFields(std::vector<uint8_t>& out, const Written& w) {
+  put16(out, w.version);
+  put16(out, w.flags);
+  put16(out, w.method);
+  put16(out, kDosTime);
+  put16(out, kDosDate);
+  put32(out, w.crc);
+  put32(out, w.csize);
+  put32(out, w.usize);
+  put16(out, uint32_t(w.name.size()));
+}
+
 }  // namespace
 
 int methodCodeByName(const std::string& name) {
@@ -98,15 +112,7 @@ platform::Result<std::vector<uint8_t>> buildArchive(std::vector<ArchiveMemberInp
               uint32_t(m.data.size()),
               uint32_t(out.size())};
     put32(out, kLocalHeaderSignature);
-    put16(out, w.version);
-    put16(out, w.flags);
-    put16(out, w.method);
-    put16(out, kDosTime);
-    put16(out, kDosDate);
-    put32(out, w.crc);
-    put32(out, w.csize);
-    put32(out, w.usize);
-    put16(out, uint32_t(w.name.size()));
+    putEntryFields(out, w);
     put16(out, 0);
     out.insert(out.end(), w.name.begin(), w.name.end());
     out.insert(out.end(), body.begin(), body.end());
@@ -129,15 +135,7 @@ platform::Result<std::vector<uint8_t>> buildArchive(std::vector<ArchiveMemberInp
   for (const auto& w : written) {
     put32(out, 0x02014B50);
     put16(out, 20);  // made by: 2.0, MS-DOS attributes
-    put16(out, w.version);
-    put16(out, w.flags);
-    put16(out, w.method);
-    put16(out, kDosTime);
-    put16(out, kDosDate);
-    put32(out, w.crc);
-    put32(out, w.csize);
-    put32(out, w.usize);
-    put16(out, uint32_t(w.name.size()));
+    putEntryFields(out, w);
     put16(out, 0);  // extra
     put16(out, 0);  // comment
     put16(out, 0);  // disk

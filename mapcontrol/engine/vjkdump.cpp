@@ -8,7 +8,12 @@
 namespace mapengine::vjkdump {
 namespace {
 
-std::string head(int32_t id, const char* kind) { return "#" + std::to_string(id) + " " + kind; }
+// Built by appending: gcc 12 misreads "#" + string as an overlapping copy.
+std::string head(int32_t id, const char* kind) {
+  std::string out(1, '#');
+  out.append(std::to_string(id)).append(" ").append(kind);
+  return out;
+}
 std::string kv(const char* key, int64_t v) { return std::string(" ") + key + "=" + std::to_string(v); }
 
 }  // namespace
@@ -76,7 +81,7 @@ std::string boxLine(int32_t id, int style, int count, std::span<const uint8_t> t
 
 std::string valuesLine(int32_t id, std::span<const int32_t> values) {
   std::string s = head(id, "values") + kv("n", int64_t(values.size()));
-  for (int32_t v : values) s += " " + std::to_string(v);
+  for (int32_t v : values) s.append(" ").append(std::to_string(v));
   return s;
 }
 

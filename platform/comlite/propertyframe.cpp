@@ -1,9 +1,5 @@
 #include "platform/comlite/propertyframe.h"
 
-#include <QDialogButtonBox>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "platform/comlite/errorinfo.h"
@@ -11,30 +7,50 @@
 
 namespace comlite {
 
-namespace {
-PropertyFrame::Answerer& answerer() {
-  static PropertyFrame::Answerer a;
-  return a;
-}
-}  // namespace
+// One tab of the frame: a sheet page holding the widget that a control's page object built.
+class PropertyFrame::Page final : public platform::PropertyPage {
+ public:
+  Page(PropertyFrame& frame, ComPtr<comlite::PropertyPage> object, const std::string& title)
+      : platform::PropertyPage(templateFor(title)), frame_(frame), object_(std::move(object)) {
+    setMadeAtStart(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  ~Page() override { object_->setChangeHandler({}); }
 
-PropertyFrame::PropertyFrame(Dispatch* object, const QString& caption, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(this);
-  tabs_ = new QTabWidget(this);
-  layout->addWidget(tabs_);
-  auto* buttons = new QDialogButtonBox(this);
-  ok_ = buttons->addButton(QDialogButtonBox::Ok);
-  cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
-  apply_ = buttons->addButton(QDialogButtonBox::Apply);
-  apply_->setEnabled(false);
-  layout->addWidget(buttons);
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    if (succeeded(applyChanges())) accept();
-  });
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(apply_, &QPushButton::clicked, this, [this] { applyChanges(); });
+  comlite::PropertyPage& object() { return *object_; }
+  QWidget* content() const { return content_; }
+  void setContent(QWidget* widget) {
+    content_ = widget;
+    layout()->addWidget(widget);
+    object_->setChangeHandler([this] { setModified(true); });
+  }
 
+  bool onApply() override {
+    if (object_->isDirty()) {
+      if (const HResult h = object_->apply(); failed(h)) {
+        frame_.pageFailed(*this, h);
+        return false;
+      }
+    }
+    return platform::PropertyPage::onApply();
+  }
+
+ private:
+  static platform::DialogTemplate templateFor(const std::string& title) {
+    platform::DialogTemplate t;
+    t.caption = QString::fromStdString(title);
+    t.fontName = QStringLiteral("MS Shell Dlg");
+    return t;
+  }
+
+  PropertyFrame& frame_;
+  ComPtr<comlite::PropertyPage> object_;
+  QWidget* content_ = nullptr;
+};
+
+PropertyFrame::PropertyFrame(Dispatch* object, const QString& caption, QWidget* parent)
+    : platform::PropertySheet(caption, parent) {
   ComPtr<OleControl> control = object ? ComPtr<Dispatch>(object).as<OleControl>() : ComPtr<OleControl>();
   std::vector<Guid> ids;
   if (!control || failed(control->propertyPages(&ids))) {
@@ -43,59 +59,60 @@ PropertyFrame::PropertyFrame(Dispatch* object, const QString& caption, QWidget* 
   }
   for (const Guid& id : ids) {
     HResult code = 0;
-    ComPtr<PropertyPage> page = createInstance<PropertyPage>(id.toString(), &code);
-    if (!page) {
+    ComPtr<comlite::PropertyPage> pageObject = createInstance<comlite::PropertyPage>(id.toString(), &code);
+    if (!pageObject) {
       auto info = takeErrorInfo();
       errors_.push_back("Property page " + id.toString() + ": " + (info ? info->description : describe(code)));
       continue;
     }
-    QWidget* w = page->createWidget(tabs_);
+    auto page = std::make_unique<Page>(*this, pageObject, pageObject->title());
+    QWidget* w = pageObject->createWidget(page.get());
     if (!w) {
       errors_.push_back("Property page " + id.toString() + " made no page");
       continue;
     }
-    if (HResult h = page->setObject(object); failed(h)) {
+    if (HResult h = pageObject->setObject(object); failed(h)) {
       auto info = takeErrorInfo();
-      errors_.push_back("Property page " + page->title() + " could not read the object: " +
+      errors_.push_back("Property page " + pageObject->title() + " could not read the object: " +
                         (info ? info->description : describe(h)));
     }
-    page->setChangeHandler([this] { pageChanged(); });
-    tabs_->addTab(w, QString::fromStdString(page->title()));
-    pages_.push_back(page);
+    page->setContent(w);
+    addPage(page.get());
+    pages_.push_back(std::move(page));
   }
 }
 
 PropertyFrame::~PropertyFrame() {
-  // The pages' widgets belong to the tab widget; the pages must not call back into this frame.
-  for (auto& p : pages_) p->setChangeHandler({});
+  // The pages go before the sheet; take them out of it first.
+  for (auto& p : pages_) removePage(p.get());
+  pages_.clear();
 }
 
-int PropertyFrame::pageCount() const { return static_cast<int>(pages_.size()); }
+QWidget* PropertyFrame::pageWidget(int index) const {
+  return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[index]->content() : nullptr;
+}
 
-void PropertyFrame::pageChanged() { apply_->setEnabled(true); }
+void PropertyFrame::pageFailed(Page& page, HResult code) {
+  lastFailure_ = code;
+  for (int i = 0; i < pageCount(); ++i) {
+    if (this->page(i) == &page) setActivePage(i);
+  }
+  auto info = takeErrorInfo();
+  const QString text = QString::fromStdString(info ? info->description : describe(code));
+  prompts().messageBox(text, windowTitle(), platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
+}
 
 HResult PropertyFrame::applyChanges() {
-  for (size_t i = 0; i < pages_.size(); ++i) {
-    if (!pages_[i]->isDirty()) continue;
-    if (HResult h = pages_[i]->apply(); failed(h)) {
-      tabs_->setCurrentIndex(static_cast<int>(i));
-      auto info = takeErrorInfo();
-      const QString text = QString::fromStdString(info ? info->description : describe(h));
-      if (!answerer()) QMessageBox::warning(this, windowTitle(), text);
-      else setErrorInfo(ErrorInfo{text.toStdString(), {}, {}});
-      return h;
-    }
-  }
-  apply_->setEnabled(false);
-  return hresult::ok;
+  lastFailure_ = hresult::ok;
+  apply();
+  return lastFailure_;
 }
 
 int PropertyFrame::run(Dispatch* object, const QString& caption, QWidget* parent) {
   PropertyFrame frame(object, caption, parent);
-  if (answerer()) return answerer()(frame);
-  return frame.exec();
+  return frame.runModal();
 }
 
-void PropertyFrame::setAnswererForTests(Answerer a) { answerer() = std::move(a); }
+platform::PromptService& PropertyFrame::prompts() { return platform::PromptService::instance(); }
 
 }  // namespace comlite

@@ -1,20 +1,23 @@
 #pragma once
-// The property frame: a control's property pages as tabs with OK, Cancel and Apply. Pages are
-// created by their class ids through the control's server library and reach the control only
-// through its dispatch interface.
-#include <QDialog>
-#include <functional>
+// The property frame: a control's property pages as the tabs of a property sheet with OK, Cancel
+// and Apply. Pages are created by their class ids through the control's server library and reach
+// the control only through its dispatch interface. Every page is made with the frame, so a change
+// on any page is applied by Apply or OK.
+//
+// This library carries its own copy of the platform layer: the frame's prompts (its modal run and
+// the message box of a failed apply) go to the prompt service that `prompts()` returns, which is
+// not the host program's own one.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/comlite/control.h"
-
-class QTabWidget;
-class QPushButton;
+#include "platform/gui/promptservice.h"
+#include "platform/gui/propertysheet.h"
 
 namespace comlite {
 
-class COMLITE_API PropertyFrame : public QDialog {
+class COMLITE_API PropertyFrame : public platform::PropertySheet {
   Q_OBJECT
  public:
   // Loads the pages the object names; a page that cannot be created is left out and reported by
@@ -22,29 +25,26 @@ class COMLITE_API PropertyFrame : public QDialog {
   PropertyFrame(Dispatch* object, const QString& caption, QWidget* parent = nullptr);
   ~PropertyFrame() override;
 
-  int pageCount() const;
-  QTabWidget* tabs() const { return tabs_; }
-  QPushButton* okButton() const { return ok_; }
-  QPushButton* cancelButton() const { return cancel_; }
-  QPushButton* applyButton() const { return apply_; }
+  // The widget a page built, by tab index (null for another index).
+  QWidget* pageWidget(int index) const;
   const std::vector<std::string>& pageErrors() const { return errors_; }
-  // Writes every changed page into the object; the first failure is returned and its page shown.
+  // Writes every changed page into the object. The first failure is told to the user, its page
+  // shown and its code returned; the pages after it are not written.
   HResult applyChanges();
 
-  // Shows the frame modally for the object's pages. When a test has set an answerer, the
-  // answerer gets the frame instead of a person and its return is the result.
+  // Shows the frame modally for the object's pages; returns kIdOk or kIdCancel.
   static int run(Dispatch* object, const QString& caption, QWidget* parent = nullptr);
-  using Answerer = std::function<int(PropertyFrame&)>;
-  static void setAnswererForTests(Answerer answerer);
+  // The prompt service of this library's frames (see above).
+  static platform::PromptService& prompts();
 
  private:
-  void pageChanged();
-  QTabWidget* tabs_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
-  QPushButton* apply_ = nullptr;
-  std::vector<ComPtr<PropertyPage>> pages_;
+  class Page;
+  friend class Page;
+  void pageFailed(Page& page, HResult code);
+
+  std::vector<std::unique_ptr<Page>> pages_;
   std::vector<std::string> errors_;
+  HResult lastFailure_ = hresult::ok;
 };
 
 }  // namespace comlite

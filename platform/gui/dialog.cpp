@@ -112,70 +112,33 @@ void Dialog::centreOver(QWidget* over) {
 bool Dialog::create() {
   recreateWindow();
   buildControls();
-  ended_ = false;
-  endCode_ = 0;
+  modal_.reset();
   onInitDialog();
-  if (ended_) return false;  // the dialog ended itself while starting
+  if (ended()) return false;  // the dialog ended itself while starting
   show();
   return true;
 }
 
 int Dialog::runModal() {
-  recreateWindow();
-  buildControls();
-  ended_ = false;
-  endCode_ = 0;
-  modalRun_ = true;
-  setWindowModality(Qt::ApplicationModal);
-  if (!(template_.style & kDialogChild)) centreOver(parentWidget() ? parentWidget()->window() : nullptr);
-  onInitDialog();
-  if (!ended_) show();
-  PromptService& prompts = PromptService::instance();
-  if (!ended_) {
-    if (prompts.testMode()) {
-      auto answer = prompts.takeDialogAnswer(windowTitle(), template_.resourceId);
-      if (answer) {
-        if (answer->beforePress) answer->beforePress(*this);
-        if (!ended_) command(answer->button);
-        if (!ended_) {
-          prompts.recordFailure("dialog \"" + windowTitle().toStdString() + "\" did not end after button " +
-                                std::to_string(answer->button));
-        }
-      }
-      if (!ended_) {
-        ended_ = true;
-        endCode_ = kIdCancel;
-      }
-    } else {
-      prompts.takeDialogAnswer(windowTitle(), template_.resourceId);  // history only
-      QEventLoop loop;
-      loop_ = &loop;
-      loopRunning_ = true;
-      loop.exec(QEventLoop::DialogExec);
-      loopRunning_ = false;
-      loop_ = nullptr;
-    }
-  }
-  modalRun_ = false;
-  destroyWindow();  // hidden while still modal, so Qt lets go of it as a modal window
-  setWindowModality(Qt::NonModal);
-  return endCode_;
+  return modal_.run(
+      *this, "dialog", template_.resourceId,
+      [this] {
+        recreateWindow();
+        buildControls();
+        if (!(template_.style & kDialogChild)) centreOver(parentWidget() ? parentWidget()->window() : nullptr);
+        onInitDialog();
+      },
+      [this](int id) { command(id); });
 }
 
 void Dialog::endDialog(int code) {
-  endCode_ = code;
-  ended_ = true;
-  if (loop_) {
-    loop_->exit(code);
-  } else if (!modalRun_) {
-    destroyWindow();
-  }
+  if (modal_.end(code)) destroyWindow();
 }
 
 void Dialog::closeEvent(QCloseEvent* e) {
   // The close box is Cancel; the dialog decides whether it really ends.
   e->ignore();
-  if (exists() && !ended_) onCloseBox();
+  if (exists() && !ended()) onCloseBox();
 }
 
 void Dialog::keyPressEvent(QKeyEvent* e) {

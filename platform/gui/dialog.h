@@ -3,7 +3,6 @@
 // with its controls found by id, command handlers by control id, initialisation, OK and Cancel as
 // hooks, and member binding through `doDataExchange`. Commands also arrive as kCommandMessage,
 // so a message map may take them.
-#include <QEventLoop>
 #include <QPointer>
 
 #include <functional>
@@ -13,6 +12,7 @@
 #include "platform/gui/dataexchange.h"
 #include "platform/gui/dialogtemplate.h"
 #include "platform/gui/dialogunits.h"
+#include "platform/gui/modalrun.h"
 #include "platform/gui/window.h"
 
 namespace platform {
@@ -35,9 +35,9 @@ class Dialog : public Window {
   bool create();
   // Ends the dialog with `code` (a modal run returns it; a modeless dialog is destroyed).
   void endDialog(int code);
-  bool ended() const { return ended_; }
-  int endCode() const { return endCode_; }
-  bool isModal() const { return loopRunning_ || modalRun_; }
+  bool ended() const { return modal_.ended(); }
+  int endCode() const { return modal_.code(); }
+  bool isModal() const { return modal_.modal(); }
 
   DialogItem item(int id) const { return controls_.item(id); }
   bool hasItem(int id) const { return controls_.has(id); }
@@ -86,11 +86,7 @@ class Dialog : public Window {
   DialogUnits units_;
   ControlSet controls_;
   std::map<std::pair<int, Notify>, std::function<void()>> commands_;
-  QEventLoop* loop_ = nullptr;
-  bool loopRunning_ = false;
-  bool modalRun_ = false;
-  bool ended_ = false;
-  int endCode_ = 0;
+  ModalRun modal_;
 };
 
 }  // namespace platform

@@ -59,50 +59,44 @@ bool buttonFits(int id, MessageButtons buttons) {
 
 }  // namespace
 
-PromptAnswer PromptAnswer::messageButton(int id, QString expect) {
+namespace {
+
+PromptAnswer answerOf(PromptKind kind) {
   PromptAnswer a;
-  a.kind = PromptKind::Message;
+  a.kind = kind;
+  return a;
+}
+
+PromptAnswer pathAnswer(PromptKind kind, std::optional<QString> path) {
+  PromptAnswer a = answerOf(kind);
+  a.path = std::move(path);
+  return a;
+}
+
+}  // namespace
+
+PromptAnswer PromptAnswer::messageButton(int id, QString expect) {
+  PromptAnswer a = answerOf(PromptKind::Message);
   a.button = id;
   a.expectText = std::move(expect);
   return a;
 }
-PromptAnswer PromptAnswer::file(QString path) {
-  PromptAnswer a;
-  a.kind = PromptKind::File;
-  a.path = std::move(path);
-  return a;
-}
-PromptAnswer PromptAnswer::fileCancelled() {
-  PromptAnswer a;
-  a.kind = PromptKind::File;
-  return a;
-}
-PromptAnswer PromptAnswer::folder(QString path) {
-  PromptAnswer a;
-  a.kind = PromptKind::Folder;
-  a.path = std::move(path);
-  return a;
-}
-PromptAnswer PromptAnswer::folderCancelled() {
-  PromptAnswer a;
-  a.kind = PromptKind::Folder;
-  return a;
-}
+PromptAnswer PromptAnswer::file(QString path) { return pathAnswer(PromptKind::File, std::move(path)); }
+PromptAnswer PromptAnswer::fileCancelled() { return pathAnswer(PromptKind::File, std::nullopt); }
+PromptAnswer PromptAnswer::folder(QString path) { return pathAnswer(PromptKind::Folder, std::move(path)); }
+PromptAnswer PromptAnswer::folderCancelled() { return pathAnswer(PromptKind::Folder, std::nullopt); }
 PromptAnswer PromptAnswer::colourChosen(QColor c) {
-  PromptAnswer a;
-  a.kind = PromptKind::Colour;
+  PromptAnswer a = answerOf(PromptKind::Colour);
   a.colour = c;
   return a;
 }
 PromptAnswer PromptAnswer::fontChosen(QFont f) {
-  PromptAnswer a;
-  a.kind = PromptKind::Font;
+  PromptAnswer a = answerOf(PromptKind::Font);
   a.font = f;
   return a;
 }
 PromptAnswer PromptAnswer::dialogButton(int id, std::function<void(Window&)> beforePress) {
-  PromptAnswer a;
-  a.kind = PromptKind::Dialog;
+  PromptAnswer a = answerOf(PromptKind::Dialog);
   a.button = id;
   a.beforePress = std::move(beforePress);
   return a;
@@ -300,33 +294,45 @@ QString chosenPath(bool save, const QString& path, const QString& ext) {
 
 }  // namespace
 
+// In test mode the queued answer's value (none when it was cancelled or nothing fitted); else
+// the prompt is written down and put to the person.
+template <typename T>
+std::optional<T> PromptService::ask(PromptKind kind, const QString& text, const QString& caption,
+                                    std::optional<T> PromptAnswer::*value,
+                                    const std::function<std::optional<T>()>& askPerson) {
+  const bool test = testMode();
+  const std::optional<PromptAnswer> answer = take(kind, text, caption);
+  if (!test) return askPerson();
+  if (!answer) return std::nullopt;
+  return (*answer).*value;
+}
+
 std::optional<QString> PromptService::fileDialog(bool save, const FileDialogRequest& r, QWidget* parent) {
-  if (testMode()) {
-    auto a = take(PromptKind::File, r.title, r.proposedName);
-    if (!a || !a->path) return std::nullopt;
-    return chosenPath(save, *a->path, r.defaultExtension);
-  }
-  take(PromptKind::File, r.title, r.proposedName);
-  QFileDialog dialog(parent, r.title);
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QStringList filters = qtFileFilters(r.filter);
-  if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.value(std::clamp(r.filterIndex - 1, 0, int(filters.size()) - 1)));
-  }
-  QString ext = r.defaultExtension;
-  while (ext.startsWith('.')) ext.remove(0, 1);
-  if (!ext.isEmpty() && save) dialog.setDefaultSuffix(ext);
-  if (!r.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  const QFileInfo proposed(r.proposedName);
-  if (!r.folder.isEmpty()) dialog.setDirectory(r.folder);
-  if (!r.proposedName.isEmpty()) {
-    if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.fileName());
-  }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return chosenPath(save, dialog.selectedFiles().front(), r.defaultExtension);
+  const std::optional<QString> path =
+      ask<QString>(PromptKind::File, r.title, r.proposedName, &PromptAnswer::path, [&]() -> std::optional<QString> {
+        QFileDialog dialog(parent, r.title);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        const QStringList filters = qtFileFilters(r.filter);
+        if (!filters.isEmpty()) {
+          dialog.setNameFilters(filters);
+          dialog.selectNameFilter(filters.value(std::clamp(r.filterIndex - 1, 0, int(filters.size()) - 1)));
+        }
+        QString ext = r.defaultExtension;
+        while (ext.startsWith('.')) ext.remove(0, 1);
+        if (!ext.isEmpty() && save) dialog.setDefaultSuffix(ext);
+        if (!r.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        const QFileInfo proposed(r.proposedName);
+        if (!r.folder.isEmpty()) dialog.setDirectory(r.folder);
+        if (!r.proposedName.isEmpty()) {
+          if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
+          dialog.selectFile(proposed.fileName());
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().front();
+      });
+  if (!path) return std::nullopt;
+  return chosenPath(save, *path, r.defaultExtension);
 }
 
 std::optional<QString> PromptService::openFile(const FileDialogRequest& request, QWidget* parent) {
@@ -338,40 +344,30 @@ std::optional<QString> PromptService::saveFile(const FileDialogRequest& request,
 }
 
 std::optional<QString> PromptService::chooseFolder(const QString& title, const QString& start, QWidget* parent) {
-  if (testMode()) {
-    auto a = take(PromptKind::Folder, title, start);
-    if (!a || !a->path) return std::nullopt;
-    return a->path;
-  }
-  take(PromptKind::Folder, title, start);
-  const QString dir = QFileDialog::getExistingDirectory(parent, title, start);
-  if (dir.isEmpty()) return std::nullopt;
-  return dir;
+  return ask<QString>(PromptKind::Folder, title, start, &PromptAnswer::path, [&]() -> std::optional<QString> {
+    const QString dir = QFileDialog::getExistingDirectory(parent, title, start);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+  });
 }
 
 std::optional<QColor> PromptService::chooseColour(const QColor& initial, QWidget* parent) {
-  if (testMode()) {
-    auto a = take(PromptKind::Colour, QStringLiteral("Color"), initial.name());
-    if (!a || !a->colour) return std::nullopt;
-    return a->colour;
-  }
-  take(PromptKind::Colour, QStringLiteral("Color"), initial.name());
-  const QColor c = QColorDialog::getColor(initial, parent);
-  if (!c.isValid()) return std::nullopt;
-  return c;
+  return ask<QColor>(PromptKind::Colour, QStringLiteral("Color"), initial.name(), &PromptAnswer::colour,
+                     [&]() -> std::optional<QColor> {
+                       const QColor c = QColorDialog::getColor(initial, parent);
+                       if (!c.isValid()) return std::nullopt;
+                       return c;
+                     });
 }
 
 std::optional<QFont> PromptService::chooseFont(const QFont& initial, QWidget* parent) {
-  if (testMode()) {
-    auto a = take(PromptKind::Font, QStringLiteral("Font"), initial.family());
-    if (!a || !a->font) return std::nullopt;
-    return a->font;
-  }
-  take(PromptKind::Font, QStringLiteral("Font"), initial.family());
-  bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, initial, parent);
-  if (!ok) return std::nullopt;
-  return f;
+  return ask<QFont>(PromptKind::Font, QStringLiteral("Font"), initial.family(), &PromptAnswer::font,
+                    [&]() -> std::optional<QFont> {
+                      bool ok = false;
+                      const QFont f = QFontDialog::getFont(&ok, initial, parent);
+                      if (!ok) return std::nullopt;
+                      return f;
+                    });
 }
 
 std::optional<PromptAnswer> PromptService::takeDialogAnswer(const QString& caption, int resourceId) {
@@ -384,23 +380,24 @@ std::optional<PromptAnswer> PromptService::takeDialogAnswer(const QString& capti
 }
 
 ScopedTestPrompts::ScopedTestPrompts(std::function<void(const std::string&)> onFailure)
-    : previousMode_(PromptService::instance().testMode()), onFailure_(std::move(onFailure)) {
-  PromptService& s = PromptService::instance();
-  s.clearAnswers();
-  s.clearHistory();
-  s.clearFailures();
-  s.setFailureHandler(onFailure_);
-  s.setTestMode(true);
+    : ScopedTestPrompts(PromptService::instance(), std::move(onFailure)) {}
+
+ScopedTestPrompts::ScopedTestPrompts(PromptService& service, std::function<void(const std::string&)> onFailure)
+    : service_(service), previousMode_(service.testMode()), onFailure_(std::move(onFailure)) {
+  service_.clearAnswers();
+  service_.clearHistory();
+  service_.clearFailures();
+  service_.setFailureHandler(onFailure_);
+  service_.setTestMode(true);
 }
 
 ScopedTestPrompts::~ScopedTestPrompts() {
-  PromptService& s = PromptService::instance();
-  if (const size_t left = s.pendingAnswers(); left > 0) {
-    s.recordFailure(std::to_string(left) + " queued prompt answer(s) were never used");
+  if (const size_t left = service_.pendingAnswers(); left > 0) {
+    service_.recordFailure(std::to_string(left) + " queued prompt answer(s) were never used");
   }
-  s.clearAnswers();
-  s.setFailureHandler({});
-  s.setTestMode(previousMode_);
+  service_.clearAnswers();
+  service_.setFailureHandler({});
+  service_.setTestMode(previousMode_);
 }
 
 }  // namespace platform

@@ -103,6 +103,9 @@ class PromptService {
   PromptService();
   std::optional<PromptAnswer> take(PromptKind kind, const QString& text, const QString& caption);
   std::optional<QString> fileDialog(bool save, const FileDialogRequest& request, QWidget* parent);
+  template <typename T>
+  std::optional<T> ask(PromptKind kind, const QString& text, const QString& caption,
+                       std::optional<T> PromptAnswer::*value, const std::function<std::optional<T>()>& askPerson);
 
   mutable std::mutex mutex_;
   bool testMode_ = false;
@@ -121,11 +124,15 @@ QString withDefaultExtension(const QString& path, const QString& ext);
 class ScopedTestPrompts {
  public:
   explicit ScopedTestPrompts(std::function<void(const std::string&)> onFailure);
+  // The same for a given service: a shared library that carries its own copy of this layer
+  // asks its own service, and hands it out for this.
+  ScopedTestPrompts(PromptService& service, std::function<void(const std::string&)> onFailure);
   ~ScopedTestPrompts();
   ScopedTestPrompts(const ScopedTestPrompts&) = delete;
   ScopedTestPrompts& operator=(const ScopedTestPrompts&) = delete;
 
  private:
+  PromptService& service_;
   bool previousMode_;
   std::function<void(const std::string&)> onFailure_;
 };

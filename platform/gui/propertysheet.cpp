@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/gui/promptservice.h"
 
 namespace platform {
@@ -86,6 +88,26 @@ void PropertySheet::addPage(PropertyPage* page) {
   tabs_->addTab(page, page->dialogTemplate().caption);
 }
 
+void PropertySheet::removePage(PropertyPage* page) {
+  const auto it = std::find(pages_.begin(), pages_.end(), page);
+  if (it == pages_.end()) return;
+  const int index = static_cast<int>(it - pages_.begin());
+  pages_.erase(it);
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->removeTab(index);
+  }
+  page->setParent(nullptr);
+  page->sheet_ = nullptr;
+  if (shownIndex_ > index) {
+    --shownIndex_;
+  } else if (shownIndex_ == index) {
+    shownIndex_ = -1;
+    if (isVisible() && pageCount() > 0) tabChanging(tabs_->currentIndex());
+  }
+  updateApplyButton();
+}
+
 PropertyPage* PropertySheet::page(int index) const {
   return index >= 0 && index < pageCount() ? pages_[index] : nullptr;
 }
@@ -124,12 +146,13 @@ void PropertySheet::tabChanging(int index) {
 
 void PropertySheet::makeReady() {
   recreateWindow();
-  ended_ = false;
-  endCode_ = 0;
   for (PropertyPage* p : pages_) p->made_ = false;
   shownIndex_ = -1;
   layoutSheet();
   onInitDialog();
+  for (PropertyPage* p : pages_) {
+    if (p->madeAtStart_) p->make();
+  }
   const int first = std::clamp(startPage_, 0, std::max(0, pageCount() - 1));
   if (pageCount() > 0) {
     const QSignalBlocker block(tabs_);
@@ -146,55 +169,19 @@ void PropertySheet::layoutSheet() {
 }
 
 int PropertySheet::runModal() {
-  makeReady();
-  modalRun_ = true;
-  setWindowModality(Qt::ApplicationModal);
-  if (!ended_) show();
-  PromptService& prompts = PromptService::instance();
-  if (!ended_) {
-    if (prompts.testMode()) {
-      auto answer = prompts.takeDialogAnswer(windowTitle(), 0);
-      if (answer) {
-        if (answer->beforePress) answer->beforePress(*this);
-        if (!ended_) pressButton(answer->button);
-        if (!ended_) {
-          prompts.recordFailure("property sheet \"" + windowTitle().toStdString() + "\" did not end after button " +
-                                std::to_string(answer->button));
-        }
-      }
-      if (!ended_) {
-        ended_ = true;
-        endCode_ = kIdCancel;
-      }
-    } else {
-      prompts.takeDialogAnswer(windowTitle(), 0);
-      QEventLoop loop;
-      loop_ = &loop;
-      loop.exec(QEventLoop::DialogExec);
-      loop_ = nullptr;
-    }
-  }
-  modalRun_ = false;
-  destroyWindow();  // hidden while still modal, so Qt lets go of it as a modal window
-  setWindowModality(Qt::NonModal);
-  return endCode_;
+  return modal_.run(*this, "property sheet", 0, [this] { makeReady(); }, [this](int id) { pressButton(id); });
 }
 
 bool PropertySheet::create() {
+  modal_.reset();
   makeReady();
-  if (ended_) return false;
+  if (ended()) return false;
   show();
   return true;
 }
 
 void PropertySheet::endDialog(int code) {
-  endCode_ = code;
-  ended_ = true;
-  if (loop_) {
-    loop_->exit(code);
-  } else if (!modalRun_) {
-    destroyWindow();
-  }
+  if (modal_.end(code)) destroyWindow();
 }
 
 void PropertySheet::pressButton(int id) { command(id, Notify::Clicked); }
@@ -253,7 +240,7 @@ void PropertySheet::addCommand(int id, std::function<void()> handler, Notify cod
 
 void PropertySheet::closeEvent(QCloseEvent* e) {
   e->ignore();
-  if (exists() && !ended_) command(kIdCancel, Notify::Clicked);
+  if (exists() && !ended()) command(kIdCancel, Notify::Clicked);
 }
 
 void PropertySheet::keyPressEvent(QKeyEvent* e) {

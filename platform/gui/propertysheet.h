@@ -8,6 +8,7 @@
 
 #include "platform/gui/controlset.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/modalrun.h"
 #include "platform/gui/window.h"
 
 class QTabWidget;
@@ -27,6 +28,9 @@ class PropertyPage : public Dialog {
   bool isMade() const { return made_; }
   void setModified(bool on = true);
   bool modified() const { return modified_; }
+  // Made when the sheet starts instead of when first shown, for pages whose controls exist from
+  // the start (a change on a page never shown is then applied like any other).
+  void setMadeAtStart(bool on) { madeAtStart_ = on; }
 
   // Hooks: becoming the shown page (false keeps the old page), being left (false refuses),
   // applying (false stops the apply), and forgetting the changes on Cancel.
@@ -49,6 +53,7 @@ class PropertyPage : public Dialog {
 
   PropertySheet* sheet_ = nullptr;
   bool made_ = false;
+  bool madeAtStart_ = false;
   bool modified_ = false;
 };
 
@@ -66,6 +71,8 @@ class PropertySheet : public Window {
 
   // The sheet does not own its pages (they are usually members of the sheet's subclass).
   void addPage(PropertyPage* page);
+  // Takes a page out of the sheet (the page itself stays with its owner).
+  void removePage(PropertyPage* page);
   int pageCount() const { return static_cast<int>(pages_.size()); }
   PropertyPage* page(int index) const;
   int activeIndex() const;
@@ -78,8 +85,8 @@ class PropertySheet : public Window {
   int runModal();
   bool create();
   void endDialog(int code);
-  int endCode() const { return endCode_; }
-  bool ended() const { return ended_; }
+  int endCode() const { return modal_.code(); }
+  bool ended() const { return modal_.ended(); }
 
   // OK (kIdOk), Cancel (kIdCancel) or Apply (kIdApply), as if clicked.
   void pressButton(int id);
@@ -116,10 +123,7 @@ class PropertySheet : public Window {
   int shownIndex_ = -1;
   int startPage_ = 0;
   bool switching_ = false;
-  QEventLoop* loop_ = nullptr;
-  bool modalRun_ = false;
-  bool ended_ = false;
-  int endCode_ = 0;
+  ModalRun modal_;
 };
 
 }  // namespace platform

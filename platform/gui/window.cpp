@@ -16,6 +16,7 @@
 #include <set>
 
 #include "platform/core/clock.h"
+#include "platform/gui/dcpainter.h"
 #include "platform/gui/messagesignal.h"
 
 namespace platform {
@@ -243,9 +244,12 @@ void Window::drain(std::shared_ptr<detail::WindowCore> core) {
       result = window->dispatch(p.msg, p.w, p.l);
     }
     if (p.slot) {
-      std::lock_guard lock(core->mutex);
-      p.slot->result = result;
-      p.slot->done = true;
+      {
+        std::lock_guard lock(core->mutex);
+        p.slot->result = result;
+        p.slot->done = true;
+      }
+      // After unlocking, so the woken sender does not run into the lock still held here.
       core->released.notify_all();
     }
   }
@@ -335,10 +339,8 @@ void Window::killAllTimers() {
   while (!timers_.empty()) stopTimer(timers_.begin()->first);
 }
 
-void Window::surfaceUpdated(const QRect& rect) { update(rect.isNull() ? this->rect() : rect); }
-
 void Window::invalidate(const QRect& rect, bool erase) {
-  surface_.resize(size());
+  if (surfaceHolders_ == 0) surface_.resize(size());
   surface_.invalidate(rect.isNull() ? QRegion(this->rect()) : QRegion(rect), erase);
   if (!paintScheduled_) {
     paintScheduled_ = true;
@@ -351,27 +353,53 @@ void Window::updateWindow() {
   if (paintScheduled_ || surface_.hasDirty()) runPaintCycle();
 }
 
-void Window::setPaintHandler(std::function<void(QImage&, const QRegion&)> handler) {
-  paintHandler_ = std::move(handler);
+void Window::setPaintHandler(PaintHandler handler) { paintHandler_ = std::move(handler); }
+
+QImage& Window::holdSurface() {
+  if (surfaceHolders_++ == 0) surface_.resize(size());
+  return surface_.image();
+}
+
+void Window::releaseSurface() {
+  if (--surfaceHolders_ > 0) return;
+  // A cycle asked for while the surface was held runs now, after what is queued.
+  if (paintScheduled_) QCoreApplication::postEvent(this, new QEvent(kPaintCycleEvent), Qt::LowEventPriority);
 }
 
 void Window::runPaintCycle() {
+  if (surfaceHolders_ > 0) return;  // resumed by the last release
   paintScheduled_ = false;
-  surface_.resize(size());
   bool erase = false;
-  const QRegion region = surface_.takeDirty(&erase);
-  if (region.isEmpty()) return;
-  if (erase) onEraseBackground(surface_.image(), region);
-  onPaint(surface_.image(), region);
-  if (paintHandler_) paintHandler_(surface_.image(), region);
+  QRegion region;
+  {
+    QImage& image = holdSurface();
+    struct Release {
+      Window* w;
+      ~Release() { w->releaseSurface(); }
+    } release{this};
+    region = surface_.takeDirty(&erase);
+    if (region.isEmpty()) return;
+    PainterDc dc(image);
+    dc.setVisibleRegion(Region::fromQRegion(region));
+    // Each pass starts from the context's default state.
+    auto pass = [&dc, &region](const auto& draw) {
+      const int level = dc.save();
+      draw(dc, region);
+      dc.restore(level);
+    };
+    if (erase) pass([this](Dc& d, const QRegion& r) { onEraseBackground(d, r); });
+    pass([this](Dc& d, const QRegion& r) { onPaint(d, r); });
+    if (paintHandler_) {
+      const PaintHandler handler = paintHandler_;  // a copy: the handler may replace itself
+      pass(handler);
+    }
+  }
   ++paintCycles_;
   update(region);
 }
 
-void Window::onEraseBackground(QImage& image, const QRegion& region) {
-  QPainter p(&image);
-  p.setClipRegion(region);
-  p.fillRect(image.rect(), surface_.background());
+void Window::onEraseBackground(Dc& dc, const QRegion& region) {
+  dc.fillRegion(Region::fromQRegion(region), Brush::solid(ColorRef::fromQColor(surface_.background())));
 }
 
 void Window::paintEvent(QPaintEvent* e) {

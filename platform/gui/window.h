@@ -7,6 +7,9 @@
 // `post` queues. Messages from one thread are handled in the order they were sent or posted.
 // A window that no longer exists refuses both; a worker waiting in `send` is released with no
 // result when its window goes away.
+//
+// All drawing goes through a `Dc` on the surface: the paint cycle hands one to its erase and
+// paint passes, and a `WindowDc` (windowdc.h) draws outside a paint cycle.
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -25,6 +28,8 @@
 class QTimer;
 
 namespace platform {
+
+class Dc;
 
 using WParam = std::uintptr_t;
 using LParam = std::intptr_t;
@@ -129,18 +134,19 @@ class Window : public QWidget {
   // and is still waiting for.
   static bool isHandlingSendFrom(std::thread::id sender);
 
-  // The retained surface. Drawing on it outside a paint cycle is shown by `surfaceUpdated`.
-  Surface& surface() { return surface_; }
-  QImage& surfaceImage() { return surface_.image(); }
-  void surfaceUpdated(const QRect& rect = QRect());
+  // The retained surface, for reading; drawing on it goes through a `Dc`.
+  const Surface& surface() const { return surface_; }
+  const QImage& surfaceImage() const { return surface_.image(); }
   // Marks a region for the next paint cycle (whole window when `rect` is empty).
   void invalidate(const QRect& rect = QRect(), bool erase = true);
   // Runs the pending paint cycle now: erase pass (when asked), then paint pass.
   void updateWindow();
   // A drawing routine run by the paint pass after `onPaint` (for code that is no subclass).
-  void setPaintHandler(std::function<void(QImage&, const QRegion&)> handler);
+  using PaintHandler = std::function<void(Dc& dc, const QRegion& region)>;
+  void setPaintHandler(PaintHandler handler);
   int paintCycles() const { return paintCycles_; }
   void setBackgroundColour(const QColor& c) { surface_.setBackground(c); }
+  QColor backgroundColour() const { return surface_.background(); }
 
  protected:
   virtual const MessageMap* messageMap() const { return nullptr; }
@@ -151,8 +157,10 @@ class Window : public QWidget {
   // The window was moved (top-left in screen pixels) or resized (client size in pixels).
   virtual void onMove(const QPoint& topLeft) { (void)topLeft; }
   virtual void onSize(const QSize& size) { (void)size; }
-  virtual void onEraseBackground(QImage& surface, const QRegion& region);
-  virtual void onPaint(QImage& surface, const QRegion& region) { (void)surface, (void)region; }
+  // The passes of a paint cycle. Each gets the context in its default state, limited to the
+  // region being painted (window pixels); the default erase fills it with the background colour.
+  virtual void onEraseBackground(Dc& dc, const QRegion& region);
+  virtual void onPaint(Dc& dc, const QRegion& region) { (void)dc, (void)region; }
 
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -165,8 +173,13 @@ class Window : public QWidget {
   static void drain(std::shared_ptr<detail::WindowCore> core);
   static void deliverQueued(const std::shared_ptr<detail::WindowCore>& core);
   friend void deliverQueuedMessagesOfThisThread();
+  friend class WindowDc;
   void runPaintCycle();
   void killAllTimers();
+  // The surface at the window's size, held by a drawing context until `releaseSurface`; while
+  // any context holds it, it keeps its size and paint cycles wait.
+  QImage& holdSurface();
+  void releaseSurface();
 
   std::shared_ptr<detail::WindowCore> core_;
   std::unordered_map<unsigned, MessageHandler> ownHandlers_;
@@ -174,7 +187,8 @@ class Window : public QWidget {
   std::map<int, int64_t> periods_;
   std::vector<TimerSetting> timerLog_;
   Surface surface_;
-  std::function<void(QImage&, const QRegion&)> paintHandler_;
+  PaintHandler paintHandler_;
+  int surfaceHolders_ = 0;
   bool paintScheduled_ = false;
   int paintCycles_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "platform/comlite/propertyframe.h"
 #include "platform/comlite/registrykeys.h"
 #include "platform/core/settings.h"
+#include "platform/gui/promptservice.h"
 #include "tests/comlite/recordingsink.h"
 #include "tests/comlite/testapp.h"
 #include "tests/comlite/testserver.h"
@@ -412,42 +412,71 @@ TEST_F(Server, EmbedsIntoAHostWidget) {
 }
 
 TEST_F(Server, PropertyFrameShowsThePagesAndAppliesThem) {
+  using platform::kIdApply;
+  using platform::kIdCancel;
+  using platform::kIdOk;
+  using platform::PromptAnswer;
   ASSERT_EQ(putProperty(gadget.get(), ts::kName, Variant("before")), hresult::ok);
+  platform::ScopedTestPrompts scope(PropertyFrame::prompts(), [](const std::string& t) { ADD_FAILURE() << t; });
+  platform::PromptService& prompts = PropertyFrame::prompts();
+  auto click = [](PropertyFrame& frame, int id) {
+    auto* button = qobject_cast<QPushButton*>(frame.item(id).widget());
+    ASSERT_TRUE(button);
+    button->click();
+  };
   int answered = 0;
-  PropertyFrame::setAnswererForTests([&](PropertyFrame& frame) {
+  prompts.queue(PromptAnswer::dialogButton(kIdOk, [&](platform::Window& w) {
+    auto& frame = static_cast<PropertyFrame&>(w);
     ++answered;
     EXPECT_TRUE(frame.pageErrors().empty());
     EXPECT_EQ(frame.pageCount(), 1);
-    EXPECT_EQ(frame.tabs()->tabText(0), "General");
-    auto* name = frame.tabs()->widget(0)->findChild<QLineEdit*>("name");
-    auto* flag = frame.tabs()->widget(0)->findChild<QCheckBox*>("flag");
-    EXPECT_TRUE(name && flag);
-    if (!name || !flag) return int(QDialog::Rejected);
+    EXPECT_EQ(frame.tabText(0), "General");
+    ASSERT_TRUE(frame.pageWidget(0));
+    auto* name = frame.pageWidget(0)->findChild<QLineEdit*>("name");
+    auto* flag = frame.pageWidget(0)->findChild<QCheckBox*>("flag");
+    ASSERT_TRUE(name && flag);
     EXPECT_EQ(name->text(), "before");
-    EXPECT_FALSE(frame.applyButton()->isEnabled());
+    EXPECT_FALSE(frame.item(kIdApply).isEnabled());
     name->setText("applied");
-    EXPECT_TRUE(frame.applyButton()->isEnabled());
-    frame.applyButton()->click();
-    EXPECT_FALSE(frame.applyButton()->isEnabled());
+    EXPECT_TRUE(frame.item(kIdApply).isEnabled());
+    click(frame, kIdApply);
+    EXPECT_FALSE(frame.item(kIdApply).isEnabled());
     EXPECT_EQ(get(ts::kName), Variant("applied"));
     flag->setChecked(true);
-    frame.okButton()->click();
-    return frame.result();
-  });
-  EXPECT_EQ(PropertyFrame::run(gadget.get(), "Gadget Properties"), QDialog::Accepted);
+  }));
+  EXPECT_EQ(PropertyFrame::run(gadget.get(), "Gadget Properties"), kIdOk);  // the queued answer presses OK
   EXPECT_EQ(get(ts::kFlag), Variant(true));
 
   // Cancel leaves the object as it was.
-  PropertyFrame::setAnswererForTests([&](PropertyFrame& frame) {
+  prompts.queue(PromptAnswer::dialogButton(kIdCancel, [&](platform::Window& w) {
     ++answered;
-    frame.tabs()->widget(0)->findChild<QLineEdit*>("name")->setText("discarded");
-    frame.cancelButton()->click();
-    return frame.result();
-  });
-  EXPECT_EQ(PropertyFrame::run(gadget.get(), "Gadget Properties"), QDialog::Rejected);
+    static_cast<PropertyFrame&>(w).pageWidget(0)->findChild<QLineEdit*>("name")->setText("discarded");
+  }));
+  EXPECT_EQ(PropertyFrame::run(gadget.get(), "Gadget Properties"), kIdCancel);
   EXPECT_EQ(get(ts::kName), Variant("applied"));
-  EXPECT_EQ(answered, 2);
-  PropertyFrame::setAnswererForTests({});
+
+  // A value the object refuses is told in a message box; the frame stays open with the change
+  // still to apply, and nothing of the page is written.
+  const std::string tooLong(300, 'x');
+  prompts.queue(PromptAnswer::dialogButton(kIdCancel, [&](platform::Window& w) {
+    auto& frame = static_cast<PropertyFrame&>(w);
+    ++answered;
+    frame.pageWidget(0)->findChild<QLineEdit*>("name")->setText(QString::fromStdString(tooLong));
+    frame.pageWidget(0)->findChild<QCheckBox*>("flag")->setChecked(false);
+    prompts.queue(PromptAnswer::messageButton(kIdOk, "longer than 255"));
+    click(frame, kIdOk);
+    EXPECT_FALSE(frame.ended());
+    EXPECT_TRUE(frame.item(kIdApply).isEnabled());
+    prompts.queue(PromptAnswer::messageButton(kIdOk, "longer than 255"));
+    EXPECT_EQ(frame.applyChanges(), hresult::invalidArgument);
+  }));
+  EXPECT_EQ(PropertyFrame::run(gadget.get(), "Gadget Properties"), kIdCancel);
+  EXPECT_EQ(get(ts::kName), Variant("applied"));
+  EXPECT_EQ(get(ts::kFlag), Variant(true));
+  EXPECT_EQ(answered, 3);
+  const auto history = prompts.history();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().caption, "Gadget Properties");
 }
 
 TEST_F(Server, TypeInformationComesFromTheMemberTable) {

@@ -129,6 +129,7 @@ const DispatchTable<Gadget>& Gadget::table() {
     t.property(
         kName, "Name", VarType::String, getter([](Gadget& g) { return Variant(g.name); }),
         [](Gadget& g, const Variant& v) {
+          if (v.str().size() > 255) throw ComError(hresult::invalidArgument, "Name is longer than 255 characters");
           g.name = v.str();
           g.propertyNotify().notifyChanged(kName);
           g.fire(kEventChanged, {Variant(g.name)});

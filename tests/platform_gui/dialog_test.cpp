@@ -370,6 +370,33 @@ TEST(PropertySheets, ThreePagesMadeOnFirstShowAppliedOnOkAndResetOnCancel) {
   EXPECT_EQ(play.inits, 2);   // made again for the new run
 }
 
+TEST(PropertySheets, APageMadeAtStartIsAppliedUnshownAndARemovedPageLeavesTheSheet) {
+  guiApp();
+  ScopedTestPrompts prompts(failTest);
+  CountingPage play("Play", 1100), meters("Meters", 1200), setup("Setup", 1300);
+  setup.setMadeAtStart(true);
+  PropertySheet sheet("Meridane");
+  for (CountingPage* p : {&play, &meters, &setup}) sheet.addPage(p);
+  PromptService::instance().queue(PromptAnswer::dialogButton(kIdOk, [&](Window& w) {
+    auto& s = static_cast<PropertySheet&>(w);
+    EXPECT_EQ(setup.inits, 1);  // made without being shown
+    EXPECT_EQ(meters.inits, 0);
+    setup.setModified();
+    EXPECT_TRUE(s.item(kIdApply).isEnabled());
+    EXPECT_TRUE(s.setActivePage(1));
+    s.removePage(&meters);  // the shown page: the one now in its place is made and shown
+    EXPECT_EQ(s.pageCount(), 2);
+    EXPECT_EQ(s.tabText(1), "Setup");
+    EXPECT_EQ(s.activeIndex(), 1);
+    EXPECT_EQ(meters.sheet(), nullptr);
+    EXPECT_EQ(meters.parent(), nullptr);
+  }));
+  EXPECT_EQ(sheet.runModal(), kIdOk);
+  EXPECT_EQ(setup.applies, 1);
+  EXPECT_EQ(play.applies, 1);
+  EXPECT_EQ(meters.applies, 0);  // no longer in the sheet
+}
+
 TEST(DialogModal, TheProgramsOwnMessageBoxShowsTextAndTheIconOfItsKind) {
   guiApp();
   for (int kind : {0, 1, 2}) {

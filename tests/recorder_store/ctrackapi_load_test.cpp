@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 
 #include "platform/core/calendar.h"
@@ -487,4 +488,30 @@ TEST(TrackStoreLoad, LargeFileKeepsEveryGoodPoint) {
   Store s;
   EXPECT_EQ(s.load(recs), 20000);
   EXPECT_EQ(static_cast<int>(s.api.GetDayList().size()), 1);
+}
+
+// The file is read in pieces after it was opened: one that becomes shorter on the way fails the
+// load with the open message and leaves an empty store, wherever the read comes up short.
+TEST(TrackStoreLoad, FileThatShrinksWhileLoadingFails) {
+  std::vector<TrackPointRecord> recs;
+  for (int i = 0; i < 10000; ++i) recs.push_back(fileRecord(hms(36000 + i), 4152.5 + i * 0.001, -8737.25));
+  for (const uint64_t keep : {uint64_t{0}, uint64_t{100}, uint64_t{5000}, uint64_t{9999}}) {
+    const auto path = storetest::writeRecords(recs);
+    auto file = OpenPointFile::open(path);
+    ASSERT_TRUE(file);
+    std::filesystem::resize_file(path, keep * sizeof(TrackPointRecord));
+    Store s;
+    ASSERT_EQ(s.load({fileRecord(120000, 4152.5, -8737.25)}), 1);
+    EXPECT_EQ(s.api.LoadFromFile(*file), -1) << keep;
+    ASSERT_EQ(s.services.messages().size(), 1u) << keep;
+    EXPECT_EQ(s.services.messages()[0], "Having problem open file " + path.string());
+    EXPECT_EQ(s.api.GetPointCount(0), 0);
+    EXPECT_EQ(s.api.GetRecords(0), nullptr);
+    EXPECT_EQ(s.api.GetFilePath(), "");
+    EXPECT_EQ(s.services.waitCursorDepth(), 0);
+    // The same file in full loads again.
+    std::filesystem::resize_file(path, 0);
+    ASSERT_TRUE(PointFile::write(path, recs));
+    EXPECT_EQ(s.api.LoadFile(path.string(), LoadFilterArgs{}), 10000) << keep;
+  }
 }

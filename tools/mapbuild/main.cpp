@@ -5,6 +5,8 @@
 //   mapbuild demo OUT.vjk [EXPECTED.txt]     writes a stream that uses every opcode family, and
 //                                           the records a load of it should make
 //   mapbuild dump FILE.vjk | ARCHIVE MEMBER  loads a stream and prints its records, one a line
+//   mapbuild synthetic FOLDER                writes the synthetic state as a data folder
+//   mapbuild osm FILE.osm|- FOLDER           converts OpenStreetMap XML into a data folder
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "mapcontrol/engine/vjkdump.h"
 #include "mapcontrol/engine/vjkloader.h"
 #include "demostream.h"
+#include "syntheticcommands.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -27,6 +30,8 @@ int usage() {
                "       mapbuild extract ARCHIVE MEMBER OUT\n"
                "       mapbuild demo OUT.vjk [EXPECTED.txt]\n"
                "       mapbuild dump FILE.vjk | ARCHIVE MEMBER\n"
+               "       mapbuild synthetic FOLDER\n"
+               "       mapbuild osm FILE.osm|- FOLDER\n"
                "methods: stored implode4k implode8k implode4k-lit implode8k-lit\n");
   return 2;
 }
@@ -172,5 +177,7 @@ int main(int argc, char** argv) {
   if (cmd == "extract") return extractCommand(argc - 2, argv + 2);
   if (cmd == "demo") return demoCommand(argc - 2, argv + 2);
   if (cmd == "dump") return dumpCommand(argc - 2, argv + 2);
+  if (cmd == "synthetic") return mapbuild::syntheticCommand(argc - 2, argv + 2);
+  if (cmd == "osm") return mapbuild::osmCommand(argc - 2, argv + 2);
   return usage();
 }

@@ -1,16 +1,18 @@
 // A small window that shows what the platform layer can do so far: a dialog built from a
 // template, a worker thread handing numbered messages to it, a timer driving a progress bar,
-// and shapes drawn on the window's retained surface.
+// shapes drawn through the device context in the paint cycle, and a rubber band drawn with XOR
+// outside it while the mouse drags over the drawing.
 #include <QApplication>
-#include <QPainter>
-#include <QPainterPath>
+#include <QMouseEvent>
 
-#include <atomic>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/promptservice.h"
+#include "platform/gui/windowdc.h"
 #include "platform/gui/workerthread.h"
 
 using namespace platform;
@@ -67,6 +69,14 @@ class ShowcaseDialog : public Dialog {
   }
   ~ShowcaseDialog() override { worker_.stop(); }
 
+  // Drags a band from a third to two thirds of the drawing, as a mouse would.
+  void dragForSnapshot() {
+    const QRect a = drawingArea();
+    anchor_ = a.topLeft() + QPoint(a.width() / 3, a.height() / 3);
+    moveBand(QRect(anchor_, QSize(1, 1)));
+    moveBand(QRect(anchor_, a.topLeft() + QPoint(a.width() * 2 / 3, a.height() * 2 / 3)));
+  }
+
   LResult onFix(WParam n, LParam) {
     fixes_ = static_cast<int>(n);
     item(kStatusText).setText(QString("Fix %1 received from the link thread").arg(n));
@@ -110,53 +120,111 @@ class ShowcaseDialog : public Dialog {
 
   void onDestroy() override { worker_.stop(); }
 
-  void onPaint(QImage& image, const QRegion& region) override {
-    QPainter p(&image);
-    p.setClipRegion(region);
-    const QRect area = frameRect().adjusted(8, 16, -8, -8);
-    p.fillRect(area, QColor(250, 250, 235));
+  void onPaint(Dc& dc, const QRegion& region) override {
+    (void)region;  // the context is already limited to it
+    const QRect a = frameRect().adjusted(8, 16, -8, -8);
+    const Rect area{a.left(), a.top(), a.right() + 1, a.bottom() + 1};
+    dc.fillRect(area, Brush::solid(ColorRef::rgb(250, 250, 235)));
     // A few streets.
-    p.setPen(QPen(QColor(200, 200, 200), 5));
+    dc.selectPen(Pen(PenStyle::Solid, 5, ColorRef::rgb(200, 200, 200)));
     for (int i = 1; i < 4; ++i) {
-      const int x = area.left() + area.width() * i / 4;
-      const int y = area.top() + area.height() * i / 4;
-      p.drawLine(x, area.top(), x, area.bottom());
-      p.drawLine(area.left(), y, area.right(), y);
+      const int x = area.left + area.width() * i / 4;
+      const int y = area.top + area.height() * i / 4;
+      dc.moveTo(x, area.top);
+      dc.lineTo(x, area.bottom);
+      dc.moveTo(area.left, y);
+      dc.lineTo(area.right, y);
     }
     // A park and a lake.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(170, 215, 160));
-    p.drawRect(QRect(area.left() + 6, area.top() + 6, area.width() / 4 - 10, area.height() / 4 - 10));
-    p.setBrush(QColor(150, 190, 235));
-    p.drawEllipse(QRect(area.right() - area.width() / 3, area.bottom() - area.height() / 3, area.width() / 4,
-                        area.height() / 5));
-    // The track, coloured by speed, and the heading marker moving with each fix.
-    QPolygonF track;
+    dc.selectPen(Pen::null());
+    dc.selectBrush(Brush::solid(ColorRef::rgb(170, 215, 160)));
+    dc.rectangle(area.left + 6, area.top + 6, area.left + area.width() / 4 - 4, area.top + area.height() / 4 - 4);
+    dc.selectBrush(Brush::solid(ColorRef::rgb(150, 190, 235)));
+    const int lakeLeft = area.right - area.width() / 3, lakeTop = area.bottom - area.height() / 3;
+    dc.ellipse(lakeLeft, lakeTop, lakeLeft + area.width() / 4, lakeTop + area.height() / 5);
+    // The track, coloured by speed, and the marker moving with each fix.
+    std::vector<Point> track;
     for (int i = 0; i <= 40; ++i) {
       const double t = i / 40.0;
-      track << QPointF(area.left() + 10 + t * (area.width() - 20),
-                       area.center().y() + std::sin(t * 6.0) * area.height() * 0.3);
+      track.push_back({int(std::lround(area.left + 10 + t * (area.width() - 20))),
+                       int(std::lround((area.top + area.bottom) / 2 + std::sin(t * 6.0) * area.height() * 0.3))});
     }
-    for (int i = 0; i + 1 < track.size(); ++i) {
-      const QColor c = i < 14 ? QColor(0, 160, 0) : i < 28 ? QColor(230, 160, 0) : QColor(210, 0, 0);
-      p.setPen(QPen(c, 3));
-      p.drawLine(track[i], track[i + 1]);
+    for (int i = 0; i + 1 < int(track.size()); ++i) {
+      const ColorRef c = i < 14 ? ColorRef::rgb(0, 160, 0) : i < 28 ? ColorRef::rgb(230, 160, 0) : ColorRef::rgb(210, 0, 0);
+      dc.selectPen(Pen(PenStyle::Solid, 3, c));
+      dc.moveTo(track[i].x, track[i].y);
+      dc.lineTo(track[i + 1].x, track[i + 1].y);
     }
-    const QPointF at = track[fixes_ % track.size()];
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(30, 60, 200));
-    p.drawEllipse(at, 5, 5);
-    p.setPen(Qt::black);
-    p.setFont(dialogFont());
-    p.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, QString("Fix %1").arg(fixes_));
+    const Point at = track[fixes_ % track.size()];
+    dc.selectPen(Pen(PenStyle::Solid, 1, colors::black));
+    dc.selectBrush(Brush::solid(ColorRef::rgb(30, 60, 200)));
+    dc.ellipse(at.x - 5, at.y - 5, at.x + 6, at.y + 6);
+    Font font;
+    font.height = pointFontHeight(dc, 80);
+    font.face = "MS Shell Dlg";
+    dc.selectFont(font);
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.setTextColour(colors::black);
+    dc.textOut(area.left + 4, area.top + 2, QString("Fix %1").arg(fixes_).toStdString());
+    // A band being dragged stays on the surface across repaints: put it back where it was painted over.
+    if (band_) xorBand(dc, *band_);
+  }
+
+  // Dragging over the drawing draws a rubber band outside the paint cycle: each move takes the
+  // old band off by drawing it again with XOR and draws the new one.
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!drawingArea().contains(e->position().toPoint())) return Dialog::mousePressEvent(e);
+    anchor_ = e->position().toPoint();
+    moveBand(QRect(anchor_, anchor_));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!band_) return Dialog::mouseMoveEvent(e);
+    moveBand(QRect(anchor_, e->position().toPoint()).normalized());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!band_) return Dialog::mouseReleaseEvent(e);
+    moveBand(std::nullopt);
   }
 
  private:
+  QRect drawingArea() const { return frameRect().adjusted(8, 16, -8, -8); }
+
+  static void xorBand(Dc& dc, const QRect& r) {
+    const int level = dc.save();
+    dc.setRop2(Rop2::XorPen);
+    dc.selectPen(Pen(PenStyle::Dot, 0, colors::white));
+    dc.selectBrush(Brush::null());
+    dc.rectangle(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    dc.restore(level);
+  }
+
+  void moveBand(std::optional<QRect> next) {
+    WindowDc dc(*this, drawingArea());
+    if (band_) xorBand(dc, *band_);
+    band_ = next;
+    if (band_) xorBand(dc, *band_);
+  }
+
   QRect frameRect() const { return item(kDrawingFrame).widget() ? item(kDrawingFrame).widget()->geometry() : rect(); }
 
   WorkerThread worker_;
   int fixes_ = 0;
+  QPoint anchor_;
+  std::optional<QRect> band_;
 };
+
+// With "--snapshot <file.png>" the dialog runs modeless for a moment, a band is dragged over the
+// drawing, and the window as shown is written to the file instead of waiting for the user.
+int snapshot(ShowcaseDialog& dialog, const QString& file) {
+  if (!dialog.create()) return 1;
+  const auto until = Clock::nowMs() + 1000;
+  while (Clock::nowMs() < until) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  dialog.dragForSnapshot();
+  QApplication::processEvents();
+  const bool saved = dialog.grab().save(file);
+  dialog.endDialog(kIdCancel);
+  return saved ? 0 : 1;
+}
 
 }  // namespace
 
@@ -164,6 +232,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("showcase");
   ShowcaseDialog dialog;
+  const QStringList args = QApplication::arguments();
+  if (const qsizetype i = args.indexOf("--snapshot"); i >= 0 && i + 1 < args.size()) return snapshot(dialog, args[i + 1]);
   const int code = dialog.runModal();
   return code == kIdCancel || code == kIdOk ? 0 : 1;
 }

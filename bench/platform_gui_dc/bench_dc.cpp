@@ -1,0 +1,141 @@
+// Drawing speed of the device context on a 1024x768 back buffer: one-pixel segments (against
+// plain QPainter calls on the same image) and rotated labels.
+#include "platform/gui/dcpainter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kSegments = 100000;
+constexpr int kLabels = 1000;
+
+void ensureApplication() {
+  static int argc = 1;
+  static char name[] = "bench_platform_gui_dc";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+struct Segment {
+  int x1, y1, x2, y2;
+};
+
+// Short segments spread over the image, as a street map draws them.
+const std::vector<Segment>& segments() {
+  static const std::vector<Segment> list = [] {
+    std::vector<Segment> out;
+    uint32_t seed = 12345;
+    auto next = [&](int range) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < kSegments; ++i) {
+      const int x = next(kWidth), y = next(kHeight);
+      out.push_back({x, y, std::min(kWidth - 1, x + next(41) - 20), std::min(kHeight - 1, y + next(41) - 20)});
+    }
+    return out;
+  }();
+  return list;
+}
+
+double drawWithDc(QImage& image) {
+  const auto start = std::chrono::steady_clock::now();
+  PainterDc dc(image);
+  dc.selectPen(Pen(PenStyle::Solid, 1, ColorRef::rgb(0, 0, 128)));
+  for (const Segment& s : segments()) {
+    dc.moveTo(s.x1, s.y1);
+    dc.lineTo(s.x2, s.y2);
+  }
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+double drawWithQPainter(QImage& image) {
+  const auto start = std::chrono::steady_clock::now();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(0, 0, 128), 1));
+  for (const Segment& s : segments()) painter.drawLine(s.x1, s.y1, s.x2, s.y2);
+  painter.end();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DcSegments(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  double total = 0;
+  for (auto _ : state) total += drawWithDc(image);
+  state.counters["us_per_1000_segments"] =
+      benchmark::Counter(total / (kSegments / 1000.0), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DcSegments)->Unit(benchmark::kMillisecond);
+
+void BM_QPainterSegments(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  double total = 0;
+  for (auto _ : state) total += drawWithQPainter(image);
+  state.counters["us_per_1000_segments"] =
+      benchmark::Counter(total / (kSegments / 1000.0), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_QPainterSegments)->Unit(benchmark::kMillisecond);
+
+// Both ways in the same iterations on the same image; the goal is a ratio of at most 1.5.
+void BM_DcSegmentsAgainstQPainter(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  double dc = 0, qt = 0;
+  for (auto _ : state) {
+    qt += drawWithQPainter(image);
+    dc += drawWithDc(image);
+  }
+  const double ratio = qt > 0 ? dc / qt : 0;
+  state.counters["ratio_to_qpainter"] = ratio;
+  state.counters["dc_us_per_1000_segments"] =
+      benchmark::Counter(dc / (kSegments / 1000.0), benchmark::Counter::kAvgIterations);
+  state.counters["qpainter_us_per_1000_segments"] =
+      benchmark::Counter(qt / (kSegments / 1000.0), benchmark::Counter::kAvgIterations);
+  if (ratio > 1.5) std::fprintf(stderr, "segments take %.2f times as long as plain QPainter calls (goal 1.5)\n", ratio);
+}
+BENCHMARK(BM_DcSegmentsAgainstQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_DcRotatedLabels(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    PainterDc dc(image);
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.setTextAlign(textalign::Centre | textalign::Baseline);
+    Font font;
+    font.face = "ARIAL";
+    font.height = -11;
+    for (int i = 0; i < kLabels; ++i) {
+      font.escapement = font.orientation = (i * 37) % 3600;  // every label at its own angle
+      dc.selectFont(font);
+      dc.textOut((i * 97) % kWidth, (i * 61) % kHeight, "Main Street");
+    }
+    total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["us_per_label"] = benchmark::Counter(total / kLabels, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DcRotatedLabels)->Unit(benchmark::kMillisecond);
+
+}  // namespace

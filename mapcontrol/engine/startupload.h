@@ -1,0 +1,36 @@
+#pragma once
+// The control's start-up work: the view defaults when a control is created, and the initial load
+// (configuration folder, feature classes, the base map from the control's resources, the user's
+// autoload files).
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace mapengine {
+
+struct StartupState {
+  // The folder that holds the control's map resources ("VEXEL.ZIP", "HMAP.ZIP"); empty: the data
+  // directory at the start-up load.
+  std::string ResourceDir;
+  // Readers of the user's autoload files, set by the units that own them (city labels, and the
+  // map object's user street reader). Unset readers skip their file.
+  std::function<void(const std::string& path)> loadCityFile;
+  std::function<void(const std::string& path)> loadStreetFile;
+};
+
+StartupState& startupState();
+
+// The control's data directory as a whole path, and setting it.
+
+// The bytes of the control's resource archive of a type ("VEXEL", "HMAP"); empty when missing.
+// The bytes stay valid until the next start-up load.
+std::span<const uint8_t> MapResource(std::string_view type);
+
+// Called by the map control's constructor.
+void InitViewDefaults();
+// Called by the map control's initial load.
+void StartupLoad();
+
+}  // namespace mapengine

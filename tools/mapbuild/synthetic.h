@@ -1,0 +1,20 @@
+#pragma once
+// A deterministic synthetic state: one dense city on a street grid with names, address ranges,
+// ZIP codes and places; an interstate with ramps, highways with route numbers; a park, a lake
+// and a river; county and state outlines.
+#include "syntheticdataset.h"
+
+namespace mapbuild {
+
+struct SyntheticCity {
+  static constexpr int kStreetsEastWest = 50;   // numbered streets, south to north
+  static constexpr int kStreetsNorthSouth = 50; // named avenues, west to east
+  static constexpr int32_t kBlockX = 106;       // map units between avenues
+  static constexpr int32_t kBlockY = 87;        // map units between streets
+  static constexpr int32_t kWest = -1904000;    // south-west corner of the grid
+  static constexpr int32_t kSouth = 588800;
+};
+
+MapDataSet syntheticState();
+
+}  // namespace mapbuild

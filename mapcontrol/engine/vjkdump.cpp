@@ -1,9 +1,8 @@
 #include "mapcontrol/engine/vjkdump.h"
 
-#include <cstdio>
-
 #include "mapcontrol/engine/displayrecord.h"
 #include "mapcontrol/engine/recordstore.h"
+#include "platform/core/numbers.h"
 
 namespace mapengine::vjkdump {
 namespace {
@@ -24,9 +23,7 @@ std::string quoted(std::string_view s) {
     if (c >= 32 && c < 127 && c != '"' && c != '\\') {
       out += char(c);
     } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
+      out += platform::cformat("\\x%02X", c);
     }
   }
   return out + "\"";

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/numbers.h"
+
 namespace platform {
 namespace {
 
@@ -19,7 +21,7 @@ struct ClockState {
   ClockState() {
     // A whole test program may be sped up from outside.
     if (const char* s = std::getenv("PLATFORM_TIME_SCALE")) {
-      const double v = std::strtod(s, nullptr);
+      const double v = leadingDouble(s);
       if (v > 0 && std::isfinite(v)) scale = v;
     }
   }

@@ -436,6 +436,23 @@ void PainterDc::setPainterRop(Rop2 rop, QColor* colour, bool* skip) {
   if (painter_.isActive()) painter_.setCompositionMode(mode);
 }
 
+// Sets the painter up to stroke with the selected pen under the raster operation; false when
+// the pen is null or the operation draws nothing.
+bool PainterDc::selectStrokePen(QPen& qpen) {
+  if (!preparePen(qpen)) return false;
+  QColor c = qpen.color();
+  bool skip;
+  setPainterRop(state().rop2, &c, &skip);
+  if (skip) return false;
+  qpen.setColor(c);
+  painter_.setPen(qpen);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.setBackgroundMode(state().backgroundMode == BackgroundMode::Opaque ? Qt::OpaqueMode
+                                                                              : Qt::TransparentMode);
+  painter_.setBackground(state().backgroundColour.toQColor());
+  return true;
+}
+
 void PainterDc::segment(Point a, Point b, bool restartStyle) {
   if (restartStyle) styleCount_ = 0;
   const Point da = toDevice(a), db = toDevice(b);
@@ -446,17 +463,7 @@ void PainterDc::segment(Point a, Point b, bool restartStyle) {
   }
   if (!painter_.isActive()) return;
   QPen qpen;
-  if (!preparePen(qpen)) return;
-  QColor c = qpen.color();
-  bool skip;
-  setPainterRop(state().rop2, &c, &skip);
-  if (skip) return;
-  qpen.setColor(c);
-  painter_.setPen(qpen);
-  painter_.setBrush(Qt::NoBrush);
-  painter_.setBackgroundMode(state().backgroundMode == BackgroundMode::Opaque ? Qt::OpaqueMode
-                                                                              : Qt::TransparentMode);
-  painter_.setBackground(QColor(state().backgroundColour.toQColor()));
+  if (!selectStrokePen(qpen)) return;
   if (qpen.width() > 1) {
     painter_.drawLine(QPointF(da.x + 0.5, da.y + 0.5), QPointF(db.x + 0.5, db.y + 0.5));
   } else if (da.x != db.x || da.y != db.y) {
@@ -484,17 +491,7 @@ void PainterDc::polyline(const Point* points, int count) {
     // Wide pens and paper: one path, so joins are drawn as joins.
     if (painter_.isActive() && !state().pen.isNull() && (devicePenWidth() > 1 || !fastPixels())) {
       QPen qpen;
-      preparePen(qpen);
-      QColor c = qpen.color();
-      bool skip;
-      setPainterRop(state().rop2, &c, &skip);
-      if (!skip) {
-        qpen.setColor(c);
-        painter_.setPen(qpen);
-        painter_.setBrush(Qt::NoBrush);
-        painter_.setBackgroundMode(state().backgroundMode == BackgroundMode::Opaque ? Qt::OpaqueMode
-                                                                                    : Qt::TransparentMode);
-        painter_.setBackground(state().backgroundColour.toQColor());
+      if (selectStrokePen(qpen)) {
         // Wide strokes are centred on pixel centres.
         const double half = qpen.width() > 1 ? 0.5 : 0.0;
         QPolygonF poly;
@@ -565,16 +562,7 @@ void PainterDc::drawShape(const QPainterPath& fillPath, const QPainterPath& outl
     return;
   }
   QPen qpen;
-  preparePen(qpen);
-  QColor c = qpen.color();
-  setPainterRop(state().rop2, &c, &skip);
-  if (!skip) {
-    qpen.setColor(c);
-    painter_.setPen(qpen);
-    painter_.setBrush(Qt::NoBrush);
-    painter_.setBackgroundMode(state().backgroundMode == BackgroundMode::Opaque ? Qt::OpaqueMode
-                                                                                : Qt::TransparentMode);
-    painter_.setBackground(state().backgroundColour.toQColor());
+  if (selectStrokePen(qpen)) {
     if (qpen.width() > 1) painter_.drawPath(outlinePath.translated(0.5, 0.5));  // centred on pixel centres
     else painter_.drawPath(outlinePath);
   }

@@ -90,6 +90,7 @@ private:
   bool preparePen(QPen& pen) const;
   QBrush qtBrush(const Brush& brush) const;
   void setPainterRop(Rop2 rop, QColor* colour, bool* skip);
+  bool selectStrokePen(QPen& qpen);
   void drawShape(const QPainterPath& fillPath, const QPainterPath& outlinePath, bool closedOutline,
                  const std::vector<std::vector<QPoint>>& rings);
   void strokeRings(const std::vector<std::vector<QPoint>>& rings, bool closed);

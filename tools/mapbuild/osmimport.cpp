@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/viewload.h"
 #include "syntheticwriter.h"
 
@@ -90,7 +91,7 @@ platform::Result<MapDataSet> readOsmXml(std::string_view xml) {
         const double lat = attrs.value("lat").toDouble(&okLat);
         const double lon = attrs.value("lon").toDouble(&okLon);
         if (okId && okLat && okLon && std::fabs(lat) <= 90 && std::fabs(lon) <= 180) {
-          nodes[id] = {int32_t(std::lround(lon * 15625.0)), int32_t(std::lround(lat * 15625.0))};
+          nodes[id] = {int32_t(std::lround(lon * mapengine::kUnitsPerDeg)), int32_t(std::lround(lat * mapengine::kUnitsPerDeg))};
           addressed.emplace_back();
           addressed.back().at = nodes[id];
           inNode = true;

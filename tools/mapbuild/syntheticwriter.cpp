@@ -10,6 +10,7 @@
 #include "mapcontrol/engine/archivewriter.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/nametables.h"
 #include "mapcontrol/engine/nametablesres.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
@@ -307,13 +308,11 @@ platform::Status writeConfig(const MapDataSet& d, const std::string& folder) {
 std::string storedName(const std::string& plain) {
   std::string s;
   for (char c : plain) s += char(std::toupper(static_cast<unsigned char>(c)));
-  struct Prefix {
-    const char* text;
-    char code;
-  };
-  for (const Prefix& p : {Prefix{"I-", 15}, Prefix{"US ", 16}, Prefix{"SR ", 17}}) {
-    const std::string t = p.text;
-    if (s.rfind(t, 0) == 0 && s.size() > t.size()) return std::string(1, p.code) + s.substr(t.size());
+  // The route-type words "I-", "US " and "SR " go in as their word codes of the engine's tables.
+  static const mapengine::NameTables tables = mapengine::NameTables::builtIn();
+  for (int code : {15, 16, 17}) {
+    const std::string_view t = tables.NameWordTable[size_t(code)].view();
+    if (s.starts_with(t) && s.size() > t.size()) return std::string(1, char(code)) + s.substr(t.size());
   }
   return s;
 }

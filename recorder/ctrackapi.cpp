@@ -228,24 +228,23 @@ double CTrackApi::GetLongitude(int live, int index) const {
   return p ? p->longitude : kNoCoordinate;
 }
 
-double CTrackApi::GetPlotX(int live, int index) const {
+const PlotPoint* CTrackApi::plotPoint(int live, int index) const {
   if (live == 0) {
-    if (index < 0 || index >= storedCount_ || index >= static_cast<int>(storedPlot_.size())) return kNoStoredPlot;
-    return storedPlot_[index].x;
+    if (index < 0 || index >= storedCount_ || index >= static_cast<int>(storedPlot_.size())) return nullptr;
+    return &storedPlot_[index];
   }
   const TrackPointRecord* p = point(live, index);
-  if (!p) return kNoLivePlot;
-  return livePlot_[p - live_.data()].x;
+  return p ? &livePlot_[p - live_.data()] : nullptr;
+}
+
+double CTrackApi::GetPlotX(int live, int index) const {
+  const PlotPoint* p = plotPoint(live, index);
+  return p ? p->x : (live == 0 ? kNoStoredPlot : kNoLivePlot);
 }
 
 double CTrackApi::GetPlotY(int live, int index) const {
-  if (live == 0) {
-    if (index < 0 || index >= storedCount_ || index >= static_cast<int>(storedPlot_.size())) return kNoStoredPlot;
-    return storedPlot_[index].y;
-  }
-  const TrackPointRecord* p = point(live, index);
-  if (!p) return kNoLivePlot;
-  return livePlot_[p - live_.data()].y;
+  const PlotPoint* p = plotPoint(live, index);
+  return p ? p->y : (live == 0 ? kNoStoredPlot : kNoLivePlot);
 }
 
 TrackPointRecord* CTrackApi::GetRecords(int live) {

@@ -246,6 +246,8 @@ class CTrackApi {
   struct LoadPass;    // one cleaning pass of a load (ctrackapi.cpp)
 
   const TrackPointRecord* point(int live, int index, bool anyNegativeIsNewest = false) const;
+  // The plot point of a point, or null where GetPlotX/GetPlotY answer with their no-plot value.
+  const PlotPoint* plotPoint(int live, int index) const;
   void resetExtents();
   void finishExtents();  // widening, edges
   bool computeStoredPlot();

@@ -10,6 +10,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/serialport.h"
 #include "recorder/pointfile.h"
+#include "recorder/portsearch.h"
 #include "recorder/sirfprotocol.h"
 #include "recorder/ubxprotocol.h"
 
@@ -119,13 +120,7 @@ void DownloadSequence::onFindPort() {
 void DownloadSequence::startPortSearch(int fromNumber) {
   for (int n = fromNumber; n <= platform::ComPortMap::kLastPort; ++n) {
     const std::string name = platform::ComPortMap::portName(n);
-    auto device = platform::ComPortMap::resolve(name);
-    if (!device.ok()) continue;
-    {
-      // The probe: does the port open at all (it exists and nobody holds it)?
-      platform::SerialPort probe;
-      if (!probe.open(name, platform::SerialConfig{}).ok()) continue;
-    }
+    if (!portTakesProbe(name)) continue;
     probeNumber_ = n;
     // A port that opens for the probe but not for the link is passed over, so the search always
     // goes on or ends.

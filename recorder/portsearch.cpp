@@ -34,14 +34,16 @@ void PortSearch::onAutoFind() {
   shell_.endWait();
 }
 
+bool portTakesProbe(const std::string& name) {
+  if (!platform::ComPortMap::resolve(name).ok()) return false;
+  platform::SerialPort probe;
+  return probe.open(name, platform::SerialConfig{}).ok();
+}
+
 void PortSearch::probeFrom(int number) {
   for (int n = number; n <= platform::ComPortMap::kLastPort; ++n) {
     const std::string name = platform::ComPortMap::portName(n);
-    if (!platform::ComPortMap::resolve(name).ok()) continue;
-    {
-      platform::SerialPort probe;
-      if (!probe.open(name, platform::SerialConfig{}).ok()) continue;
-    }
+    if (!portTakesProbe(name)) continue;
     probe_ = n;
     // A port that opens for the probe but not for listening is passed over.
     if (openPortAndListen(name)) return;

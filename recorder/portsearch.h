@@ -9,6 +9,10 @@
 
 namespace recorder {
 
+// The probe of a port search: the COM port resolves and opens at all (it exists and nobody holds
+// it). The probe's opening is closed again at once.
+bool portTakesProbe(const std::string& name);
+
 inline constexpr int kTimerPortListen = 2001;
 inline constexpr int kPortListenMs = 2000;
 

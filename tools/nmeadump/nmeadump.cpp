@@ -137,21 +137,29 @@ class Dumper {
   unsigned long long fixes_ = 0;
 };
 
-int dumpFile(std::FILE* in, Dumper& dumper) {
-  std::string line;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+// Joins bytes into lines (LF ends one; a line is kept to its first 4096 bytes) for the dumper.
+struct LineJoiner {
+  explicit LineJoiner(Dumper& d) : dumper(d) {}
+  void feed(const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      if (buffer[i] == '\n') {
+      if (bytes[i] == '\n') {
         dumper.line(line);
         line.clear();
       } else if (line.size() < 4096) {
-        line += buffer[i];
+        line += bytes[i];
       }
     }
   }
-  if (!line.empty()) dumper.line(line);
+  Dumper& dumper;
+  std::string line;
+};
+
+int dumpFile(std::FILE* in, Dumper& dumper) {
+  LineJoiner joiner(dumper);
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) joiner.feed(buffer, n);
+  if (!joiner.line.empty()) dumper.line(joiner.line);
   dumper.flush();
   return 0;
 }
@@ -164,26 +172,17 @@ int dumpPort(const std::string& name, int baud, double seconds, Dumper& dumper) 
     return 1;
   }
   const int64_t end = seconds > 0 ? platform::Clock::nowMs() + int64_t(seconds * 1000) : -1;
-  std::string line;
+  LineJoiner joiner(dumper);
   uint8_t chunk[4096];
   uint64_t overruns = 0;
   while (!interrupted.load() && (end < 0 || platform::Clock::nowMs() < end)) {
     link.ring().waitForData(link.stopFlag(), 200);
     if (link.ring().overrunCount() != overruns) {
       overruns = link.ring().overrunCount();
-      line.clear();  // the line in hand has a gap
+      joiner.line.clear();  // the line in hand has a gap
     }
     size_t n;
-    while ((n = link.ring().read(chunk, sizeof chunk)) > 0) {
-      for (size_t i = 0; i < n; ++i) {
-        if (chunk[i] == '\n') {
-          dumper.line(line);
-          line.clear();
-        } else if (line.size() < 4096) {
-          line += char(chunk[i]);
-        }
-      }
-    }
+    while ((n = link.ring().read(chunk, sizeof chunk)) > 0) joiner.feed(reinterpret_cast<const char*>(chunk), n);
     std::fflush(stdout);
   }
   link.requestStop();

@@ -194,6 +194,7 @@ bool ReceiverConfig::openPort() {
   if (api_.OpenPort(portName, flow ? 4800 : openBaud_, 1, flow ? 1 : 0) < 0) return false;
   if (queued_ == ConfigOperation::None) queued_ = ConfigOperation::BaudChange;
   doneThisOpening_ = false;
+  listenRounds_ = 0;
   shell_.startReader();
   shell_.pause(1000);
   if (portOpen()) shell_.startTimer(kTimerConfigListen, 1500);
@@ -215,6 +216,7 @@ void ReceiverConfig::write(const std::vector<uint8_t>& bytes) {
 void ReceiverConfig::onNmeaLine(std::string_view line) {
   if (!startsWithGp(line) || running_) return;
   shell_.stopTimer(kTimerConfigListen);
+  listenRounds_ = 0;
   switch (queued_) {
     case ConfigOperation::SamplingRate: {
       auto steps = receiverSwitchSteps(nmeaBaudSetting_);
@@ -327,6 +329,14 @@ void ReceiverConfig::onTimer(int id) {
     unanswered_.push_back(steps_[step_].name);
     stepDone();
   } else if (id == kTimerConfigListen && portOpen()) {
+    // A unit that stays silent must not keep the port open and the operation queued for ever.
+    if (++listenRounds_ >= kMaxListenRounds) {
+      closePort();
+      queued_ = ConfigOperation::None;
+      shell_.message(platform::cformat("The unit on port %s does not answer.", portName.c_str()), "Warning",
+                     ConfigIcon::Warning);
+      return;
+    }
     // The unit may talk at the other speed: listen there.
     openBaud_ = targetBaud_;
     api_.SetBaudRate(targetBaud_, -1, 0);

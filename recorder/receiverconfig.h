@@ -33,6 +33,8 @@ enum class ConfigOperation { None = 0, BaudChange = 1, SamplingRate = 4, SaveAft
                              PowerSavingOff = 7 };
 
 inline constexpr int kTimerConfigListen = 2001;
+// Listen periods of 1500 ms without a sentence before a silent unit is given up.
+inline constexpr int kMaxListenRounds = 4;
 inline constexpr int kTimerConfigAck = 2002;
 inline constexpr int kConfigAckMs = 1500;
 
@@ -102,6 +104,7 @@ class ReceiverConfig {
   int openBaud_ = 4800;
   int targetBaud_ = 4800;
   bool doneThisOpening_ = false;
+  int listenRounds_ = 0;  // listen periods without a sentence since the port opened
   int samplingRate_ = 1;
   // The operation under way.
   bool running_ = false;

@@ -109,7 +109,7 @@ class AdvancedSetupTest : public ::testing::Test {
 
 // Each speed change leaves the unit at the new speed and the setting with it.
 TEST_F(AdvancedSetupTest, SpeedChangesLeaveTheUnitAtTheNewSpeed) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.25);
   platform::ScopedTestPrompts prompts(failTest);
   auto unit = startUnit(4800);
   int afterFirst = 0;
@@ -130,10 +130,27 @@ TEST_F(AdvancedSetupTest, SpeedChangesLeaveTheUnitAtTheNewSpeed) {
   EXPECT_EQ(result, platform::kIdOk);
 }
 
+// A unit that never talks is given up after a few listen periods: the dialog says so and goes back
+// to idle with the port closed and nothing queued.
+TEST_F(AdvancedSetupTest, ASilentUnitIsGivenUpWithAMessage) {
+  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTestPrompts prompts(failTest);
+  recsim::UnitConfig quiet;
+  quiet.kind = recsim::UnitKind::Ubx;
+  quiet.faults.silent = true;
+  dltest::SimPort unit(quiet, 50);
+  ASSERT_TRUE(unit.ok());
+  dltest::mapPorts({{4, unit.path()}});
+  run([&](CAdvanceSetupDlg& d) { pressAndWait(d, CAdvanceSetupDlg::kIdSet9600); },
+      {PromptAnswer::messageButton(platform::kIdOk, "The unit on port COM4 does not answer.")});
+  EXPECT_EQ(unit.runner().withUnit([](recsim::Unit& u) { return u.speed(); }), 4800);
+  EXPECT_EQ(settings.nmeaBaud, 4800);
+}
+
 // The factory restore sends exactly the frames of the factory table after the switch to UBX, reads
 // each acknowledgement and names what the unit refused or left unanswered instead of a success.
 TEST_F(AdvancedSetupTest, FactoryRestoreSendsTheTableAndReportsRefusals) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.25);
   platform::ScopedTestPrompts prompts(failTest);
   settings.serial = 2;
   auto unit = startUnit(4800);
@@ -165,7 +182,7 @@ TEST_F(AdvancedSetupTest, FactoryRestoreSendsTheTableAndReportsRefusals) {
 }
 
 TEST_F(AdvancedSetupTest, PowerSavingOffIsAnnouncedWhenTheUnitAcknowledgesEveryMessage) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.25);
   platform::ScopedTestPrompts prompts(failTest);
   settings.serial = 2;
   auto unit = startUnit(4800);
@@ -181,7 +198,7 @@ TEST_F(AdvancedSetupTest, PowerSavingOffIsAnnouncedWhenTheUnitAcknowledgesEveryM
 // A port that does not open queues nothing: the next button runs its own operation, not the one
 // that could not start.
 TEST_F(AdvancedSetupTest, AFailedOpeningLeavesNoOperationQueued) {
-  platform::ScopedTimeScale scale(0.05);
+  platform::ScopedTimeScale scale(0.25);
   platform::ScopedTestPrompts prompts(failTest);
   auto unit = startUnit(4800);
   dltest::mapPorts({{7, unit->path()}});  // COM4 names no port for now

@@ -1153,7 +1153,7 @@ void CTrackApi::RemoveTimeZone(TrackPointRecord* record) const {
   if (record) calendarShift(record, -static_cast<int64_t>(zoneOffset_) * 3600);
 }
 
-int CTrackApi::GetFileStartTime(const std::string& path, int64_t* time, int utc) {
+int CTrackApi::fileEdgeTime(const std::string& path, bool last, int64_t* time, int utc) {
   auto file = OpenPointFile::open(path);
   if (!file) {
     services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
@@ -1161,20 +1161,16 @@ int CTrackApi::GetFileStartTime(const std::string& path, int64_t* time, int utc)
   }
   if (file->byteLength() < 2 * kTrackPointRecordSize) return 0;
   TrackPointRecord r;
-  if (!file->readRecords(0, 1, &r)) return 0;
+  if (!file->readRecords(last ? file->recordCount() - 1 : 0, 1, &r)) return 0;
   return RecordToTime(r, time, utc);
 }
 
+int CTrackApi::GetFileStartTime(const std::string& path, int64_t* time, int utc) {
+  return fileEdgeTime(path, false, time, utc);
+}
+
 int CTrackApi::GetFileEndTime(const std::string& path, int64_t* time, int utc) {
-  auto file = OpenPointFile::open(path);
-  if (!file) {
-    services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
-    return 0;
-  }
-  if (file->byteLength() < 2 * kTrackPointRecordSize) return 0;
-  TrackPointRecord r;
-  if (!file->readRecords(file->recordCount() - 1, 1, &r)) return 0;
-  return RecordToTime(r, time, utc);
+  return fileEdgeTime(path, true, time, utc);
 }
 
 // ---------------------------------------------------------------------------------------------

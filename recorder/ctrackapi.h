@@ -229,6 +229,8 @@ class CTrackApi {
   const std::vector<std::string>& LiveGpsSentences() const;
 
  private:
+  // Time of the first or last record of a point file, for the two file-time operations.
+  int fileEdgeTime(const std::string& path, bool last, int64_t* time, int utc);
   struct Bound {
     double value = 0;
     double edge = 0;

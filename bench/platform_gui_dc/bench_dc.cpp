@@ -1,6 +1,6 @@
 // Drawing speed of the device context on a 1024x768 back buffer: one-pixel segments (against
 // plain QPainter calls on the same image) and rotated labels.
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -99,7 +99,7 @@ void PropertyFrame::pageFailed(Page& page, HResult code) {
   }
   auto info = takeErrorInfo();
   const QString text = QString::fromStdString(info ? info->description : describe(code));
-  prompts().messageBox(text, windowTitle(), platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
+  platform::PromptService::instance().messageBox(text, windowTitle(), platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
 }
 
 HResult PropertyFrame::applyChanges() {
@@ -113,6 +113,5 @@ int PropertyFrame::run(Dispatch* object, const QString& caption, QWidget* parent
   return frame.runModal();
 }
 
-platform::PromptService& PropertyFrame::prompts() { return platform::PromptService::instance(); }
 
 }  // namespace comlite

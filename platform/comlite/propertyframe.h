@@ -3,10 +3,8 @@
 // and Apply. Pages are created by their class ids through the control's server library and reach
 // the control only through its dispatch interface. Every page is made with the frame, so a change
 // on any page is applied by Apply or OK.
-//
-// This library carries its own copy of the platform layer: the frame's prompts (its modal run and
-// the message box of a failed apply) go to the prompt service that `prompts()` returns, which is
-// not the host program's own one.
+// The frame's prompts (its modal run and the message box of a failed apply) go to the process's
+// one prompt service, so a host's test answers them like its own.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +32,6 @@ class COMLITE_API PropertyFrame : public platform::PropertySheet {
 
   // Shows the frame modally for the object's pages; returns kIdOk or kIdCancel.
   static int run(Dispatch* object, const QString& caption, QWidget* parent = nullptr);
-  // The prompt service of this library's frames (see above).
-  static platform::PromptService& prompts();
 
  private:
   class Page;

@@ -380,10 +380,7 @@ std::optional<PromptAnswer> PromptService::takeDialogAnswer(const QString& capti
 }
 
 ScopedTestPrompts::ScopedTestPrompts(std::function<void(const std::string&)> onFailure)
-    : ScopedTestPrompts(PromptService::instance(), std::move(onFailure)) {}
-
-ScopedTestPrompts::ScopedTestPrompts(PromptService& service, std::function<void(const std::string&)> onFailure)
-    : service_(service), previousMode_(service.testMode()), onFailure_(std::move(onFailure)) {
+    : service_(PromptService::instance()), previousMode_(service_.testMode()), onFailure_(std::move(onFailure)) {
   service_.clearAnswers();
   service_.clearHistory();
   service_.clearFailures();

@@ -124,9 +124,6 @@ QString withDefaultExtension(const QString& path, const QString& ext);
 class ScopedTestPrompts {
  public:
   explicit ScopedTestPrompts(std::function<void(const std::string&)> onFailure);
-  // The same for a given service: a shared library that carries its own copy of this layer
-  // asks its own service, and hands it out for this.
-  ScopedTestPrompts(PromptService& service, std::function<void(const std::string&)> onFailure);
   ~ScopedTestPrompts();
   ScopedTestPrompts(const ScopedTestPrompts&) = delete;
   ScopedTestPrompts& operator=(const ScopedTestPrompts&) = delete;

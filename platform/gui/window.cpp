@@ -16,7 +16,7 @@
 #include <set>
 
 #include "platform/core/clock.h"
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 #include "platform/gui/messagesignal.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QRegion>
 
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 
 namespace platform {
 

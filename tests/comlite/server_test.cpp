@@ -417,8 +417,8 @@ TEST_F(Server, PropertyFrameShowsThePagesAndAppliesThem) {
   using platform::kIdOk;
   using platform::PromptAnswer;
   ASSERT_EQ(putProperty(gadget.get(), ts::kName, Variant("before")), hresult::ok);
-  platform::ScopedTestPrompts scope(PropertyFrame::prompts(), [](const std::string& t) { ADD_FAILURE() << t; });
-  platform::PromptService& prompts = PropertyFrame::prompts();
+  platform::ScopedTestPrompts scope([](const std::string& t) { ADD_FAILURE() << t; });
+  platform::PromptService& prompts = platform::PromptService::instance();
   auto click = [](PropertyFrame& frame, int id) {
     auto* button = qobject_cast<QPushButton*>(frame.item(id).widget());
     ASSERT_TRUE(button);

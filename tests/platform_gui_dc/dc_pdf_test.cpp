@@ -1,7 +1,7 @@
 // The same drawing on a PDF page: poppler's tools read the text and render the shapes.
 #include "dcprobe.h"
 
-#include "platform/gui/imagecompare.h"
+#include "platform/draw/imagecompare.h"
 
 #include <QPainter>
 #include <QPdfWriter>

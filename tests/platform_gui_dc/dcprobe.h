@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for pixel probes on a white test image.
 
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // Regions, bitmaps and face names as values.
-#include "platform/gui/gdibitmap.h"
-#include "platform/gui/gdiobjects.h"
-#include "platform/gui/gdiregion.h"
+#include "platform/draw/gdibitmap.h"
+#include "platform/draw/gdiobjects.h"
+#include "platform/draw/gdiregion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The golden-image comparison used by drawing tests.
-#include "platform/gui/imagecompare.h"
+#include "platform/draw/imagecompare.h"
 
 #include <QFile>
 #include <QImage>

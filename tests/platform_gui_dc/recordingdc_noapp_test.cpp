@@ -1,5 +1,5 @@
 // The recording context without a GUI application: no fonts, so text is measured by estimate.
-#include "platform/gui/recordingdc.h"
+#include "platform/draw/recordingdc.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 // The recording context writes each call with its resolved arguments.
-#include "platform/gui/recordingdc.h"
+#include "platform/draw/recordingdc.h"
 
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // A bitmap object: monochrome, 8-bit with a colour table, or 32-bit. Copies share the pixels,
 // as handles to one bitmap do; `clone` makes an independent copy.
 
-#include "platform/gui/gdicolor.h"
+#include "platform/draw/gdicolor.h"
 
 #include <cstdint>
 #include <memory>

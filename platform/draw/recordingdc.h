@@ -5,7 +5,7 @@
 // the same fonts as the painting context, so layout decisions come out the same; without a GUI
 // application (engine tests) it estimates sizes from the usual sans face's proportions.
 
-#include "platform/gui/dc.h"
+#include "platform/draw/dc.h"
 
 #include <map>
 #include <string>

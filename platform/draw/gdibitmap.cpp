@@ -1,4 +1,4 @@
-#include "platform/gui/gdibitmap.h"
+#include "platform/draw/gdibitmap.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // A region: a set of pixels built from rectangles, ellipses and polygons and combined with set
 // operations. Coordinates are device pixels when a region is used for clipping.
 
-#include "platform/gui/gdigeometry.h"
+#include "platform/draw/gdigeometry.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/gui/gdicolor.h"
+#include "platform/draw/gdicolor.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
-#include "platform/gui/recordingdc.h"
+#include "platform/draw/recordingdc.h"
 
 #include "platform/core/numbers.h"
-#include "platform/gui/dcpainter.h"
+#include "platform/draw/dcpainter.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

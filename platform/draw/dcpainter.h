@@ -3,7 +3,7 @@
 // memory bitmap, or on a printer or PDF page. Qt's painter lacks several classic behaviours that
 // the drawing code relies on; they are emulated here (see the notes in dcpainter.cpp).
 
-#include "platform/gui/dc.h"
+#include "platform/draw/dc.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/gui/dc.h"
+#include "platform/draw/dc.h"
 
 #include <cmath>
 #include <cstdlib>

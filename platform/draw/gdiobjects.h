@@ -2,8 +2,8 @@
 // Logical drawing objects of the device context layer: colour references, pens, brushes and fonts.
 // They are plain values; a Dc resolves them when it draws.
 
-#include "platform/gui/gdibitmap.h"
-#include "platform/gui/gdicolor.h"
+#include "platform/draw/gdibitmap.h"
+#include "platform/draw/gdicolor.h"
 
 #include <cstdint>
 #include <string>

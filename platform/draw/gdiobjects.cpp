@@ -1,4 +1,4 @@
-#include "platform/gui/gdiobjects.h"
+#include "platform/draw/gdiobjects.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/imagecompare.h"
+#include "platform/draw/imagecompare.h"
 
 #include "platform/core/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/gdiregion.h"
+#include "platform/draw/gdiregion.h"
 
 #include <QPolygon>
 #include <QRegion>

@@ -6,11 +6,11 @@
 // `Dc` keeps that state; its subclasses draw. `PainterDc` draws on images, window surfaces,
 // memory bitmaps, printers and PDF pages; `RecordingDc` writes each call down as text.
 
-#include "platform/gui/gdibitmap.h"
-#include "platform/gui/gdicolor.h"
-#include "platform/gui/gdigeometry.h"
-#include "platform/gui/gdiobjects.h"
-#include "platform/gui/gdiregion.h"
+#include "platform/draw/gdibitmap.h"
+#include "platform/draw/gdicolor.h"
+#include "platform/draw/gdigeometry.h"
+#include "platform/draw/gdiobjects.h"
+#include "platform/draw/gdiregion.h"
 
 #include <optional>
 #include <string>

@@ -105,7 +105,9 @@ int32_t StripFillPolygon(platform::Dc& dc, const Point* points, int n) {
     int64_t sum = histogram[size_t(bin)];
     int end = bin;
     int next = bin + 1;
-    while (next <= kBins && sum + histogram[size_t(next)] < perStrip) sum += histogram[size_t(next++)];
+    // Bins are added until the strip holds its share, so n points make n div 750 strips (at
+    // least 2) of about equal size rather than one more with the remainder.
+    while (next <= kBins && sum < perStrip) sum += histogram[size_t(next++)];
     end = next > kBins ? kBins : next - 1;
     const int64_t upper = extent * end / kBins + low;
     if (upper > lower || end == kBins) {

@@ -338,6 +338,8 @@ class ZxqReader {
       const size_t nl = text.find('\n', start);
       std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      // The newline that ends the last line starts no line of its own.
+      if (nl == std::string_view::npos && start == text.size() && start > 0) break;
       lines_.push_back(line);
       if (nl == std::string_view::npos) break;
       start = nl + 1;

@@ -25,6 +25,7 @@ class DrawTest : public ::testing::Test {
   }
   void TearDown() override { engine().stop(); }
 
+ public:
   // A view with its lower left corner at (left, bottom), `scale` pixels per map unit across and
   // scale / aspect down, and a drawing area of width by height pixels.
   static void setView(MapUnit left, MapUnit bottom, double scale, int32_t width, int32_t height, double aspect = 1.0) {
@@ -38,6 +39,8 @@ class DrawTest : public ::testing::Test {
     v.DrawHeight = v.WindowHeight = height;
     PrepareViewTransform();
   }
+
+ protected:
 
   static RenderState& rs() { return renderState(); }
 

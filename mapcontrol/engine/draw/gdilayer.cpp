@@ -226,7 +226,8 @@ void RestoreStyleBrush(Dc& dc) {
 
 platform::Size DrawOverlayText(Dc& dc, std::string_view text, int32_t x, int32_t y, int32_t size, double angle) {
   const TViewRec& v = CurView();
-  const int32_t height = SafeRound(std::fabs(double(size)) * v.ScaleX);
+  // Like screen coordinates, a text's height stays within 16 bits.
+  const int32_t height = std::min(SafeRound(std::fabs(double(size)) * v.ScaleX), 32767);
   if (height <= 2) return {0, 0};
   platform::Font font;
   font.height = -height;

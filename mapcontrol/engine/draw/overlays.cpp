@@ -156,8 +156,9 @@ void drawObject(Dc& dc, OverlayObject& o, bool hit) {
       if (!OverlayBoxVisible(o.x1 - rx, o.y1 - ry, o.x1 + rx, o.y1 + ry)) break;
       const TViewRec& v = CurView();
       const InstanceTransform& t = rs.instance;
-      const int32_t px = SafeRound(rx * std::fabs(t.ScaleX) * v.ScaleX);
-      const int32_t py = SafeRound(ry * std::fabs(t.ScaleY) * v.ScaleY);
+      // Radii beyond the 16-bit screen range cannot show more than a filled screen.
+      const int32_t px = std::clamp(SafeRound(rx * std::fabs(t.ScaleX) * v.ScaleX), 0, 65535);
+      const int32_t py = std::clamp(SafeRound(ry * std::fabs(t.ScaleY) * v.ScaleY), 0, 65535);
       if (hit) {
         const double dx = double(rs.HitX) - p1.x, dy = double(rs.HitY) - p1.y;
         const double ax = std::max(px, 1), ay = std::max(py, 1);

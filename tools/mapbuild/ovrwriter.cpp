@@ -117,7 +117,10 @@ std::vector<std::string> tokensOf(const std::string& line, std::string& error) {
         error = "a text without its closing quote";
         return {};
       }
-      out.push_back("\"" + line.substr(i + 1, close - i - 1));
+      // A leading quote marks the token as a text.
+      std::string text(1, '"');
+      text.append(line, i + 1, close - i - 1);
+      out.push_back(std::move(text));
       i = close + 1;
       continue;
     }
@@ -147,7 +150,9 @@ class SpecParser {
       }
       std::vector<uint8_t> raw;
       for (; pos_ < t.size(); ++pos_) {
-        const auto v = parseNumber(t[pos_].starts_with("0x") ? t[pos_] : "0x" + t[pos_]);
+        std::string hex = t[pos_];
+        if (!hex.starts_with("0x")) hex.insert(0, "0x");
+        const auto v = parseNumber(hex);
         if (!v || *v < 0 || *v > 255) return error = "not a byte: " + t[pos_], false;
         raw.push_back(uint8_t(*v));
       }

@@ -231,7 +231,16 @@ TEST_F(GdiLayerTest, OverlayShapesHonourTheLineMode) {
   EXPECT_EQ(calls(dc, {"Polygon", "LineTo"}),
             (std::vector<std::string>{"LineTo 50,10 from 10,10", "LineTo 50,40 from 50,10"}))
       << "segments only: the polygon is not closed";
+  const Point rings[] = {{0, 0}, {10, 0}, {10, 10}, {20, 20}, {30, 20}, {30, 30}};
+  const int counts[] = {3, 3};
+  dc.clear();
+  DrawOverlayPolyPolygon(dc, rings, counts, 2);
+  EXPECT_EQ(calls(dc, {"PolyPolygon", "LineTo"}).size(), 4u) << "each ring's two segments";
   SetLineMode(LmScreen);
+  dc.clear();
+  DrawOverlayPolyPolygon(dc, rings, counts, 2);
+  EXPECT_EQ(calls(dc, {"PolyPolygon", "LineTo"}),
+            (std::vector<std::string>{"PolyPolygon 2: [0,0 10,0 10,10] [20,20 30,20 30,30]"}));
   dc.clear();
   DrawVertexMarker(dc, 30, 30);
   EXPECT_EQ(dc.lines(), (std::vector<std::string>{"SelectBrush brush(solid 0x000000FF)",

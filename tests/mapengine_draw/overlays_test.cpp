@@ -250,6 +250,22 @@ TEST_F(OverlayDrawTest, InstancesDrawTheirGroupAtTheirOffsetAndScale) {
   EXPECT_TRUE(rs().instance.identity()) << "the transform is reset after the group";
 }
 
+TEST_F(OverlayDrawTest, AnInstanceInsideItsOwnGroupDrawsNothing) {
+  // The group holds a line and an instance of itself: drawn once, not for ever.
+  OverlayFileGroup g;
+  g.members.push_back(line(0, 0, 10, 0));
+  g.members.push_back(std::make_unique<OverlayObject>(
+      OverlayObject{.kind = OkInstance, .x1 = 5, .y1 = 5, .x2 = 1, .y2 = 1, .groupNumber = 1}));
+  overlayList().addFileGroup(std::move(g));
+  add(OverlayObject{.kind = OkInstance, .x1 = 20, .y1 = 20, .x2 = 1, .y2 = 1, .groupNumber = 1});
+  RecordingDc dc;
+  DrawOverlays(dc);
+  EXPECT_EQ(calls(dc, {"LineTo"}), (std::vector<std::string>{"LineTo 30,130 from 20,130"}));
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_TRUE(OverlayExtent(x1, y1, x2, y2));
+  EXPECT_EQ(x2, 30);
+}
+
 TEST_F(OverlayDrawTest, ADottedPenOfWidthThreeDrawsSolid) {
   ASSERT_TRUE(ReadZxqText("KARTUVEL\nDATA\nLine\n0.00128,0.0048\n0.01152,0.0048\n  Pen(2,4,3)\n").ok());
   QImage image(200, 150, QImage::Format_RGB32);

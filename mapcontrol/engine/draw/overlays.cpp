@@ -165,11 +165,15 @@ void drawObject(Dc& dc, OverlayObject& o, bool hit) {
         if ((dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) <= 1.0) rs.HitFound = true;
         break;
       }
-      if (filled) SelectStyleBrush(dc, o.style);
-      const platform::Brush old = filled ? dc.brush() : dc.selectStockBrush(platform::StockObject::NullBrush);
-      dc.ellipse(p1.x - px, p1.y - py, p1.x + px, p1.y + py);
-      if (filled) RestoreStyleBrush(dc);
-      else dc.selectBrush(old);
+      if (filled) {
+        SelectStyleBrush(dc, o.style);
+        dc.ellipse(p1.x - px, p1.y - py, p1.x + px, p1.y + py);
+        RestoreStyleBrush(dc);
+      } else {
+        const platform::Brush old = dc.selectStockBrush(platform::StockObject::NullBrush);
+        dc.ellipse(p1.x - px, p1.y - py, p1.x + px, p1.y + py);
+        dc.selectBrush(old);
+      }
       break;
     }
     case OkCurve: {

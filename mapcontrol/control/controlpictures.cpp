@@ -59,19 +59,22 @@ void arrowHead(Dc& dc, int x, int y, int dx, int dy, ColorRef colour) {
   fillPolygon(dc, p, colour, colour);
 }
 
-// The stepper face: upper-left half (x + y < 12 on the face) steps up, the lower-right half down.
+// The stepper face: the upper-left half (x + y < 12 on the face) steps up, the lower-right half
+// down; the pixels of x + y = 12, where a press does nothing, carry the separating line.
 void stepperFace(Dc& dc, int ox, int state) {
-  const int d = 12;  // the diagonal x + y = d on the face
-  if (state == 1) fillPolygon(dc, {{ox, 0}, {ox + d, 0}, {ox, d}}, kGrey, kGrey);
-  if (state == 2) fillPolygon(dc, {{ox + 15, 0}, {ox + 15, 15}, {ox, 15}, {ox, d}, {ox + d, 0}}, kGrey, kGrey);
+  const int d = 12;
+  if (state == 1) fillPolygon(dc, {{ox, 0}, {ox + d - 1, 0}, {ox, d - 1}}, kGrey, kGrey);
+  if (state == 2) fillPolygon(dc, {{ox + d + 1, 0}, {ox + 15, 0}, {ox + 15, 15}, {ox, 15}, {ox, d + 1}}, kGrey, kGrey);
   drawLine(dc, ox, d, ox + d + 1, -1, syscolours::black);
-  drawLine(dc, ox + 1, d, ox + d + 1, 0, syscolours::white);
-  const int upShift = state == 1 ? 1 : 0;
-  const int downShift = state == 2 ? 1 : 0;
-  arrowHead(dc, ox + 4 + upShift, 2 + upShift, 0, -1, syscolours::black);
-  arrowHead(dc, ox + 10 + downShift, 12 + downShift, 0, 1, syscolours::black);
+  const int up = state == 1 ? 1 : 0, down = state == 2 ? 1 : 0;
+  // Three-row arrows, pixel by pixel, each well inside its half.
+  for (int row = 0; row < 3; ++row) {
+    dc.fillRect({ox + 4 - row + up, 2 + row + up, ox + 5 + row + up, 3 + row + up}, Brush::solid(syscolours::black));
+    dc.fillRect({ox + 10 - row + down, 12 - row + down, ox + 11 + row + down, 13 - row + down},
+                Brush::solid(syscolours::black));
+  }
   // The face's own outline: light at the top and left, dark at the bottom and right.
-  drawEdges(dc, ox, 0, ox + 15, 15, state == 1 ? kGrey : syscolours::white, kGrey);
+  drawEdges(dc, ox, 0, ox + 15, 15, syscolours::white, kGrey);
 }
 
 }  // namespace

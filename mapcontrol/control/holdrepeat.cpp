@@ -49,14 +49,21 @@ void HoldRepeat::catchUp() {
   const int due = dueAfter(platform::Clock::nowMs() - pressedAt_);
   while (running_ && repeats_ < due) {
     ++repeats_;
-    try {
-      step_();
-    } catch (const std::exception& e) {
-      stop();
-      platform::PromptService::instance().messageBox(QString::fromUtf8(e.what()), QStringLiteral("Error"),
-                                                     platform::MessageIcon::Error, platform::MessageButtons::Ok,
-                                                     &owner_);
-    }
+    guardedStep();
+  }
+}
+
+bool HoldRepeat::pressStep() { return guardedStep(); }
+
+bool HoldRepeat::guardedStep() {
+  try {
+    step_();
+    return true;
+  } catch (const std::exception& e) {
+    stop();
+    platform::PromptService::instance().messageBox(QString::fromUtf8(e.what()), QStringLiteral("Error"),
+                                                   platform::MessageIcon::Error, platform::MessageButtons::Ok, &owner_);
+    return false;
   }
 }
 

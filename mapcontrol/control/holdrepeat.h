@@ -40,6 +40,9 @@ class HoldRepeat {
   int timerId() const { return timerId_; }
   // From the owner's onTimer: takes the steps due by now and arms the next.
   void tick();
+  // Takes the press's own step under the same guard as the repeats: false when it threw
+  // (the repetition is stopped and the error shown).
+  bool pressStep();
   // The repeats taken since the last start.
   int repeats() const { return repeats_; }
 
@@ -48,6 +51,7 @@ class HoldRepeat {
 
  private:
   void catchUp();
+  bool guardedStep();
   void arm();
 
   platform::Window& owner_;

@@ -236,8 +236,7 @@ void TBmpBut::onPaint(platform::Dc& dc, const QRegion&) {
       dc.setBackgroundMode(platform::BackgroundMode::Opaque);
       dc.setBackgroundColour(syscolours::btnFace);
       dc.setTextColour(hasFocus() ? syscolours::blue : syscolours::black);
-      dc.setTextAlign(platform::textalign::Left | platform::textalign::Top);
-      dc.textOut(8, 0, caption_);
+      drawMnemonicText(dc, 8, 0, caption_, platform::textalign::Left);
     }
   }
   const int columns = collapse_ ? 1 : cols_, rowCount = collapse_ ? 1 : rows_;
@@ -279,23 +278,20 @@ void TBmpBut::paintButton(platform::Dc& dc, const platform::Rect& area, int colu
     const std::string& text = items_[static_cast<size_t>(item)];
     dc.setBackgroundMode(platform::BackgroundMode::Transparent);
     dc.setTextColour(!down ? syscolours::black : sticky_ ? syscolours::blue : syscolours::white);
-    const platform::Size extent = dc.textExtent(text);
+    const platform::Size extent = dc.textExtent(withoutMnemonic(text));
     const int top = y1 - 22, bottom = y1 - 2;
     const int ty = top + (bottom - top - extent.height) / 2;
     const int level = dc.save();
     dc.intersectClipRect({x0, top, x1, bottom});
     switch (alignment_) {
       case talign::ta_left:
-        dc.setTextAlign(platform::textalign::Left | platform::textalign::Top);
-        dc.textOut(x0 + 4, ty, text);
+        drawMnemonicText(dc, x0 + 4, ty, text, platform::textalign::Left);
         break;
       case talign::ta_center:
-        dc.setTextAlign(platform::textalign::Centre | platform::textalign::Top);
-        dc.textOut((x0 + x1) / 2, ty, text);
+        drawMnemonicText(dc, (x0 + x1) / 2, ty, text, platform::textalign::Centre);
         break;
       case talign::ta_right:
-        dc.setTextAlign(platform::textalign::Right | platform::textalign::Top);
-        dc.textOut(x1, ty, text);
+        drawMnemonicText(dc, x1, ty, text, platform::textalign::Right);
         break;
     }
     dc.restore(level);

@@ -21,7 +21,6 @@ const std::array<uint32_t, 16> Tclrbox::kSmallColours = {
 Tclrbox::Tclrbox(QWidget* parent) : Window(parent) {
   setBackgroundColour(syscolours::btnFace.toQColor());
   resize(14 * 16 + 1, 4 * 16 + 1);
-  layOut();
 }
 
 Tclrbox::~Tclrbox() = default;
@@ -75,35 +74,29 @@ void Tclrbox::select(int cell) {
 
 void Tclrbox::setOrient(int v) {
   orient_ = v;
-  layOut();
   repaintNow(*this);
 }
 
 void Tclrbox::setBig(bool on) {
   big_ = on;
   if (current_ > cellCount()) current_ = 0;
-  layOut();
   repaintNow(*this);
 }
 
-void Tclrbox::layOut() {
-  const int screenColumns = orient_ == 1 ? rows() : columns();
-  const int screenRows = orient_ == 1 ? columns() : rows();
-  cellWidth_ = std::max(4, (width() - 1) / screenColumns);
-  cellHeight_ = std::max(4, (height() - 1) / screenRows);
-}
+int Tclrbox::cellWidth() const { return std::max(4, (width() - 1) / screenColumns()); }
 
-void Tclrbox::onSize(const QSize&) { layOut(); }
+int Tclrbox::cellHeight() const { return std::max(4, (height() - 1) / screenRows()); }
 
 platform::Rect Tclrbox::cellRect(int cell) const {
   const int row = (cell - 1) / columns(), column = (cell - 1) % columns();
   const int sx = orient_ == 1 ? row : column, sy = orient_ == 1 ? column : row;
-  return {sx * cellWidth_, sy * cellHeight_, (sx + 1) * cellWidth_ + 1, (sy + 1) * cellHeight_ + 1};
+  const int cw = cellWidth(), ch = cellHeight();
+  return {sx * cw, sy * ch, (sx + 1) * cw + 1, (sy + 1) * ch + 1};
 }
 
 int Tclrbox::cellAt(int x, int y) const {
-  const int sx = std::clamp(x / cellWidth_, 0, (orient_ == 1 ? rows() : columns()) - 1);
-  const int sy = std::clamp(y / cellHeight_, 0, (orient_ == 1 ? columns() : rows()) - 1);
+  const int sx = std::clamp(x / cellWidth(), 0, screenColumns() - 1);
+  const int sy = std::clamp(y / cellHeight(), 0, screenRows() - 1);
   const int column = orient_ == 1 ? sy : sx, row = orient_ == 1 ? sx : sy;
   return column + row * columns() + 1;
 }

@@ -53,12 +53,12 @@ class Tclrbox : public platform::Window {
   // The cell at a point of the box (clamped into the grid) and a cell's rectangle on the screen.
   int cellAt(int x, int y) const;
   platform::Rect cellRect(int cell) const;
-  int cellWidth() const { return cellWidth_; }
-  int cellHeight() const { return cellHeight_; }
+  // (width - 1) div the columns on the screen, (height - 1) div the rows, each at least 4.
+  int cellWidth() const;
+  int cellHeight() const;
 
  protected:
   void onPaint(platform::Dc& dc, const QRegion& region) override;
-  void onSize(const QSize& size) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -66,7 +66,8 @@ class Tclrbox : public platform::Window {
  private:
   int columns() const { return big_ ? 14 : 8; }
   int rows() const { return big_ ? 4 : 2; }
-  void layOut();
+  int screenColumns() const { return orient_ == 1 ? rows() : columns(); }
+  int screenRows() const { return orient_ == 1 ? columns() : rows(); }
   void select(int cell);
   void pickAt(const QPointF& at);
 
@@ -74,8 +75,6 @@ class Tclrbox : public platform::Window {
   int current_ = 0;
   int orient_ = 0;
   bool big_ = true;
-  int cellWidth_ = 16;
-  int cellHeight_ = 16;
   bool dragging_ = false;
 };
 

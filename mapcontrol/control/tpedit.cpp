@@ -185,11 +185,14 @@ void TPEdit::step(double delta) {
 
 // --- layout and painting
 
+platform::Rect TPEdit::buttonRect() const {
+  const int editWidth = std::max(0, width() - margin_ - (button_ ? kButtonWidth : 0));
+  return {margin_ + editWidth, 0, width(), height()};
+}
+
 void TPEdit::layOut() {
-  const int w = width(), h = height();
-  const int editWidth = std::max(0, w - margin_ - (button_ ? kButtonWidth : 0));
-  edit_->setGeometry(margin_, 0, editWidth, h);
-  buttonRect_ = {margin_ + editWidth, 0, w, h};
+  const platform::Rect button = buttonRect();
+  edit_->setGeometry(margin_, 0, button.left - margin_, height());
 }
 
 void TPEdit::onSize(const QSize&) { layOut(); }
@@ -215,7 +218,7 @@ void TPEdit::onPaint(platform::Dc& dc, const QRegion&) {
 }
 
 void TPEdit::paintButton(platform::Dc& dc) {
-  const platform::Rect r = buttonRect_;
+  const platform::Rect r = buttonRect();
   if (r.isEmpty()) return;
   platform::PainterDc source;
   if (updn_) {
@@ -249,13 +252,13 @@ void TPEdit::mousePressEvent(QMouseEvent* e) {
   edit_->setFocus();
   pressed_ = true;
   if (!updn_) {
-    state_ = button_ && buttonRect_.contains(px, py) ? 1 : 0;
+    state_ = button_ && buttonRect().contains(px, py) ? 1 : 0;
     repaintNow(*this);
     return;
   }
   state_ = 0;
   currentStep_ = 0;
-  const int x = px - buttonRect_.left, y = py - buttonRect_.top;
+  const int x = px - buttonRect().left, y = py - buttonRect().top;
   if (button_ && x > 1 && x < 16) {
     platform::beep();
     if (x + y < 16) {
@@ -269,13 +272,13 @@ void TPEdit::mousePressEvent(QMouseEvent* e) {
   if (state_ == 0) return;
   repeat_.start();
   repaintNow(*this);
-  step(currentStep_);
+  repeat_.pressStep();
 }
 
 void TPEdit::mouseMoveEvent(QMouseEvent* e) {
   if (!pressed_ || updn_ || !button_) return;
   const int px = static_cast<int>(e->position().x()), py = static_cast<int>(e->position().y());
-  const platform::Rect& r = buttonRect_;
+  const platform::Rect r = buttonRect();
   const int now = px >= r.left && px <= r.right && py >= r.top && py <= r.bottom ? 1 : 0;
   if (now != state_) {
     state_ = now;
@@ -290,7 +293,7 @@ void TPEdit::mouseReleaseEvent(QMouseEvent* e) {
   pressed_ = false;
   state_ = 0;
   repaintNow(*this);
-  const platform::Rect& r = buttonRect_;
+  const platform::Rect r = buttonRect();
   const bool inside = px >= r.left && px <= r.right && py >= r.top && py <= r.bottom;
   if (!updn_ && button_ && inside && OnDblClick) OnDblClick(this);
 }
@@ -335,7 +338,8 @@ bool TPEdit::editKey(QKeyEvent* e) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
       if (!updn_) return false;
-      step(key == Qt::Key_PageUp ? inc_ : -inc_);
+      currentStep_ = key == Qt::Key_PageUp ? inc_ : -inc_;
+      repeat_.pressStep();
       return true;
     case Qt::Key_Up:
       focusNeighbour(-1);

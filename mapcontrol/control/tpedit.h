@@ -85,7 +85,8 @@ class TPEdit : public platform::Window {
   // The caption as shown: shortened with "..." to fit Margin when Ellipse is on.
   std::string shownCaption() const;
   platform::ColorRef captionColour() const { return captionColour_; }
-  platform::Rect buttonRect() const { return buttonRect_; }
+  // From the end of the edit to the right edge (empty without Button).
+  platform::Rect buttonRect() const;
   // 0 not pressed, 1 pressed (the up half of a stepper), 2 the down half.
   int buttonState() const { return state_; }
   QLineEdit* edit() const { return edit_; }
@@ -125,7 +126,6 @@ class TPEdit : public platform::Window {
   platform::ColorRef colour_ = syscolours::window;
   platform::ColorRef captionColour_ = syscolours::black;
   platform::Font font_ = controlFont();
-  platform::Rect buttonRect_;
   bool pressed_ = false;
   int state_ = 0;
   double currentStep_ = 0;

@@ -221,11 +221,9 @@ void tsizer::onPaint(platform::Dc& dc, const QRegion&) {
 void tsizer::showBand(int offset) {
   QWidget* host = window() != this ? window() : nullptr;
   if (!band_) band_ = std::make_unique<Band>(host);
-  QRect r = mode_ == 2 ? QRect(QPoint(width() - bw_ + offset, 0), QPoint(width() + offset, height()))
-                       : QRect(QPoint(0, height() - bw_ + offset), QPoint(width(), height() + offset));
-  // The band is one pixel larger to the right and bottom than the border strip.
-  r.setRight(r.right() + 1);
-  r.setBottom(r.bottom() + 1);
+  // The border strip moved by the offset, one pixel larger to the right and bottom.
+  QRect r = mode_ == 2 ? QRect(width() - bw_ + offset, 0, bw_ + 1, height() + 1)
+                       : QRect(0, height() - bw_ + offset, width() + 1, bw_ + 1);
   r.moveTopLeft(host ? mapTo(host, r.topLeft()) : mapToGlobal(r.topLeft()));
   band_->setGeometry(r);
   band_->show();

@@ -120,7 +120,7 @@ void Tspdbtn::mousePressEvent(QMouseEvent* e) {
   if (part_ == 0) return;
   if (rep_) repeat_.start();
   repaintNow(*this);
-  fireSpin();
+  repeat_.pressStep();
 }
 
 // Quick second clicks are clicks of their own, never double clicks.

@@ -10,6 +10,7 @@
 #include <Qt>
 
 #include <functional>
+#include <string>
 
 #include "platform/draw/dc.h"
 
@@ -51,6 +52,13 @@ void drawTopLeftEdge(platform::Dc& dc, int left, int top, int right, int bottom,
 void drawBottomRightEdge(platform::Dc& dc, int left, int top, int right, int bottom, platform::ColorRef colour);
 // One straight line with a solid one-pixel pen, the end point excluded.
 void drawLine(platform::Dc& dc, int x1, int y1, int x2, int y2, platform::ColorRef colour);
+
+// Draws a label whose "&" marks its accelerator: the "&" is left out ("&&" shows one "&") and the
+// character after it is underlined. `x` is the left, centre or right end by `align` (a
+// horizontal text alignment), `y` the top.
+void drawMnemonicText(platform::Dc& dc, int x, int y, const std::string& text, int align);
+// The text as a label shows it.
+std::string withoutMnemonic(const std::string& text);
 
 // Runs the window's paint cycle now over its whole client area.
 void repaintNow(platform::Window& window);

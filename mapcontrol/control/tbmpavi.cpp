@@ -17,6 +17,7 @@ constexpr int kAnimatorMinimumMs = 10;
 
 TBmpAVI::TBmpAVI(QWidget* parent) : Window(parent) {
   strip_ = platform::Bitmap::create(1, 1, platform::Bitmap::Format::Rgb32);
+  setMouseTracking(true);  // OnMouseMove with no button held too
   resize(67, 86);
 }
 

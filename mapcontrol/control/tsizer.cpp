@@ -46,6 +46,7 @@ class tsizer::Band : public platform::Window {
 
 tsizer::tsizer(QWidget* parent) : Window(parent) {
   setBackgroundColour(syscolours::btnFace.toQColor());
+  setMouseTracking(true);  // the size cursors follow the pointer without a button held
   resize(120, 120);
   close_ = new SpeedButton(this);
   close_->setGlyph(closeCrossGlyph());

@@ -59,7 +59,16 @@ TEST(TsizerResize, ThePressedBorderAndAedgeChooseTheDrag) {
     EXPECT_FALSE(f.sizer->dragging());
     EXPECT_EQ(f.sizer->size(), QSize(200, 150));
   }
+  // The size cursors show only where a press would resize.
+  SizerOnForm right(2);
+  move(right.sizer, QPoint(199, 60), Qt::NoButton);
+  EXPECT_EQ(right.sizer->cursor().shape(), Qt::SizeHorCursor);
+  move(right.sizer, QPoint(100, 149), Qt::NoButton);
+  EXPECT_EQ(right.sizer->cursor().shape(), Qt::ArrowCursor);
+
   SizerOnForm off(15);
+  move(off.sizer, QPoint(199, 60), Qt::NoButton);
+  EXPECT_EQ(off.sizer->cursor().shape(), Qt::ArrowCursor);
   int downs = 0;
   off.sizer->OnMouseDown = [&](QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++downs; };
   press(off.sizer, QPoint(196, 60));

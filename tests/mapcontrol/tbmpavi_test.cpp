@@ -126,9 +126,13 @@ TEST(TBmpAVIMouse, MouseEventsReachTheOwnerWithTheShiftState) {
     ++downs;
   };
   avi.OnmouseUp = [&](QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++ups; };
+  int moves = 0;
+  avi.OnMouseMove = [&](QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++moves; };
   press(&avi, QPoint(10, 12), Qt::LeftButton, Qt::ShiftModifier);
   release(&avi, QPoint(10, 12));
+  move(&avi, QPoint(20, 20), Qt::NoButton);  // moves without a button held reach the owner too
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
+  EXPECT_EQ(moves, 1);
   EXPECT_TRUE(seen & Qt::ShiftModifier);
 }

@@ -130,6 +130,13 @@ TEST(TBmpButToggle, ItemindexFlipsTheItemsBitAndRaisesNothing) {
   key(&g.grid, Qt::Key_Return);
   EXPECT_EQ(enters, 1);
   EXPECT_FALSE(g.grid.isDown(0));
+  // A press on a cell without an item flips nothing.
+  Grid three(3, 4);
+  three.grid.setToggle(true);
+  three.grid.setItemindex(1);
+  press(&three.grid, three.centre(3));
+  release(&three.grid, three.centre(3));
+  EXPECT_EQ(three.grid.Mask(), 2u);
   // Without toggle mode Mask cannot be written.
   Grid plain(4, 4);
   plain.grid.setMask(3);

@@ -66,7 +66,7 @@ tsizer::tsizer(QWidget* parent) : Window(parent) {
   updateMargins();
 }
 
-tsizer::~tsizer() = default;
+tsizer::~tsizer() { delete band_.data(); }
 
 // --- properties
 
@@ -117,7 +117,7 @@ void tsizer::setTextFont(const platform::Font& font) {
   repaintNow(*this);
 }
 
-QWidget* tsizer::band() const { return band_ && band_->isVisible() ? band_.get() : nullptr; }
+QWidget* tsizer::band() const { return band_ && band_->isVisible() ? band_.data() : nullptr; }
 
 // --- layout
 
@@ -221,7 +221,7 @@ void tsizer::onPaint(platform::Dc& dc, const QRegion&) {
 
 void tsizer::showBand(int offset) {
   QWidget* host = window() != this ? window() : nullptr;
-  if (!band_) band_ = std::make_unique<Band>(host);
+  if (!band_) band_ = new Band(host);
   // The border strip moved by the offset, one pixel larger to the right and bottom.
   QRect r = mode_ == 2 ? QRect(width() - bw_ + offset, 0, bw_ + 1, height() + 1)
                        : QRect(0, height() - bw_ + offset, width() + 1, bw_ + 1);

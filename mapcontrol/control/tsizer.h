@@ -17,8 +17,9 @@
 // contents margins follow it so that a Qt layout inside keeps to it as well.
 //
 // Properties read as `X()` and write as `setX(v)`; events are the public members below.
+#include <QPointer>
+
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "mapcontrol/control/widgetsupport.h"
@@ -105,7 +106,8 @@ class tsizer : public platform::Window {
   int lastX_ = 0, lastY_ = 0;
   platform::Rect captionRect_;
   bool noBar_ = true;
-  std::unique_ptr<Band> band_;
+  // A child of the panel's window, which may delete it first; or a window of its own.
+  QPointer<Band> band_;
 };
 
 }  // namespace mapcontrol

@@ -236,7 +236,7 @@ TEST(GaugeGallery, SaverRoundTripOfTheTextGaugesGivesTheFaceBack) {
       restored = dc.surfaceImage()->copy();
       rects = {column.coordinate.GetRect(), column.elapsed.GetRect()};
     });
-    EXPECT_EQ(differingPixels(restored, face) > 0, true) << "the needle gauges still show their needles";
+    EXPECT_GT(differingPixels(restored, face), 0) << "the needle gauges still show their needles";
     for (const GaugeBox& r : rects)
       for (int y = r.y; y < r.y + r.height; ++y)
         for (int x = r.x; x < r.x + r.width; ++x)

@@ -108,11 +108,16 @@ TEST_F(ViewLoadTest, RotatedViewLoadsTheEnlargedSquare) {
   while (p >> name) EXPECT_NE(rotated.find(name), std::string::npos) << name;
 }
 
-TEST_F(ViewLoadTest, MissingMembersAreRememberedUntilThePathsChange) {
-  view(kCityX, kCityY, 1);
+TEST_F(ViewLoadTest, MissingMembersAndArchivesAreRememberedUntilThePathsChange) {
+  // East of the city: cells of the state's box that its archive does not hold, and the archive of
+  // FIPS 02, which the folder lacks.
+  view(kCityX + 60000, kCityY, 1);
   load();
   ViewLoadState& st = viewLoadState();
   ASSERT_GT(st.loadAttempts, 0);
+  const std::string alaska = std::string(SYNTHETIC_DIR) + "/02.AEF";
+  EXPECT_TRUE(st.missing.count(alaska));
+  for (const auto& m : st.missing) EXPECT_NE(m.rfind(alaska + "|", 0), 0u) << "a missing archive's members are not tried: " << m;
   st.loadAttempts = st.missesSkipped = 0;
   load();
   EXPECT_EQ(st.loadAttempts, 0);  // every member is loaded or known missing: no file is opened

@@ -151,8 +151,8 @@ int dumpCommand(int argc, char** argv) {
     loader.LoadMapFile(1, file, "");
   }
   if (loader.MapLoadError == MleNotOpened) {
-    std::fprintf(stderr, "mapbuild: cannot load %s%s%s\n", argv[0], argc == 2 ? " member " : "",
-                 argc == 2 ? argv[1] : "");
+    std::fprintf(stderr, "mapbuild: cannot load %s%s%s: %s\n", argv[0], argc == 2 ? " member " : "",
+                 argc == 2 ? argv[1] : "", loader.LoadFailure.c_str());
     return 1;
   }
   MapFiles& files = mapFiles();
@@ -163,6 +163,7 @@ int dumpCommand(int argc, char** argv) {
               entry.extent[0], entry.extent[1], entry.extent[2], entry.extent[3], entry.lastId);
   for (const auto& line : vjkdump::recordLines(e.records, 1, e.records.RecordLastId)) std::printf("%s\n", line.c_str());
   const int rc = loader.MapLoadError == MlePoolFull ? 1 : 0;
+  if (rc) std::fprintf(stderr, "mapbuild: %s\n", loader.LoadFailure.c_str());
   files.clear();
   e.stop();
   return rc;

@@ -132,6 +132,7 @@ void unloadLeft(double scale) {
 bool loadStateCells(Pass& pass, const std::string& folder, std::string_view box, const Rect& stateBox) {
   const std::string fips(box.substr(0, 2));
   const std::string archive = fips + viewLoadState().DataFileExt.str();
+  if (tableFull(pass)) return false;
   if (!archivePresent(folder, archive)) return true;
   const Rect& view = pass.view;
   const Rect w{std::max(view.x1, stateBox.x1), std::max(view.y1, stateBox.y1), std::min(view.x2, stateBox.x2),
@@ -172,6 +173,7 @@ void loadStreetTiles(Pass& pass) {
   const std::string ext = viewLoadState().DataFileExt.str();
   const double scale = pass.scale;
   const Rect& view = pass.view;
+  if (tableFull(pass)) return;
   if (scale > ScaleForMiles(16) && archivePresent(folder, "02" + ext)) {
     for (const ShortStr& t : ListTiles('Z', kCellZ, false, view.x1, view.y1, view.x2, view.y2))
       if (!loadMember(pass, folder, "02" + ext, t)) return;
@@ -201,6 +203,7 @@ void loadLayers(Pass& pass) {
   // is full.
   auto loadList = [&](const std::string& folder, std::string_view archive, const std::vector<ShortStr>& tiles,
                       std::string_view suffix) {
+    if (tableFull(pass)) return false;
     if (!archivePresent(folder, archive)) return true;
     for (const ShortStr& t : tiles)
       if (!loadMember(pass, folder, archive, t + suffix)) return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../mapengine_core/unittrace.h"
 #include "enginefixture.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/vjkwriter.h"
@@ -198,4 +199,13 @@ TEST_F(MapFilesTest, ShownByScaleAndLayerSwitch) {
   files().layers.counties = false;
   EXPECT_FALSE(files().SelectMapFileByName("M1293"));
   files().layers = {};
+}
+
+// The same units in the same order in this program as in every other that links the engine.
+TEST(EngineUnits, ThisProgramHasTheUnitsOfTheTableInOrder) {
+  auto& e = mapengine::engine();
+  e.stop();
+  const auto path = testdata::scratchDir("units") / "trace.txt";
+  EXPECT_EQ(unittrace::traceOfOneStartAndStop(e, path), unittrace::kExpectedTrace);
+  EXPECT_EQ(e.unitNames(), unittrace::kExpectedUnits);
 }

@@ -61,6 +61,8 @@ void VjkLoader::reset() {
 
 VjkLoader& vjkLoader() { return engine().loader(); }
 
+void FreeArchiveIndexes() { vjkLoader().indexCache().clear(); }
+
 void GrowStart(Engine& e) {
   TraceLine("I.g");
   e.loader().archiveReader().allocate();
@@ -71,7 +73,7 @@ void GrowStop(Engine& e) {
   VjkLoader& l = e.loader();
   l.archiveReader().close();
   l.archiveReader().release();
-  l.indexCache().clear();  // FreeArchiveIndexes
+  FreeArchiveIndexes();
   TraceLine("f.g");
 }
 

@@ -136,6 +136,10 @@ class VjkLoader {
 // The loader of the engine of this process.
 VjkLoader& vjkLoader();
 
+// Frees every cached archive index (at the archive unit's stop, and for a control that wants
+// archives replaced on disk read afresh).
+void FreeArchiveIndexes();
+
 // Unit "Grow" (the archive reader): allocates the reader's block buffers and decoder work area and
 // empties the archive index cache at start; frees them and every cached index at stop.
 void GrowStart(Engine& e);

@@ -12,6 +12,7 @@
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
+#include "platform/core/numbers.h"
 
 using namespace mapengine;
 
@@ -88,7 +89,7 @@ void BM_LoadViewDataOddAspect(benchmark::State& state) {
     LoadViewData(CurView().ScaleX);
     tries = viewLoadState().loadAttempts + viewLoadState().missesSkipped;
   }
-  state.SetLabel("aspect " + std::to_string(aspect));
+  state.SetLabel(platform::cformat("aspect %g", aspect));
   state.counters["tiles_tried"] = double(tries);
   state.counters["files"] = double(mapFiles().count());
   engine().stop();

@@ -141,13 +141,21 @@ Run importInChild(const fs::path& input, const fs::path& folder) {
   return r;
 }
 
+// A private scratch folder for the inputs and outputs, removed when the program ends.
 fs::path scratch() {
-  static const fs::path dir = [] {
-    char tmpl[] = "/tmp/bench_osmimport.XXXXXX";
-    const char* d = ::mkdtemp(tmpl);
-    return fs::path(d ? d : "/tmp");
-  }();
-  return dir;
+  struct Folder {
+    fs::path path;
+    Folder() {
+      char tmpl[] = "/tmp/bench_osmimport.XXXXXX";
+      if (const char* d = ::mkdtemp(tmpl)) path = d;
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) fs::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 double secondsPerCopy = 0;  // of the single extract, for the growth figure of the tenfold copy

@@ -23,13 +23,6 @@ using platform::Point;
 
 constexpr int kArcSegments = 36;
 
-struct OverlaysUnitRegistrar {
-  OverlaysUnitRegistrar() {
-    overlayList();
-    engine().registerUnit(kOverlaysUnitOrder, "Overlays", [] { ClearOverlays(); }, [] { ClearOverlays(); });
-  }
-} overlaysUnitRegistrar;
-
 // The circle of a kind-7 object in stored units: round on the screen and through the second
 // point, whatever the view's aspect ratio.
 struct ArcCircle {
@@ -354,10 +347,10 @@ bool OverlayList::addFileGroup(OverlayFileGroup group) {
   return true;
 }
 
-OverlayList& overlayList() {
-  static OverlayList list;
-  return list;
-}
+OverlayList& overlayList() { return engine().overlays(); }
+
+void OverlaysUnitStart(Engine&) { ClearOverlays(); }
+void OverlaysUnitStop(Engine&) { ClearOverlays(); }
 
 void ClearOverlays() { overlayList().clear(); }
 

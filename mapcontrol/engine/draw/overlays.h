@@ -109,7 +109,13 @@ class OverlayList {
   std::vector<OverlayFileGroup> groups_;
 };
 
+// The engine's overlay list.
 OverlayList& overlayList();
+
+// The "Overlays" unit of the engine: the list starts and ends empty.
+class Engine;
+void OverlaysUnitStart(Engine& e);
+void OverlaysUnitStop(Engine& e);
 
 // Frees every overlay object (group members and file groups included); the count becomes 0.
 void ClearOverlays();

@@ -18,24 +18,6 @@ void buildBasicColorsInto(RenderState& r) {
   r.PatternColor = r.BasicColors[0];
 }
 
-struct ShapesUnitRegistrar {
-  ShapesUnitRegistrar() {
-    renderState();
-    engine().registerUnit(
-        kShapesUnitOrder, "Shapes",
-        [] {
-          TraceLine("I.s");
-          TraceLine("I.shp");
-          renderState().reset();
-          ResetColorTables();
-        },
-        [] {
-          renderState().MapPalette.clear();
-          TraceLine("f.shp");
-        });
-  }
-} shapesUnitRegistrar;
-
 }  // namespace
 
 RenderState::RenderState() { reset(); }
@@ -65,9 +47,18 @@ void RenderState::reset() {
   buildBasicColorsInto(*this);
 }
 
-RenderState& renderState() {
-  static RenderState r;
-  return r;
+RenderState& renderState() { return engine().render(); }
+
+void ShapesUnitStart(Engine&) {
+  TraceLine("I.s");
+  TraceLine("I.shp");
+  renderState().reset();
+  ResetColorTables();
+}
+
+void ShapesUnitStop(Engine&) {
+  renderState().MapPalette.clear();
+  TraceLine("f.shp");
 }
 
 void BuildBasicColors() { buildBasicColorsInto(renderState()); }

@@ -1,5 +1,5 @@
 #pragma once
-// The renderer's process-wide state, one object reached through `renderState()`: the options the
+// The renderer's process-wide state, one object of the engine reached through `renderState()`: the options the
 // control writes for the renderer, the screen transform of the current view, the shape layer's
 // line routine, tick, hit-test and pattern state, the run buffer of polylines, the colour tables
 // and the overlay instance transform. Its unit ("Shapes") builds the basic colours and resets the
@@ -18,10 +18,6 @@
 #include "platform/draw/dc.h"
 
 namespace mapengine {
-
-// Places of the drawing units in the engine's start order, after the data units.
-inline constexpr int kShapesUnitOrder = 20;
-inline constexpr int kOverlaysUnitOrder = 21;
 
 // Line routines by number (`SetLineMode`).
 enum LineModeNumber : int32_t {
@@ -135,7 +131,14 @@ class RenderState {
   std::function<void(std::string_view, int32_t, int32_t)> progressTextHook;
 };
 
+// The engine's render state.
 RenderState& renderState();
+
+// The "Shapes" unit of the engine: its start traces, resets the state and the colour tables; its
+// stop drops the map palette.
+class Engine;
+void ShapesUnitStart(Engine& e);
+void ShapesUnitStop(Engine& e);
 
 // Builds the 16 basic colours.
 void BuildBasicColors();

@@ -1,6 +1,9 @@
 #include "mapcontrol/search/objectquery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
@@ -133,6 +136,40 @@ TQueryTexts QueryTexts(const void* record, int32_t nameIdIn, const ShortStr& sta
     county = (ShortStr(county.view().substr(0, size_t(s - 1))) + " / " + county.view().substr(size_t(s))).cut(40);
   t.lb5 = county;
   return t;
+}
+
+QueryRenderer GeometricQueryRenderer(double tolerance) {
+  struct Point {
+    double x = 0, y = 0;
+  };
+  auto at = std::make_shared<Point>();
+  QueryRenderer r;
+  r.begin = [at](double lon, double lat) {
+    at->x = lon * kUnitsPerDeg;
+    at->y = lat * kUnitsPerDeg;
+    return true;
+  };
+  r.hit = [at, tolerance](const void* record) {
+    const auto* b = static_cast<const uint8_t*>(record);
+    if (b[0] == RkPoint) {
+      const auto* p = static_cast<const TPointRecord*>(record);
+      return std::hypot(p->x - at->x, p->y - at->y) <= tolerance;
+    }
+    bool hit = false, first = true;
+    double px = 0, py = 0;
+    ForEachVertex(record, true, [&](MapUnit x, MapUnit y) {
+      if (!first && !hit) {
+        const double ux = x - px, uy = y - py, len2 = ux * ux + uy * uy;
+        double t = len2 > 0 ? ((at->x - px) * ux + (at->y - py) * uy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        hit = std::hypot(px + t * ux - at->x, py + t * uy - at->y) <= tolerance;
+      }
+      first = false;
+      px = x, py = y;
+    });
+    return hit;
+  };
+  return r;
 }
 
 void QueryObjectAt(double lon, double lat) {

@@ -51,6 +51,11 @@ struct QueryState {
 
 QueryState& queryState();
 
+// A hit test without a window: a line record is hit when one of its segments passes within
+// `tolerance` map units of the point, a point record when it lies that near. For hosts that draw
+// nothing (the command-line tool) until the renderer's own hit-test pass is installed.
+QueryRenderer GeometricQueryRenderer(double tolerance);
+
 // The object query: hit test, then the dialog when something was hit.
 void QueryObjectAt(double lon, double lat);
 // Walks the records of the selected file (slot `fileIndex`) and tests each drawable object with

@@ -133,20 +133,26 @@ ShortStr BuildAddressText(const void* record) {
   return cleanPlace(searchState().CurrentPlaceName) + "\t" + numbers;
 }
 
-void AddClosestCandidate(ClosestScan& scan, const ShortStr& textIn, MapUnit x, MapUnit y) {
+void AddClosestCandidate(ClosestScan& scan, const ShortStr& textIn, MapUnit x, MapUnit y, double planar) {
   TClosestHit h;
   h.text = textIn.cutTo(70);
   h.x = x;
   h.y = y;
   h.distance = SphereDistance(x, y, scan.cx, scan.cy);
+  h.planar = planar;
   auto& v = scan.hits;
   auto at = std::lower_bound(v.begin(), v.end(), h.distance,
                              [](const TClosestHit& a, double d) { return a.distance < d; });
-  // Two streets at a corner lie at the same distance: both are listed, one street twice is not.
-  auto after = at;
-  for (; after != v.end() && after->distance == h.distance; ++after)
-    if (streetOf(after->text) == streetOf(h.text)) return;
-  v.insert(after, h);
+  // Two streets at a corner lie at the same distance: both are listed, one street twice is not
+  // (its nearer point stays).
+  for (auto same = at; same != v.end() && same->distance == h.distance; ++same) {
+    if (!(streetOf(same->text) == streetOf(h.text))) continue;
+    if (same->planar <= h.planar) return;
+    v.erase(same);
+    break;
+  }
+  while (at != v.end() && at->distance == h.distance && at->planar <= h.planar) ++at;
+  v.insert(at, h);
   if (v.size() > size_t(kClosestKept)) v.resize(kClosestKept);
 }
 
@@ -212,7 +218,7 @@ void ScanStreetsOfFile(int fileIndex, ClosestScan& scan) {
     anyPoint = true;
     lastX = x, lastY = y;
     if (d > scan.threshold && !scan.acceptAll) continue;
-    AddClosestCandidate(scan, street + "\t" + BuildAddressText(rec), x, y);
+    AddClosestCandidate(scan, street + "\t" + BuildAddressText(rec), x, y, d);
     scan.threshold = d;
   }
   st.ZipTable = nullptr;

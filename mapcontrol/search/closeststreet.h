@@ -25,6 +25,7 @@ struct TClosestHit {
   ShortStr text;  // street, TAB, place, TAB, range, TAB, zip; at most 70
   MapUnit x = 0, y = 0;
   double distance = 0;  // miles
+  double planar = 0;    // the scan's scaled distance, which orders hits of one great-circle distance
 };
 
 inline constexpr int kClosestKept = 10;
@@ -45,9 +46,11 @@ bool ScanMapFileForStreets(int fileIndex, ClosestScan& scan);
 // The distance (in the scan's scaled units) from the centre to the nearest point of a road
 // record, which goes to (x, y); 1000000 when the record has no points.
 double NearestOnObject(const void* record, const ClosestScan& scan, MapUnit& x, MapUnit& y);
-// Inserts a candidate by its great-circle distance; keeps the ten nearest. A candidate at exactly
-// the distance of a listed one is dropped only when that one has the same street name.
-void AddClosestCandidate(ClosestScan& scan, const ShortStr& text, MapUnit x, MapUnit y);
+// Inserts a candidate by its great-circle distance (the finer scaled distance orders equal ones:
+// the engine's great-circle distance is coarse over a few metres); keeps the ten nearest. A
+// candidate at exactly the distance of a listed one is dropped only when that one has the same
+// street name.
+void AddClosestCandidate(ClosestScan& scan, const ShortStr& text, MapUnit x, MapUnit y, double planar = 0);
 // place, TAB, range (lo, "lo - hi" or "N/A"), TAB, zip (five digits or "N/A").
 ShortStr BuildAddressText(const void* record);
 

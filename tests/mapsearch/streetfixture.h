@@ -9,6 +9,7 @@
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/vjkloader.h"
 #include "mapcontrol/engine/vjkwriter.h"
+#include "platform/core/numbers.h"
 #include "searchfixture.h"
 #include "tools/mapbuild/synthetic.h"
 

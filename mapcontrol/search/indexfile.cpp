@@ -1,6 +1,8 @@
 #include "mapcontrol/search/indexfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -26,12 +28,30 @@ void IndexFile::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   size_ = pos_ = 0;
+  bufStart_ = 0;
+  bufLen_ = 0;
 }
 
 bool IndexFile::readAt(uint64_t pos, void* buf, size_t n) {
   if (!file_ || pos > size_ || size_ - pos < n) return false;
-  if (fseeko(file_, off_t(pos), SEEK_SET) != 0) return false;
-  if (n && std::fread(buf, 1, n, file_) != n) return false;
+  if (n == 0) {
+    pos_ = pos;
+    return true;
+  }
+  if (pos < bufStart_ || pos + n > bufStart_ + bufLen_) {
+    if (n > kBuffer) {
+      if (fseeko(file_, off_t(pos), SEEK_SET) != 0 || std::fread(buf, 1, n, file_) != n) return false;
+      pos_ = pos + n;
+      return true;
+    }
+    buf_.resize(kBuffer);
+    bufLen_ = 0;
+    if (fseeko(file_, off_t(pos), SEEK_SET) != 0) return false;
+    bufStart_ = pos;
+    bufLen_ = std::fread(buf_.data(), 1, size_t(std::min<uint64_t>(kBuffer, size_ - pos)), file_);
+    if (bufLen_ < n) return false;
+  }
+  std::memcpy(buf, buf_.data() + (pos - bufStart_), n);
   pos_ = pos + n;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
@@ -31,14 +32,19 @@ class IndexFile {
   bool atEnd() const { return pos_ >= size_; }
 
   // Reads n bytes at pos (then pos + n is the position); false, reading nothing, when they are
-  // not all there.
+  // not all there. Reads go through a read-ahead buffer, so a walk over small records costs one
+  // system call per buffer.
   bool readAt(uint64_t pos, void* buf, size_t n);
   bool read(void* buf, size_t n) { return readAt(pos_, buf, n); }
 
  private:
+  static constexpr size_t kBuffer = 32768;
   std::FILE* file_ = nullptr;
   uint64_t size_ = 0;
   uint64_t pos_ = 0;
+  std::vector<uint8_t> buf_;
+  uint64_t bufStart_ = 0;
+  size_t bufLen_ = 0;
 };
 
 inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }

@@ -34,5 +34,8 @@ write('places.csv', ['id', 'name', 'state', 'latitude', 'longitude', 'population
 
 const areas = require('areacodes/lib/data.json');
 write('areacodes.csv', ['code', 'state', 'latitude', 'longitude'],
-  Object.entries(areas).map(([code, a]) => [code, a.stateCode || '', a.location ? a.location.latitude : '',
-    a.location ? a.location.longitude : '']));
+  Object.entries(areas).map(([code, a]) => {
+    const at = a.location || {};
+    const known = v => (v === null || v === undefined ? '' : v);
+    return [code, a.stateCode || '', known(at.latitude), known(at.longitude)];
+  }));

@@ -2,6 +2,7 @@
 // What the three index-file fuzzers share: a started engine with a map object that takes every
 // row, and a private search-data folder into which each input is written as the index file.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,17 +14,22 @@
 
 namespace indexfuzz {
 
-inline std::string& folder() {
-  static std::string f = [] {
+// The private folder, "/tmp/indexfuzzXXXXXX/"; a plain array, so that it outlives the exit
+// handler that removes the folder.
+inline const char* folderPath() {
+  static char path[32] = "";
+  if (!path[0]) {
     char tmpl[] = "/tmp/indexfuzzXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) std::abort();
-    // The folder goes with the process.
-    std::atexit([] { std::filesystem::remove_all(folder()); });
-    return std::string(d) + "/";
-  }();
-  return f;
+    if (!mkdtemp(tmpl)) std::abort();
+    std::snprintf(path, sizeof path, "%s/", tmpl);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folderPath(), ec);
+    });
+  }
+  return path;
 }
+inline std::string folder() { return folderPath(); }
 
 inline mapengine::test::FakeMapHost& host() {
   static mapengine::test::FakeMapHost h;

@@ -62,19 +62,22 @@ ShortStr closestLine(const TClosestHit& h, int state) {
 }
 
 struct Walk {
-  ClosestScan* scan;
-  bool any = false;   // a point was offered for the current object
-  double best = kNoPoint;
+  const ClosestScan* scan;
+  bool any = false;  // a point was offered for the current object
+  double best2 = 0;  // squared scaled distance of the best point
+  double reach;      // segments whose box lies farther than this along an axis are skipped
   MapUnit bx = 0, by = 0;
 };
 
 void offer(Walk& w, double px, double py, MapUnit x, MapUnit y) {
   const ClosestScan& s = *w.scan;
-  const double d = std::hypot((px - s.cx) * s.xScale, py - s.cy);
-  if (!w.any || d <= w.best) {
-    w.best = d;
+  const double dx = (px - s.cx) * s.xScale, dy = py - s.cy;
+  const double d2 = dx * dx + dy * dy;  // doubles: no overflow for any two map points
+  if (!w.any || d2 <= w.best2) {
+    w.best2 = d2;
     w.bx = x;
     w.by = y;
+    w.reach = std::min(w.reach, std::sqrt(d2));
   }
   w.any = true;
 }
@@ -82,11 +85,10 @@ void offer(Walk& w, double px, double py, MapUnit x, MapUnit y) {
 void nearestOnSegment(Walk& w, MapUnit x1, MapUnit y1, MapUnit x2, MapUnit y2) {
   const ClosestScan& s = *w.scan;
   const double k = s.xScale;
-  // A segment whose box lies farther than the best so far along an axis cannot come nearer.
-  if (w.any) {
-    const double bx1 = std::min(x1, x2), bx2 = std::max(x1, x2), by1 = std::min(y1, y2), by2 = std::max(y1, y2);
-    if ((bx1 - s.cx) * k > w.best || (s.cx - bx2) * k > w.best || by1 - s.cy > w.best || s.cy - by2 > w.best) return;
-  }
+  // A segment whose box lies farther than the best so far (or than the threshold, which a farther
+  // object cannot pass) along an axis cannot come nearer.
+  const double bx1 = std::min(x1, x2), bx2 = std::max(x1, x2), by1 = std::min(y1, y2), by2 = std::max(y1, y2);
+  if ((bx1 - s.cx) * k > w.reach || (s.cx - bx2) * k > w.reach || by1 - s.cy > w.reach || s.cy - by2 > w.reach) return;
   const double ux = (double(x2) - x1) * k, uy = double(y2) - y1;
   const double hx = (double(s.cx) - x1) * k, hy = double(s.cy) - y1;
   const double len2 = ux * ux + uy * uy;
@@ -103,7 +105,8 @@ void nearestOnSegment(Walk& w, MapUnit x1, MapUnit y1, MapUnit x2, MapUnit y2) {
 }  // namespace
 
 double NearestOnObject(const void* record, const ClosestScan& scan, MapUnit& x, MapUnit& y) {
-  Walk w{const_cast<ClosestScan*>(&scan)};
+  Walk w{&scan};
+  w.reach = scan.acceptAll ? kNoPoint : scan.threshold;
   bool havePrev = false;
   MapUnit px = 0, py = 0;
   ForEachVertex(record, true, [&](MapUnit vx, MapUnit vy) {
@@ -114,7 +117,7 @@ double NearestOnObject(const void* record, const ClosestScan& scan, MapUnit& x, 
   if (!w.any) return kNoPoint;
   x = w.bx;
   y = w.by;
-  return w.best;
+  return std::sqrt(w.best2);
 }
 
 ShortStr BuildAddressText(const void* record) {
@@ -163,6 +166,7 @@ void ScanStreetsOfFile(int fileIndex, ClosestScan& scan) {
   st.CurrentPlaceName.clear();
   st.ZipTable = nullptr;
   ShortStr street;
+  int32_t streetId = 0;  // the name record of the current street, expanded when first needed
   int32_t remembered = -1;
   bool anyPoint = false;
   MapUnit lastX = scan.cx, lastY = scan.cy;
@@ -175,12 +179,14 @@ void ScanStreetsOfFile(int fileIndex, ClosestScan& scan) {
       case RkText: continue;
       case RkSeparator:
         street.clear();
+        streetId = 0;
         remembered = -1;  // a repeated reference after a separator names its street again
         continue;
       case RkBox: {
         const auto* b = reinterpret_cast<const TBoxRecord*>(rec);
         if (b->style == 0 && b->count > 0) id += b->count - 1;
         street.clear();
+        streetId = 0;
         remembered = -1;
         continue;
       }
@@ -196,12 +202,11 @@ void ScanStreetsOfFile(int fileIndex, ClosestScan& scan) {
         const int32_t v = reinterpret_cast<const TNameRefRecord*>(rec)->textId;
         if (v == remembered) continue;
         const int64_t a = v < 0 ? -int64_t(v) : v;
-        if (a == 0 || a > last) {
-          street.clear();
-          continue;
-        }
+        street.clear();
+        streetId = 0;
+        if (a == 0 || a > last) continue;
         remembered = v;
-        street = streetNameOf(int32_t(a));
+        streetId = int32_t(a);
         continue;
       }
       default: break;
@@ -218,6 +223,10 @@ void ScanStreetsOfFile(int fileIndex, ClosestScan& scan) {
     anyPoint = true;
     lastX = x, lastY = y;
     if (d > scan.threshold && !scan.acceptAll) continue;
+    if (streetId) {
+      street = streetNameOf(streetId);
+      streetId = 0;
+    }
     AddClosestCandidate(scan, street + "\t" + BuildAddressText(rec), x, y, d);
     scan.threshold = d;
   }
@@ -240,16 +249,14 @@ void walkCounties(MapUnit cx, MapUnit cy, double sx, double sy, bool trace, cons
                   F&& each) {
   const std::string folder = mapSettings().Path_states;
   for (int state = 1; state <= 56; ++state) {
-    if (!StateBoxNear(state, cx, cy, sx, sy)) continue;
+    if (!StateNear(state, cx, cy, sx, sy)) continue;
     std::vector<ShortStr> members;
     const std::string path = StateArchivePath(state);
     if (!ReadArchiveMembers(path, members)) continue;
     const std::string archive = path.substr(path.find_last_of(kPathSep) + 1);
     for (const ShortStr& member : members) {
       if (stop && stop()) return;
-      MapUnit w, n, e, s;
-      DecodeTileBox(member, w, n, e, s);
-      if (double(e) < cx - sx || double(w) > cx + sx || double(n) < cy - sy || double(s) > cy + sy) continue;
+      if (!MemberNear(member, cx, cy, sx, sy)) continue;
       HeldMember held(folder, archive, member, trace);
       const int slot = held.slot();
       if (!slot) continue;

@@ -1,5 +1,7 @@
 #include "mapcontrol/search/statearchives.h"
 
+#include <array>
+
 #include "mapcontrol/engine/archive.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -36,6 +38,40 @@ bool ReadArchiveMembers(const std::string& path, std::vector<ShortStr>& members)
 std::string StateArchivePath(int fips) {
   return withSep(mapengine::mapSettings().Path_states) + platform::cformat("%02d", fips % 100) +
          mapengine::viewLoadState().DataFileExt.str();
+}
+
+void MemberBox(const ShortStr& member, mapengine::MapUnit& west, mapengine::MapUnit& south, mapengine::MapUnit& east,
+               mapengine::MapUnit& north) {
+  mapengine::DecodeTileBox(member, west, north, east, south);
+  const char q = member.at1(6);
+  if (member.at1(1) != 'Y' || q < '1' || q > '4') return;
+  const mapengine::MapUnit half = mapengine::kCellY / 2;
+  if (q == '1' || q == '3') east -= half;
+  else west += half;
+  if (q == '1' || q == '2') north -= half;
+  else south += half;
+}
+
+bool MemberNear(const ShortStr& member, mapengine::MapUnit x, mapengine::MapUnit y, double dx, double dy) {
+  mapengine::MapUnit w, s, e, n;
+  MemberBox(member, w, s, e, n);
+  return double(e) >= x - dx && double(w) <= x + dx && double(n) >= y - dy && double(s) <= y + dy;
+}
+
+bool StateNear(int fips, mapengine::MapUnit x, mapengine::MapUnit y, double dx, double dy) {
+  struct Box {
+    bool known = false;
+    mapengine::MapUnit w = 0, s = 0, e = 0, n = 0;
+  };
+  static const std::array<Box, 100> boxes = [] {
+    std::array<Box, 100> b{};
+    for (int f = 0; f < 100; ++f) b[size_t(f)].known = mapengine::StateBox(f, b[size_t(f)].w, b[size_t(f)].s, b[size_t(f)].e, b[size_t(f)].n);
+    return b;
+  }();
+  if (fips < 0 || fips >= 100 || !boxes[size_t(fips)].known) return false;
+  const Box& b = boxes[size_t(fips)];
+  const int64_t mx = mapengine::SafeRound(dx), my = mapengine::SafeRound(dy);
+  return x >= b.w - mx && x <= b.e + mx && y >= b.s - my && y <= b.n + my;
 }
 
 std::string LayerArchivePath(const std::string& folder, const std::string& archive) { return withSep(folder) + archive; }

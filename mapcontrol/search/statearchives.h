@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
 
 namespace mapsearch {
@@ -20,6 +21,16 @@ bool ReadArchiveMembers(const std::string& path, std::vector<ShortStr>& members)
 // The state street archive of a FIPS number: Path_states, the separator, two digits and the data
 // file extension.
 std::string StateArchivePath(int fips);
+
+// The box of a street member in map units: its tile's cell (DecodeTileBox), narrowed to the
+// quarter that the quarter digit (1 SW, 2 SE, 3 NW, 4 NE) names; the main member (0) and members
+// of other grids keep the whole cell.
+void MemberBox(const ShortStr& member, mapengine::MapUnit& west, mapengine::MapUnit& south, mapengine::MapUnit& east,
+               mapengine::MapUnit& north);
+// Whether a member's box meets the box of a centre plus and minus the spans.
+bool MemberNear(const ShortStr& member, mapengine::MapUnit x, mapengine::MapUnit y, double dx, double dy);
+// StateBoxNear through a table of the state boxes made once.
+bool StateNear(int fips, mapengine::MapUnit x, mapengine::MapUnit y, double dx, double dy);
 std::string LayerArchivePath(const std::string& folder, const std::string& archive);
 
 class HeldMember {

@@ -255,24 +255,17 @@ void FindStreets(const ShortStr& name, const ShortStr& crossName, int32_t house,
   st.SearchRadius = radiusMiles;
   double sx = 0, sy = 0;
   const bool boxed = radiusMiles != 0 && RadiusToSpans(cx, cy, radiusMiles, sx, sy);
-  const auto boxMeets = [&](MapUnit w, MapUnit n, MapUnit e, MapUnit s) {
-    return double(e) >= cx - sx && double(w) <= cx + sx && double(n) >= cy - sy && double(s) <= cy + sy;
-  };
   const std::string folder = mapSettings().Path_states;
   for (int state = 1; state <= 56; ++state) {
     const ShortStr& code = StateCodeTable()[size_t(state)];
     if (!stateCode.empty() && !(code == stateCode)) continue;
-    if (boxed && !StateBoxNear(state, cx, cy, sx, sy)) continue;
+    if (boxed && !StateNear(state, cx, cy, sx, sy)) continue;
     std::vector<ShortStr> members;
     const std::string path = StateArchivePath(state);
     if (!ReadArchiveMembers(path, members)) continue;
     const std::string archive = path.substr(path.find_last_of(kPathSep) + 1);
     for (const ShortStr& member : members) {
-      if (boxed) {
-        MapUnit w, n, e, s;
-        DecodeTileBox(member, w, n, e, s);
-        if (!boxMeets(w, n, e, s)) continue;
-      }
+      if (boxed && !MemberNear(member, cx, cy, sx, sy)) continue;
       HeldMember held(folder, archive, member, false);
       const int slot = held.slot();
       if (!slot) continue;

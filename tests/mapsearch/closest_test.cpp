@@ -36,7 +36,7 @@ constexpr double kMetresPerMile = 1609.344;
 struct Segment {
   double x1, y1, x2, y2;
   std::string name;
-  int32_t cellW, cellS;  // the south-west corner of its member's tile
+  int32_t cellW, cellS, size;  // its member's tile or quarter
 };
 
 int base36(char a, char b) {
@@ -52,7 +52,14 @@ std::vector<Segment> allRoadSegments() {
   for (int i = 2; i <= files.count(); ++i) {
     files.SelectMapFile(i);
     const std::string member = files.entry(i).name.str();
-    const int32_t cellW = base36(member[1], member[2]) * 5000 - 2812500, cellS = base36(member[3], member[4]) * 5000;
+    // The member's tile, or its quarter (digit 1 SW, 2 SE, 3 NW, 4 NE).
+    int32_t cellW = base36(member[1], member[2]) * 5000 - 2812500, cellS = base36(member[3], member[4]) * 5000;
+    int32_t size = 5000;
+    if (member[5] >= '1' && member[5] <= '4') {
+      size = 2500;
+      if (member[5] == '2' || member[5] == '4') cellW += 2500;
+      if (member[5] == '3' || member[5] == '4') cellS += 2500;
+    }
     std::string name;
     for (int32_t id = 1; id <= r.RecordLastId; ++id) {
       const auto* rec = static_cast<const uint8_t*>(r.RecordById(id));
@@ -78,7 +85,7 @@ std::vector<Segment> allRoadSegments() {
           std::memcpy(&a, p->steps() + 4 * k, 2), std::memcpy(&b, p->steps() + 4 * k + 2, 2);
           dx = a, dy = b;
         }
-        out.push_back({x, y, x + dx, y + dy, name, cellW, cellS});
+        out.push_back({x, y, x + dx, y + dy, name, cellW, cellS, size});
         x += dx, y += dy;
       }
     }
@@ -95,11 +102,12 @@ double segmentMetres(const Segment& s, double px, double py) {
   return groundMetres(px, py, s.x1 + t * (s.x2 - s.x1), s.y1 + t * (s.y2 - s.y1));
 }
 
-// The searches pick the members whose tile meets the radius box; a road piece is within their
-// reach through its member's tile (the builder files a piece under the tile of its midpoint).
+// The searches pick the members whose tile (quarter) meets the radius box; a road piece is within
+// their reach through its member's box (the builder files a piece under the quarter of its
+// midpoint, so a long piece may stick out of it).
 bool inReach(const Segment& s, double px, double py, double miles, double margin) {
   const double dy = miles * margin / 69.09 * kUnitsPerDeg, dx = dy / std::cos(py * kDegPerUnit * M_PI / 180);
-  return s.cellW <= px + dx && s.cellW + 5000 >= px - dx && s.cellS <= py + dy && s.cellS + 5000 >= py - dy;
+  return s.cellW <= px + dx && s.cellW + s.size >= px - dx && s.cellS <= py + dy && s.cellS + s.size >= py - dy;
 }
 
 class ClosestTest : public SearchTest {

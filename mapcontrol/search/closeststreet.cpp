@@ -65,7 +65,7 @@ struct Walk {
   const ClosestScan* scan;
   bool any = false;  // a point was offered for the current object
   double best2 = 0;  // squared scaled distance of the best point
-  double reach;      // segments whose box lies farther than this along an axis are skipped
+  double reach = kNoPoint;  // segments whose box lies farther than this along an axis are skipped
   MapUnit bx = 0, by = 0;
 };
 
@@ -285,7 +285,8 @@ void FindClosestStreet(double lon, double lat, double radiusMiles) {
   ClosestScan scan;
   double sx = 0, sy = 0;
   if (!spansAt(x, y, radiusMiles, scan, sx, sy)) return;
-  TraceLine("Radius:" + RealToDecStr(searchState().SearchRadius).str() + ":" + RealToDecStr(radiusMiles).str());
+  if (engine().DebugOn)
+    TraceLine("Radius:" + RealToDecStr(searchState().SearchRadius).str() + ":" + RealToDecStr(radiusMiles).str());
   walkCounties(x, y, sx, sy, true, {}, [&](int slot, int state) {
     scan.hits.clear();
     ScanMapFileForStreets(slot, scan);

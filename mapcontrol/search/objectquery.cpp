@@ -26,15 +26,17 @@ QueryState& queryState() {
 }
 
 ShortStr ZipText(int32_t n) {
-  std::string s = std::to_string(n);
-  if (s.size() > 5) {
-    s = "00000" + s;
-    s = s.substr(s.size() - 9);
-    s.insert(5, "-");
-    return ShortStr(s);
+  const std::string digits = "00000" + std::to_string(n);
+  if (digits.size() > 10) {
+    // ZIP+4: the last nine digits as five, a hyphen and four (built by appending, which gcc 12 does
+    // not misread as an overlapping copy).
+    const std::string nine = digits.substr(digits.size() - 9);
+    ShortStr out(std::string_view(nine).substr(0, 5));
+    out += '-';
+    out += std::string_view(nine).substr(5);
+    return out;
   }
-  s = "00000" + s;
-  return ShortStr(s.substr(s.size() - 5));
+  return ShortStr(digits.substr(digits.size() - 5));
 }
 
 const void* QueryScanFile(const std::function<bool(const void*)>& hit, int32_t& nameId) {

@@ -73,6 +73,11 @@ double HouseFraction(int32_t h, int32_t f, int32_t t) {
 
 double InterpolateOnLine(const void* record, MapUnit& firstX, MapUnit& firstY, MapUnit& lastX, MapUnit& lastY,
                          double fraction, MapUnit& x, MapUnit& y) {
+  return InterpolateOnLine(record, firstX, firstY, lastX, lastY, fraction, x, y, true);
+}
+
+double InterpolateOnLine(const void* record, MapUnit& firstX, MapUnit& firstY, MapUnit& lastX, MapUnit& lastY,
+                         double fraction, MapUnit& x, MapUnit& y, bool wantMiles) {
   x = y = 0;
   firstX = firstY = lastX = lastY = 0;
   std::vector<std::pair<int32_t, int32_t>> v;
@@ -97,7 +102,8 @@ double InterpolateOnLine(const void* record, MapUnit& firstX, MapUnit& firstY, M
   for (size_t i = 1; i < v.size(); ++i) {
     const double dx = double(v[i].first) - v[i - 1].first, dy = double(v[i].second) - v[i - 1].second;
     planar += std::hypot(dx, dy);
-    miles += approx ? std::hypot(dx * fx, dy * fy)
+    if (wantMiles)
+      miles += approx ? std::hypot(dx * fx, dy * fy)
                     : mapengine::SphereDistance(v[i - 1].first, v[i - 1].second, v[i].first, v[i].second);
   }
   if (planar > 0) {
@@ -108,8 +114,8 @@ double InterpolateOnLine(const void* record, MapUnit& firstX, MapUnit& firstY, M
       const double len = std::hypot(dx, dy);
       if (before <= target && before + len >= target) {
         const double t = len > 0 ? (target - before) / len : 0;
-        x = mapengine::SafeRound(t * dx) + v[i - 1].first;
-        y = mapengine::SafeRound(t * dy) + v[i - 1].second;
+        x = detail::wrapAdd(mapengine::SafeRound(t * dx), v[i - 1].first);
+        y = detail::wrapAdd(mapengine::SafeRound(t * dy), v[i - 1].second);
       }
       before += len;
     }

@@ -36,6 +36,10 @@ bool ForEachVertex(const void* record, bool lowBits, F&& each);
 // records that have one there as both ends and (0, 0) as the point.
 double InterpolateOnLine(const void* record, MapUnit& firstX, MapUnit& firstY, MapUnit& lastX, MapUnit& lastY,
                          double fraction, MapUnit& x, MapUnit& y);
+// The same; without wantMiles the length is not measured (0 is returned), for callers that only
+// place a point.
+double InterpolateOnLine(const void* record, MapUnit& firstX, MapUnit& firstY, MapUnit& lastX, MapUnit& lastY,
+                         double fraction, MapUnit& x, MapUnit& y, bool wantMiles);
 
 // Where house h lies in the range f..t: (h - f) / (t - f); for a one-number range 0.5 when h is
 // that number, else -1.

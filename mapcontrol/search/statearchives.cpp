@@ -1,6 +1,9 @@
 #include "mapcontrol/search/statearchives.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <unordered_map>
 
 #include "mapcontrol/engine/archive.h"
 #include "mapcontrol/engine/engine.h"
@@ -14,6 +17,8 @@
 namespace mapsearch {
 namespace {
 
+bool readMembers(const std::string& path, std::vector<ShortStr>& members);
+
 std::string withSep(std::string folder) {
   if (!folder.empty() && folder.back() != mapengine::kPathSep) folder += mapengine::kPathSep;
   return folder;
@@ -22,6 +27,34 @@ std::string withSep(std::string folder) {
 }  // namespace
 
 bool ReadArchiveMembers(const std::string& path, std::vector<ShortStr>& members) {
+  // The searches read the same few indexes over and over: they are kept by path and taken again
+  // while the file's size and modification time stay the same.
+  struct Cached {
+    off_t size = 0;
+    struct timespec mtime {};
+    std::vector<ShortStr> members;
+  };
+  static std::unordered_map<std::string, Cached> cache;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    members.clear();
+    return false;
+  }
+  if (auto it = cache.find(path); it != cache.end() && it->second.size == st.st_size &&
+                                   it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+                                   it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    members = it->second.members;
+    return true;
+  }
+  if (!readMembers(path, members)) return false;
+  if (cache.size() > 64) cache.clear();
+  cache[path] = Cached{st.st_size, st.st_mtim, members};
+  return true;
+}
+
+namespace {
+
+bool readMembers(const std::string& path, std::vector<ShortStr>& members) {
   members.clear();
   IndexFile f(path);
   uint8_t c[2];
@@ -34,6 +67,8 @@ bool ReadArchiveMembers(const std::string& path, std::vector<ShortStr>& members)
   }
   return true;
 }
+
+}  // namespace
 
 std::string StateArchivePath(int fips) {
   return withSep(mapengine::mapSettings().Path_states) + platform::cformat("%02d", fips % 100) +

@@ -75,12 +75,36 @@ void addHit(Scan& s, const ShortStr& text, int32_t id, uint8_t kind, MapUnit x, 
   if (list.size() < size_t(kMaxStreetHits)) list.push_back({count - 1, ex1, ey1, ex2, ey2});
 }
 
+ShortStr cityText() {
+  const SearchState& st = searchState();
+  return ProperCase(cleanPlace(st.CurrentPlaceName)) + st.CitySuffix;
+}
+
+ShortStr numbersText(const void* record) {
+  int32_t from = 0, to = 0, zip = 0;
+  SegmentAddressRange(record, from, to, zip, true);
+  ShortStr numbers;
+  if (from != 0 || to != 0) {
+    const int32_t lo = std::min(from, to), hi = std::max(from, to);
+    numbers = HouseNumToStr(lo);
+    if (hi != lo) numbers += ShortStr(" - ") + HouseNumToStr(hi);
+    numbers += '\t';
+    if (zip != 0) numbers += ZeroPad5(zip);
+  } else {
+    numbers = "\t";
+  }
+  return numbers;
+}
+
 void scanFile(Scan& s) {
   SearchState& st = searchState();
   RecordStore& r = engine().records;
   st.CurrentPlaceName.clear();
   st.ZipTable = nullptr;
-  ShortStr street;
+  ShortStr street, shownName;
+  ShortStr placeSeen = "\x01", city;  // the city text of the place name last seen
+  bool matched = false;  // the current street's name was tested
+  uint8_t kind = 0;
   const int32_t last = r.RecordLastId;
   for (int32_t id = 1; id <= last && *s.count < kMaxStreetHits; ++id) {
     const auto* rec = static_cast<const uint8_t*>(r.RecordById(id));
@@ -89,6 +113,7 @@ void scanFile(Scan& s) {
     if (type == RkText) continue;
     if (type == RkSeparator || type == RkBox) {
       street.clear();
+      matched = false;
       continue;
     }
     if (type == RkLabel) {
@@ -115,33 +140,39 @@ void scanFile(Scan& s) {
     }
     if (type == RkNameRef) {
       ObjectNameText(reinterpret_cast<const TNameRefRecord*>(rec)->textId, street);
+      matched = false;
       continue;
     }
     if (street.empty() || rec[1] <= 7) continue;
-    // A segment of the current street: the first stored alternative holding either name decides.
-    uint8_t kind = 0;
-    ShortStr alternative;
-    const std::string_view whole = street.view();
-    size_t from = 0;
-    while (from <= whole.size()) {
-      const size_t slash = whole.find('/', from);
-      const std::string_view alt = whole.substr(from, slash == std::string_view::npos ? whole.size() - from : slash - from);
-      const ShortStr bare = withoutSpaces(ShortStr(alt));
-      if (bare.view().find(s.first.view()) != std::string_view::npos) kind = 1;
-      else if (!s.second.empty() && bare.view().find(s.second.view()) != std::string_view::npos) kind = 2;
-      if (kind) {
-        alternative = ShortStr(alt);
-        break;
+    // A segment of the current street: the first stored alternative holding either name decides,
+    // once per street (the outcome depends on the name alone).
+    if (!matched) {
+      matched = true;
+      kind = 0;
+      const std::string_view whole = street.view();
+      size_t from = 0;
+      while (from <= whole.size()) {
+        const size_t slash = whole.find('/', from);
+        const std::string_view alt = whole.substr(from, slash == std::string_view::npos ? whole.size() - from : slash - from);
+        char buf[ShortStr::kMax];
+        size_t n = 0;
+        for (char c : alt)
+          if (c != ' ') buf[n++] = UpperChar(c);
+        const std::string_view bare(buf, n);
+        if (bare.find(s.first.view()) != std::string_view::npos) kind = 1;
+        else if (!s.second.empty() && bare.find(s.second.view()) != std::string_view::npos) kind = 2;
+        if (kind) {
+          shownName = ProperCase(ShortStr(alt));
+          break;
+        }
+        if (slash == std::string_view::npos) break;
+        from = slash + 1;
       }
-      if (slash == std::string_view::npos) break;
-      from = slash + 1;
     }
     if (!kind) {
       street.clear();  // the rest of this street's segments need no test
       continue;
     }
-    ShortStr text = ProperCase(alternative) + "\t" + StreetAddressText(rec);
-    text.cut(80);
     double fraction = 0.5;
     int32_t lo = 0, hi = 0, zip = 0;
     SegmentAddressRange(rec, lo, hi, zip, true);
@@ -149,9 +180,15 @@ void scanFile(Scan& s) {
       fraction = HouseFraction(s.house, lo, hi);
       if (fraction < 0 || fraction > 1) continue;
     }
+    if (!(placeSeen == st.CurrentPlaceName)) {
+      placeSeen = st.CurrentPlaceName;
+      city = cityText();
+    }
+    ShortStr text = shownName + "\t" + city + "\t" + numbersText(rec);
+    text.cut(80);
     if (s.cross) fraction = 0;
     MapUnit x1, y1, x2, y2, x, y;
-    InterpolateOnLine(rec, x1, y1, x2, y2, fraction, x, y);
+    InterpolateOnLine(rec, x1, y1, x2, y2, fraction, x, y, false);
     addHit(s, text, id, kind, x, y, x1, y1, x2, y2);
   }
 }
@@ -197,22 +234,7 @@ void intersect(Scan& s) {
 
 }  // namespace
 
-ShortStr StreetAddressText(const void* record) {
-  int32_t from = 0, to = 0, zip = 0;
-  SegmentAddressRange(record, from, to, zip, true);
-  ShortStr numbers;
-  if (from != 0 || to != 0) {
-    const int32_t lo = std::min(from, to), hi = std::max(from, to);
-    numbers = HouseNumToStr(lo);
-    if (hi != lo) numbers += ShortStr(" - ") + HouseNumToStr(hi);
-    numbers += '\t';
-    if (zip != 0) numbers += ZeroPad5(zip);
-  } else {
-    numbers = "\t";
-  }
-  const SearchState& st = searchState();
-  return ProperCase(cleanPlace(st.CurrentPlaceName)) + st.CitySuffix + "\t" + numbers;
-}
+ShortStr StreetAddressText(const void* record) { return cityText() + "\t" + numbersText(record); }
 
 bool StreetSearch(const ShortStr& first, const ShortStr& second, bool cross, MapUnit centreY, MapUnit centreX,
                   int16_t& count, std::vector<TStreetHit>& hits, int32_t house, int16_t slot) {

@@ -35,10 +35,10 @@ double firstZoomLimit(const char* name) {
 void ComputeZoomThresholds() {
   RendererState& r = renderer();
   for (size_t k = 0; k < r.ZoomThresholds.size(); ++k)
-    r.ZoomThresholds[k] = heldReal6(ScaleForMiles(r.settings.ZoomDistances[k]));
+    r.ZoomThresholds[k] = ScaleForMiles(r.settings.ZoomDistances[k]);
   const MapSettings& s = mapSettings();
-  r.L1 = heldReal6(ScaleForMiles(s.LabelDistance1));
-  r.L2 = heldReal6(ScaleForMiles(s.LabelDistance2));
+  r.L1 = ScaleForMiles(s.LabelDistance1);
+  r.L2 = ScaleForMiles(s.LabelDistance2);
 }
 
 void ApplyLayerFlags() {
@@ -59,7 +59,8 @@ void SetupClassStyles() {
   const double s = view.ScaleX;
   const auto& T = r.ZoomThresholds;
   const bool pointFile = r.fileKind == FkPoint;
-  auto S = [](double miles) { return heldReal6(ScaleForMiles(miles)); };
+  // Scales are compared as computed, so that a view set to m miles per inch is "at m", not finer.
+  auto S = [](double miles) { return ScaleForMiles(miles); };
 
   // 1, 2
   r.MonoPrint = set.BlackWhite && rs.options.Printing;

@@ -124,9 +124,9 @@ void PrepareDraw() {
   PrepareViewTransform();
   NoteMapRotation();
   const double s = CurView().ScaleX;
-  r.Finer100 = s > heldReal6(ScaleForMiles(100));
-  r.Finer50 = s > heldReal6(ScaleForMiles(50));
-  r.Finer500 = s > heldReal6(ScaleForMiles(500));
+  r.Finer100 = s > ScaleForMiles(100);
+  r.Finer50 = s > ScaleForMiles(50);
+  r.Finer500 = s > ScaleForMiles(500);
   RenderState& rs = renderState();
   rs.TickSpacing = 9;
   rs.TickHalfLength = 9 / 3;

@@ -400,3 +400,28 @@ TEST_F(RenderTest, RecordsAtTheirLimitsDrawSafely) {
   }
   EXPECT_GT(offers, 0);
 }
+
+// A user street: a polyline in map units with the style of its feature code's class, its name
+// along the longest step; in hit-test mode only the hit test.
+TEST_F(RenderTest, StreetShapesOfUserStreets) {
+  beginFile(0);
+  const MapUnit points[3][2] = {{-990, 1010}, {-980, 1010}, {-900, 1050}};
+  std::vector<std::string> offers;
+  renderer().hooks.offerStreetName = [&](const ShortStr& t, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    offers.push_back(t.str() + " " + std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
+                     std::to_string(y2));
+  };
+  platform::RecordingDc dc({200, 150});
+  DrawStreetShape(dc, "ELM ST", points, 78, 3);  // A41: class 14, colour code 4 (maroon)
+  EXPECT_EQ(calls(dc, {"SelectPen", "Polyline"}), (std::vector<std::string>{"SelectPen pen(solid 1 0x00000080)",
+                                                                             "Polyline 3: 10,140 20,140 100,100"}));
+  EXPECT_EQ(offers, std::vector<std::string>{"ELM ST 20,140 100,100"});
+  offers.clear();
+  platform::RecordingDc quiet({200, 150});
+  BeginHitTest(60, 120);
+  DrawStreetShape(quiet, "ELM ST", points, 78, 3);
+  EXPECT_TRUE(renderState().HitFound);
+  EndHitTest(quiet);
+  EXPECT_TRUE(quiet.lines().empty()) << quiet.text();
+  EXPECT_TRUE(offers.empty());
+}

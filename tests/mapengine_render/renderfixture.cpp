@@ -110,10 +110,10 @@ void RenderTest::beginFile(int index) {
   using namespace mapengine;
   RendererState& r = renderer();
   ComputeZoomThresholds();
-  r.fileKind = FileKindOf(mapFiles().entry(index).name);
+  r.fileKind = index > 0 ? FileKindOf(mapFiles().entry(index).name) : int32_t(FkStreet);
   r.ZFile = false;
   PrepareDraw();
-  mapFiles().SelectMapFile(index);
+  if (index > 0) mapFiles().SelectMapFile(index);
   r.CurrentGroup = 0;
   r.segmentToggle = false;
 }

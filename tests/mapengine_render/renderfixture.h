@@ -43,7 +43,7 @@ class RenderTest : public ::testing::Test {
   // its entry in the table of map files (0 when it did not load).
   int load(const std::string& name, const mapengine::VjkWriter& w);
   // The pass set-up for one file, as DrawMap makes it: thresholds, the view, the class rules for
-  // the file's kind; the file selected.
+  // the file's kind; the file selected (index 0: a street-level pass without a file).
   void beginFile(int index);
   // Draws every record of the file as the layer loop does (group records set the name groups).
   void drawFile(platform::Dc& dc, int index);

@@ -21,6 +21,9 @@ void BeginHitTest(int32_t x, int32_t y) {
   rs.HitFound = false;
   r.DeferralMode = false;
   ClearCasedLines();
+  // A pen cached on another context is forgotten: the hit test selects none, so its release at the
+  // end selects nothing either.
+  ForgetPenCache();
   // The records are tested against the view as it is now, whatever the last pass drew.
   r.DrawView = CurView();
   mapFiles().ViewTestRect(r.DrawView.Left, r.DrawView.Bottom, r.DrawView.Right, r.DrawView.Top);

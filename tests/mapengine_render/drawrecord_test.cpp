@@ -4,6 +4,7 @@
 // fields. The view maps a map point (x, y) to the screen point (x + 1000, 1150 - y).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "mapcontrol/engine/coords.h"
@@ -424,4 +425,61 @@ TEST_F(RenderTest, StreetShapesOfUserStreets) {
   EndHitTest(quiet);
   EXPECT_TRUE(quiet.lines().empty()) << quiet.text();
   EXPECT_TRUE(offers.empty());
+}
+
+// Clipping adds a point wherever an edge crosses the border: a polygon of 3300 points whose every
+// edge crosses the left border becomes longer than 3300 points and is still filled whole.
+TEST_F(RenderTest, ClippedPolygonsMayGrowBeyondTheirPointLimit) {
+  mapFiles().AddMapFile("COMB");
+  RecordStore& store = engine().records;
+  constexpr int n = 3300;
+  auto* h = store.NewPolylineRecord(4 * n);
+  h->type = RkPolyline16;
+  h->feature = 214;  // a lake: filled
+  h->count = n;
+  h->anchorX = -25000 - 500;
+  h->anchorY = 1000;
+  int16_t x = 0;
+  for (int i = 0; i < n; ++i) {
+    // Across the border and back, one unit further north each time; the last step closes the ring.
+    const int16_t dx = i + 1 == n ? int16_t(-x) : int16_t(i % 2 ? -1000 : 1000);
+    const int16_t dy = i + 1 == n ? int16_t(-(n - 1)) : 1;
+    x = int16_t(x + dx);
+    const int16_t step[2] = {dx, dy};
+    std::memcpy(h->steps() + 4 * i, step, 4);
+  }
+  mapFiles().StoreMapFileResult("COMB", {0, 0, 0, 0});
+  // 0.04 pixels per map unit: the comb is 132 pixels tall and reaches 20 pixels either side of x = 0
+  // (lakes are not drawn at this scale by themselves: every class is drawn here).
+  rendertest::setView(-25000, 1000, 0.04, 200, 150);
+  renderer().settings.AllClasses = true;
+  beginFile(1);
+  platform::RecordingDc dc({200, 150});
+  dc.setLogQueries(false);
+  DrawDisplayRecord(dc, h);
+  const auto polygons = calls(dc, {"Polygon"});
+  ASSERT_FALSE(polygons.empty());
+  size_t points = 0;
+  for (const std::string& p : polygons) points += size_t(std::stoi(p.substr(8)));
+  EXPECT_GT(points, size_t(n));
+}
+
+// On a turned map the point of a query is tested where the record is drawn.
+TEST_F(RenderTest, HitTestsFollowTheMapRotation) {
+  VjkWriter w;
+  w.featureCode(kPlainLine);
+  w.polyline(13, noAddress(), true, -950, 1040, {{40, 0}});  // a short east-west line
+  const int f = load("TURNED.VJK", w);
+  ASSERT_NE(f, 0);
+  renderState().options.RotationAngle = std::acos(-1.0) / 2;
+  rendertest::setView(-1000, 1000, 1.0, 200, 150);
+  beginFile(f);
+  platform::RecordingDc dc({200, 150});
+  const void* rec = engine().records.RecordById(1);
+  BeginHitTestAt(-930 * kDegPerUnit, 1040 * kDegPerUnit);  // the line's middle
+  EXPECT_TRUE(HitTestRecord(dc, rec));
+  EndHitTest(dc);
+  BeginHitTestAt(-930 * kDegPerUnit, 1060 * kDegPerUnit);  // 20 units north of it
+  EXPECT_FALSE(HitTestRecord(dc, rec));
+  EndHitTest(dc);
 }

@@ -135,7 +135,8 @@ class Writer {
     for (const recorder::DrivePart& p : day.parts) {
       const bool atStop = p.stop > 0 && !p.goesOn;
       out_ << "<tr>\r\n";
-      cell(40, plan.stops == 0 ? "1" : atStop ? std::to_string(p.stop) : "-");
+      // A recording without stops has one drive, numbered 1 where it arrives.
+      cell(40, p.goesOn ? "-" : plan.stops == 0 ? "1" : atStop ? std::to_string(p.stop) : "-");
       cell(105, p.continued ? text::kOvernight : time(p.from));
       cell(85, drivingTime(p.seconds));
       cell(105, p.goesOn ? text::kOvernight : time(p.to));

@@ -293,6 +293,19 @@ TEST(CompanionReport, NoStops) {
   expectValidHtml("no_stops", html);
 }
 
+// Without stops, over midnight: the drive is numbered where it arrives.
+TEST(CompanionReport, NoStopsOverMidnight) {
+  auto l = load("no_stops_midnight", drive("2007-06-15T23:30:00", 3600, 100000));
+  ASSERT_EQ(l->store.GetStopCount(), 0);
+  const std::string html = report(l->store);
+  expectDays(html, {{"Friday, 15 June 2007", "30 minutes, 0 seconds",
+                     {{"-", "11:30:00pm", "59m:59s", "overnight", "-"}}},
+                    {"Saturday, 16 June 2007", "29 minutes, 59 seconds",
+                     {{"1", "overnight", "59m:59s", "12:29:59am", "-"}}}});
+  for (const Day& d : readDays(html)) EXPECT_EQ(d.mileage.substr(d.mileage.size() - 3), " km");
+  expectValidHtml("no_stops_midnight", html);
+}
+
 // 1 March 2007 and 1 March 2008 are different days. (The gap is a minute longer than 366 days:
 // a point at the very clock time of the point before it is taken for a repeated fix.)
 TEST(CompanionReport, OneDateInTwoYears) {

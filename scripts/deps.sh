@@ -7,12 +7,18 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  gpsd-clients gpsbabel geographiclib-tools socat unzip 7zip bzip2
+  gpsd-clients gpsbabel geographiclib-tools socat unzip zip 7zip bzip2
   libxml2-utils chromium imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
+  nodejs npm libboost-dev
 )
+
+# A package whose command is already there counts as present (a Node.js build that bundles npm
+# conflicts with Debian's npm package).
+declare -A provides=([nodejs]=node [npm]=npm)
 
 missing=()
 for p in "${packages[@]}"; do
+  if [[ -n "${provides[$p]:-}" ]] && command -v "${provides[$p]}" >/dev/null 2>&1; then continue; fi
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done

@@ -19,6 +19,7 @@
 
 #include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
+#include "recorder/computerzone.h"
 
 namespace recorder {
 
@@ -560,7 +561,9 @@ class PieceReader {
 // The stop search one point at a time, so that a load can run it while it keeps the points and
 // FindStops can run it over the stored array: a run of slow points, or the gap after a point,
 // of at least the stop duration makes an entry with the distance and top speed since the entry
-// before. Every point but the last is stepped, in order.
+// before. Every point is stepped, in order, so every segment counts in the total and in the
+// distance since the last stop; the last point has no point after it, so it never starts a gap,
+// but motion resuming there still ends a slow run.
 struct CTrackApi::StopSearch {
   CTrackApi& store;
   const bool companion;
@@ -587,12 +590,13 @@ struct CTrackApi::StopSearch {
   // Point i with its distance in km from point i - 1 (unused for the first) and its speed;
   // `seconds(j, &out)` gives the local time of point j (runStart, i or i + 1), false for none.
   template <class Seconds>
-  void step(int i, double d, float speed, Seconds&& seconds) {
+  void step(int i, double d, float speed, Seconds&& seconds, bool lastPoint = false) {
     if (i > 0) {
       total += d;
       sinceStop += d;
       if (speed > maxSinceStop) maxSinceStop = speed;
-      if (companion && speed > fastest) {
+      // The companion's own maximum leaves out the last point, as its program always has.
+      if (companion && !lastPoint && speed > fastest) {
         fastest = speed;
         fastestIndex = i;
       }
@@ -601,6 +605,7 @@ struct CTrackApi::StopSearch {
       if (runStart < 0) runStart = i;
       return;
     }
+    if (lastPoint && runStart < 0) return;
     const int first = runStart >= 0 ? runStart : i;
     const int last = runStart >= 0 ? i : i + 1;
     int64_t a = 0, b = 0;
@@ -936,6 +941,14 @@ struct CTrackApi::LoadPass {
   bool finish() {
     store.storedCount_ = kept;
     if (kept == 0) return false;
+    {
+      const int32_t last = kept - 1;
+      auto pointSeconds = [&](int j, int64_t* s) {
+        *s = j == last ? pendingSeconds : runStartSeconds;
+        return *s != kNoSeconds;
+      };
+      stops.step(last, pendingSegment, pendingSpeed, pointSeconds, true);
+    }
     store.finishExtents();
     for (PlotPoint& p : store.storedPlot_) p = {store.plotX(p.x), store.plotY(p.y)};
     if (viewer) {
@@ -1071,19 +1084,27 @@ int CTrackApi::GetDay(int live, int index, int utc) const {
   return c ? c->date.day : 0;
 }
 
+// The hour, minute and second answer 0 when there is no such point and -1 when the point's date
+// and time make no calendar time.
+namespace {
+int clockField(const CTrackApi& api, int live, int index, int utc, int platform::CivilTime::*field) {
+  TrackPointRecord r;
+  if (!api.CopyRecord(&r, live, index)) return 0;
+  const auto c = pointCivilTime(api, live, index, utc);
+  return c ? (*c).*field : -1;
+}
+}  // namespace
+
 int CTrackApi::GetHour(int live, int index, int utc) const {
-  const auto c = pointCivilTime(*this, live, index, utc);
-  return c ? c->hour : 0;
+  return clockField(*this, live, index, utc, &platform::CivilTime::hour);
 }
 
 int CTrackApi::GetMinute(int live, int index) const {
-  const auto c = pointCivilTime(*this, live, index, 1);
-  return c ? c->minute : 0;
+  return clockField(*this, live, index, 1, &platform::CivilTime::minute);
 }
 
 int CTrackApi::GetSecond(int live, int index) const {
-  const auto c = pointCivilTime(*this, live, index, 1);
-  return c ? c->second : 0;
+  return clockField(*this, live, index, 1, &platform::CivilTime::second);
 }
 
 int CTrackApi::elapsedBetween(int first, int second, int64_t* seconds) const {
@@ -1104,18 +1125,7 @@ int CTrackApi::GetElapsedSeconds(int64_t* seconds, int first, int second) const 
 }
 
 int CTrackApi::SetTimeZone(int fromComputer, int16_t hours) {
-  if (fromComputer) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{}, utc{};
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
-    int z = local.tm_hour - utc.tm_hour;
-    if (z > 12) z -= 24;
-    if (z < -12) z += 24;
-    zoneOffset_ = z;
-  } else {
-    zoneOffset_ = hours;
-  }
+  zoneOffset_ = fromComputer ? computerZoneHours() : hours;
   return zoneOffset_;
 }
 
@@ -1229,18 +1239,29 @@ std::string formatCoordinate(double v, int style, bool latitude) {
   const char negative = latitude ? 'S' : 'W';
   const char hemisphere = v > 0 ? positive : negative;
   const double a = std::fabs(v);
-  const int d = static_cast<int>(std::trunc(a));
+  int d = static_cast<int>(std::trunc(a));
   const double minutes = (a - d) * 60.0;
-  const char degree = static_cast<char>(0xB0);
+  const char degree = static_cast<char>(kDegreeSign);
   switch (style) {
     case 0: {
-      const int m = static_cast<int>(std::trunc(minutes));
-      const double s = (minutes - m) * 60.0;
-      return platform::cformat("%c %d%c%02d'%07.4f\"", hemisphere, d, degree, m, s);
+      int m = static_cast<int>(std::trunc(minutes));
+      std::string seconds = platform::cformat("%07.4f", (minutes - m) * 60.0);
+      // Seconds that round up to 60 carry into the minutes (and on into the degrees).
+      if (seconds.compare(0, 2, "60") == 0) {
+        seconds = "00.0000";
+        if (++m == 60) m = 0, ++d;
+      }
+      return platform::cformat("%c %d%c%02d'%s\"", hemisphere, d, degree, m, seconds.c_str());
     }
-    case 1:
-      return latitude ? platform::cformat("%d%c%8.5f' %c", d, degree, minutes, hemisphere)
-                      : platform::cformat("%d%c%9.5f' %c", d, degree, minutes, hemisphere);
+    case 1: {
+      const char* format = latitude ? "%8.5f" : "%9.5f";
+      std::string text = platform::cformat(format, minutes);
+      if (platform::leadingDouble(text) >= 60.0) {
+        text = platform::cformat(format, 0.0);
+        ++d;
+      }
+      return platform::cformat("%d%c%s' %c", d, degree, text.c_str(), hemisphere);
+    }
     case 2:
       return latitude ? platform::cformat("%9.6f %c", a, hemisphere) : platform::cformat("%10.6f %c", a, hemisphere);
     case 3:
@@ -1256,6 +1277,21 @@ int CTrackApi::FormatLatitude(int live, int index, std::string& text, int style)
   const double v = GetLatitude(live, index);
   text = v >= -90 && v <= 90 ? formatCoordinate(v, style, true) : std::string();
   return text.empty() ? 0 : 1;
+}
+
+std::string coordinateTextUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {  // the texts are Latin-1: each high byte is one character of two UTF-8 bytes
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
 }
 
 int CTrackApi::FormatLongitude(int live, int index, std::string& text, int style) const {
@@ -1336,7 +1372,7 @@ void CTrackApi::FindStops() {
     return cachedOk[slot];
   };
   GcVector previous{};
-  for (int i = 0; i + 1 < storedCount_; ++i) {
+  for (int i = 0; i < storedCount_; ++i) {
     const TrackPointRecord& r = stored_[i];
     double d = 0;
     const GcVector current = gcVector(r.latitude, r.longitude);
@@ -1347,7 +1383,7 @@ void CTrackApi::FindStops() {
       d = both ? gcDistanceKm(previous, current) : 0.0;
     }
     previous = current;
-    search.step(i, d, r.speedKmh, pointSeconds);
+    search.step(i, d, r.speedKmh, pointSeconds, i + 1 == storedCount_);
   }
   search.finish();
 }

@@ -271,7 +271,7 @@ void checkAgainstReference(const std::vector<TrackPointRecord>& file, const Conf
   const double companionMax = api.GetMaxSpeed(0);
   const int companionMaxAt = api.GetMaxSpeedIndex();
   double referenceTotal = 0;
-  for (int i = 1; i + 1 < n; ++i) referenceTotal += e.segments[i];
+  for (int i = 1; i < n; ++i) referenceTotal += e.segments[i];
   EXPECT_EQ(total, referenceTotal);
   api.FindStops();
   EXPECT_EQ(api.GetTotalDistance(), total);

@@ -1,5 +1,6 @@
 #pragma once
-// The computer's time zone as the Setup page shows it: whole hours -12..12.
+// The computer's time zone as the Setup page shows it: the recorder's one rule (the UTC offset
+// truncated to whole hours), kept within the slider's -12..12.
 #include <ctime>
 
 namespace companion {

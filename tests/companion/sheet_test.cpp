@@ -351,6 +351,31 @@ TEST_F(SheetTest, PasswordInAnyCase) {
   EXPECT_EQ(open.runModal(), platform::kIdOk);
 }
 
+// The Download page's Advanced button: the password first; the setup only after it is given.
+TEST_F(SheetTest, AdvancedButtonAsksForThePasswordFirst) {
+  platform::ScopedTestPrompts prompts(failTest);
+  ASSERT_TRUE(setPassword("Secret", platform::Settings::currentUser(kProfileKey)).ok());
+  CTrackingSheet sheet("Meridane");
+  auto titles = [] {
+    std::vector<QString> t;
+    for (const auto& p : PromptService::instance().history()) {
+      if (p.kind == platform::PromptKind::Dialog) t.push_back(p.text);
+    }
+    return t;
+  };
+  runSheet(sheet, [](CTrackingSheet& s) {
+    s.setActivePage(3);
+    s.downloadPage.command(CControlPage3::kIdAdvanced);  // cancelled at the password
+    s.downloadPage.command(CControlPage3::kIdAdvanced);  // given: the setup follows
+  }, {PromptAnswer::dialogButton(platform::kIdCancel),
+      PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+        static_cast<CAdvancePasswordDlg&>(w).item(CAdvancePasswordDlg::kIdPassword).setText("SECRET");
+      }),
+      PromptAnswer::dialogButton(platform::kIdOk)});
+  EXPECT_EQ(titles(), (std::vector<QString>{"Meridane", "Advance Setup Password", "Advance Setup Password",
+                                            "Advance Setup"}));
+}
+
 TEST_F(SheetTest, AboutFromTheContextMenu) {
   platform::ScopedTestPrompts prompts(failTest);
   CTrackingSheet sheet("Meridane");

@@ -158,7 +158,8 @@ void MainFrame::syncMenu(bool force) {
     if (m) m->deleteLater();
   }
   builtMenus_.clear();
-  for (const MenuItem& popup : want->popups()) {
+  for (size_t index = 0; index < want->popups().size(); ++index) {
+    const MenuItem& popup = want->popups()[index];
     if (!popup.isPopup()) {
       // A command straight on the bar.
       QAction* a = menuBar_->addAction(popup.label());
@@ -172,16 +173,20 @@ void MainFrame::syncMenu(bool force) {
     }
     QMenu* m = menuBar_->addMenu(popup.text);
     builtMenus_.push_back(m);
-    const MenuFill fill = menuFill(&popup);
-    fillMenu(*m, popup.items, fill);
-    const std::vector<MenuItem> items = popup.items;
-    connect(m, &QMenu::aboutToShow, this, [this, m, items] {
-      // The structure may have changed since the bar was built.
-      if (shown_ && shown_->structureRevision() != shownRevision_) {
-        syncMenu(true);
+    fillMenu(*m, popup.items, menuFill(&popup));
+    m->setProperty("revision", QVariant::fromValue<qulonglong>(shownRevision_));
+    connect(m, &QMenu::aboutToShow, this, [this, m, index] {
+      if (!shown_ || index >= shown_->popups().size()) return;
+      const MenuItem& current = shown_->popups()[index];
+      if (m->property("revision").toULongLong() != shown_->structureRevision()) {
+        // Items were added or removed since the bar was built: this pop-up is filled afresh.
+        for (QMenu* sub : m->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+        m->clear();
+        fillMenu(*m, current.items, menuFill(&current));
+        m->setProperty("revision", QVariant::fromValue<qulonglong>(shown_->structureRevision()));
         return;
       }
-      refreshMenuStates(*m, items, menuFill(nullptr));
+      refreshMenuStates(*m, current.items, menuFill(nullptr));
     });
     connect(m, &QMenu::aboutToHide, this, [this] { showIdleMessage(); });
   }

@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <system_error>
 
 #include "platform/draw/dcpainter.h"
@@ -49,16 +53,28 @@ Status PrintJob::begin(const QString& documentName, const PrinterSettings& setti
       device_.reset();
       return Status::failure("Cannot write the PDF file \"" + settings_.outputFile.toStdString() + "\": it is a folder.");
     }
-    // The temporary file proves the folder can be written before any page is drawn.
-    QTemporaryFile temp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX.part");
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-      const std::string why = temp.errorString().toStdString();
-      device_.reset();
-      return Status::failure("Cannot write the PDF file \"" + settings_.outputFile.toStdString() + "\": " + why);
+    // The temporary file proves the folder can be written before any page is drawn; made with
+    // the usual permissions, as the finished file will keep them.
+    int fd = -1;
+    int error = 0;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      static std::atomic<unsigned> counter{0};
+      tempPath_ = QStringLiteral("%1/.%2.%3-%4.part")
+                      .arg(target.absolutePath(), target.fileName())
+                      .arg(qint64(::getpid()))
+                      .arg(counter++);
+      fd = ::open(QFile::encodeName(tempPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      error = fd < 0 ? errno : 0;
+      if (fd < 0 && error != EEXIST) break;
     }
-    tempPath_ = temp.fileName();
-    temp.close();
+    if (fd < 0) {
+      tempPath_.clear();
+      device_.reset();
+      return Status::failure("Cannot write the PDF file \"" + settings_.outputFile.toStdString() + "\": " +
+                                 std::strerror(error),
+                             error);
+    }
+    ::close(fd);
     device_->pdf = std::make_unique<QPdfWriter>(tempPath_);
     QPdfWriter& w = *device_->pdf;
     w.setResolution(settings_.resolution);

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gpsd-clients gpsbabel geographiclib-tools socat unzip 7zip bzip2
   libxml2-utils imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
+  xdg-utils binutils
 )
 
 missing=()

@@ -159,8 +159,16 @@ bool WindowRef::post(unsigned msg, WParam w, LParam l) const {
 
 Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), core_(makeCore(this)) {}
 
+namespace {
+QPointer<Window> g_capture;
+}
+
 Window::~Window() {
-  if (capture() == this) releaseCapture();
+  // Gone: nothing more can be told to this window, not even that it lost the capture.
+  if (g_capture == this) {
+    g_capture = nullptr;
+    releaseMouse();
+  }
   if (exists()) {
     killAllTimers();
   }
@@ -518,8 +526,6 @@ void Window::changeEvent(QEvent* e) {
 // ---- input
 
 namespace {
-
-QPointer<Window> g_capture;
 
 unsigned modifiersOf(Qt::KeyboardModifiers m) {
   unsigned bits = 0;

@@ -77,7 +77,7 @@ bool Launcher::isOpenableTarget(const QString& target, QString* why) {
   if (target.isEmpty()) return fail(QStringLiteral("nothing was named to open"));
   if (target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
       target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
-    const QUrl url(target, QUrl::StrictMode);
+    const QUrl url(target, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty()) return fail(QStringLiteral("\"%1\" is not a valid web address").arg(target));
     return true;
   }

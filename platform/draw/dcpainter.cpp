@@ -932,6 +932,9 @@ void PainterDc::textOut(int x, int y, std::string_view text) {
                       state().backgroundColour.toQColor());
   painter_.setFont(font);
   painter_.setPen(state().textColour.toQColor());
+  // The opaque background, when asked for, is filled above; a stroke may have left the painter
+  // filling behind its text, which would wipe out what the text is drawn over.
+  painter_.setBackgroundMode(Qt::TransparentMode);
   painter_.drawText(QPoint(ox, baseline), s);
   painter_.restore();
   if (updateCp) {

@@ -208,10 +208,10 @@ void DockPane::floatAt(const QPoint& globalTopLeft, const QSize& size) {
   if (!content_) return;
   detach();
   floating_ = makeFloatingWindow();
+  content_->show();  // a hidden widget adds nothing to its window's natural size
   floating_->adjustSize();
   const QSize natural = floating_->sizeHint();
   const QSize s = size.isValid() && !size.isEmpty() ? size.expandedTo(floating_->minimumSizeHint()) : natural;
-  content_->show();
   floating_->setGeometry(QRect(globalTopLeft, s));
   floating_->show();
   floating_->raise();

@@ -37,7 +37,7 @@ constexpr unsigned kMouseWheel = 0x020A;
 constexpr unsigned kCaptureChanged = 0x0215;  // to the window that lost the capture
 constexpr unsigned kMouseLeave = 0x02A3;
 // lParam points to a ToolTipRequest that the handler fills in; an empty text shows no tip.
-constexpr unsigned kToolTipNeeded = 0x0470;
+constexpr unsigned kToolTipNeeded = 0x0386;
 
 // System commands (wParam of kSysCommandMessage).
 constexpr uintptr_t kScMinimize = 0xF020;

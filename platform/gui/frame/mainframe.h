@@ -85,7 +85,8 @@ class MainFrame : public Window, public CommandTarget {
   // The state a menu item or tool button of `id` gets now.
   CommandState commandState(int id) const;
 
-  // Files dropped on the frame open through the application, one after the other.
+  // Files dropped on the frame (once the program has called setAcceptDrops(true)) open through
+  // the application, one after the other.
   void dropFiles(const QStringList& paths);
 
  protected:

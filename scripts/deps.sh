@@ -10,6 +10,7 @@ packages=(
   gpsd gpsd-clients gpsbabel geographiclib-tools socat unzip zip 7zip bzip2
   libxml2-utils imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
   nodejs npm libboost-dev
+  xdg-utils binutils
 )
 
 # A package whose command is already there counts as present (a Node.js build that bundles npm

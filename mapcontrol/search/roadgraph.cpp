@@ -368,7 +368,8 @@ double RoadGraph::DecodeRoadShape(const void* record) {
 bool RoadGraph::ScanMapFileRoads(int index, bool corridorMode) {
   Engine& e = engine();
   MapFiles& files = mapFiles();
-  if (index < 1 || index > files.count() || !files.SelectMapFile(index)) return true;
+  if (index < 1 || index > files.count()) return true;
+  files.SelectMapFile(index);  // its answer is whether the file shows at this scale: routing reads it anyway
   const RecordStore& records = e.records;
   const int32_t lastId = records.RecordLastId;
   const FeatureClasses& fc = featureClasses();

@@ -133,22 +133,26 @@ bool calculate(MapUnit finishX, MapUnit finishY, MapUnit startX, MapUnit startY,
     RouteStatus("Initial Route", ShortStr("Est. Distance=" + RealToDecStr(corridor.RoutePointsLength()).str()).cutTo(134).str());
     TRouteNode* A2 = NearestRouteNode(nodes, finishX, finishY);
     TRouteNode* B2 = NearestRouteNode(nodes, startX, startY);
-    if (!A2 || !B2) {
-      if (!(st.RouteFlags & RT_NoMessage)) ShowMsg("Unable to Complete Path!");
-      A = B = nullptr;
-      return true;
+    // Without a coarse node (no highway near either end, or data without highways) the street
+    // tiles around the two end points themselves still make the detailed graph.
+    MapUnit ax = finishX, ay = finishY, bx2 = startX, by2 = startY;
+    if (A2 && B2) {
+      ax = A2->X;
+      ay = A2->Y;
+      bx2 = B2->X;
+      by2 = B2->Y;
+      RouteReport("Cstart:" + pointText(A2));
+      RouteReport("Cfinish:" + pointText(B2));
+      RouteReport("Coarse Nodes:" + num(nodes.RouteNodeCount()));
     }
-    RouteReport("Cstart:" + pointText(A2));
-    RouteReport("Cfinish:" + pointText(B2));
-    RouteReport("Coarse Nodes:" + num(nodes.RouteNodeCount()));
     RouteReport("Start:" + num(finishX) + "," + num(finishY));
     RouteReport("Finish:" + num(startX) + "," + num(startY));
     RouteStatus("Loading...", "Local Roads (Start)");
     corridor.ClearCountyTiles();
-    RouteReport("From:" + pointText(A2));
-    if (!corridor.AddCountyTilesAlong(finishX, finishY, A2->X, A2->Y)) return false;
-    RouteReport("To:" + pointText(B2));
-    if (!corridor.AddCountyTilesAlong(startX, startY, B2->X, B2->Y)) return false;
+    RouteReport("From:" + num(ax) + "," + num(ay));
+    if (!corridor.AddCountyTilesAlong(finishX, finishY, ax, ay)) return false;
+    RouteReport("To:" + num(bx2) + "," + num(by2));
+    if (!corridor.AddCountyTilesAlong(startX, startY, bx2, by2)) return false;
     ReadUserRoads(userRoads(), graph);
     if (graph.failure) return false;
     if (!corridor.LoadLocalRoadTiles()) return false;
@@ -163,6 +167,10 @@ bool calculate(MapUnit finishX, MapUnit finishY, MapUnit startX, MapUnit startY,
     if (graph.failure) return false;
     A = NearestRouteNode(nodes, finishX, finishY);
     B = NearestRouteNode(nodes, startX, startY);
+    if (!A || !B) {
+      if (!(st.RouteFlags & RT_NoMessage)) ShowMsg("Unable to Complete Path!");
+      return true;
+    }
     ShowRouteStatusText("Path");
     RouteStatus("Path..", "");
     search.AStarSearch(B, A);

@@ -219,7 +219,7 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
   const TRouteNode* start = path.front().node;
   out.RouteBox = {start->X, start->Y, start->X, start->Y};
   std::string G = ".";
-  std::string pendingInstruction, pendingPosition, headingWord, pendingRow, lastPosition;
+  std::string pendingInstruction, pendingPosition, headingWord, pendingRow;
   double legSeconds = 0, totalSeconds = 0;
 
   const std::string startRow = "0\t\tStart\t\t0\t0\t\t\t" + pos(start);
@@ -291,13 +291,13 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
       }
       w.legDistance += r.Length;
       pendingRow = row;
-      lastPosition = pos(U);
+      legSeconds += t;
     } else {
       w.legDistance = sw.totals ? double(roundEven(w.totalMiles * 100)) : double(r.Length);
       w.add(row + "\t" + pos(U));
+      // Each row is its own leg: the next row's time must not carry this piece's seconds.
       legSeconds = 0;
     }
-    legSeconds += t;
   }
   const TRouteNode* finish = path.back().node;
   if (settings.LinkSameName) {
@@ -307,7 +307,7 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
       if (names.valid(r.NameIndex)) lastName = names.text(r.NameIndex).substr(0, 80);
       if (const size_t tab = lastName.find('\t'); tab != std::string::npos) lastName.resize(tab);
       makeTurnText(finish, nullptr, path[path.size() - 2].node, lastName);
-      w.add(pendingRow + "\t" + lastPosition);
+      w.add(pendingRow + "\t" + pendingPosition);  // the street's first point, like every row
     } else {
       w.add(pendingRow + "\t");  // start and finish at one node: the start row alone
     }

@@ -57,6 +57,7 @@ bool calculate(MapUnit finishX, MapUnit finishY, MapUnit startX, MapUnit startY,
   for (int i = 1; i <= kRoadClasses; ++i) fastest = std::max(fastest, ClampSpeed(s.RoadSpeed[size_t(i)]));
   st.Vmax = fastest + 5;
   search.Vmax = st.Vmax;
+  search.dumpFile = mapSettings().RouteDumpFile;
 
   loadHighwayArchive();
   graph.ResetRouteMemory();

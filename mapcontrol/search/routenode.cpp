@@ -74,6 +74,8 @@ RouteNodeStore::RouteNodeStore(int32_t maxNodes)
 
 RouteNodeStore::~RouteNodeStore() = default;
 
+void RouteNodeStore::setCapacity(int32_t maxNodes) { maxNodes_ = std::clamp(maxNodes, 0, kMaxBlocks * kBlockNodes); }
+
 RouteNodeStore& routeNodes() {
   static RouteNodeStore s;
   return s;

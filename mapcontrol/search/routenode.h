@@ -68,6 +68,8 @@ class RouteNodeStore {
 
   bool Full() const { return full_; }
   int32_t capacity() const { return maxNodes_; }
+  // A new cap (at most kMaxBlocks blocks), taken from the next node on.
+  void setCapacity(int32_t maxNodes);
   int64_t BytesAllocated() const { return bytes_; }
   int32_t DeepestSearch() const { return deepest_; }
   int32_t blocksAllocated() const;

@@ -9,6 +9,7 @@
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/vjkloader.h"
+#include "mapcontrol/engine/vjkwriter.h"
 #include "mapcontrol/search/roadoptions.h"
 #include "platform/core/files.h"
 
@@ -65,6 +66,8 @@ void RouteTest::SetUp() {
   InitFeatureClasses();
   e.DataDir = dir.string() + "/";
   mapsearch::setRouteWindow(&window);
+  mapsearch::routeNodes().setCapacity(mapsearch::RouteNodeStore::kMaxBlocks * mapsearch::RouteNodeStore::kBlockNodes);
+  mapsearch::roadGraph().pages().setMaxPages(mapsearch::RoadGraph::kDefaultPages);
 }
 
 void RouteTest::TearDown() {
@@ -87,4 +90,38 @@ void RouteTest::loadData(const std::string& folder) {
 
 void RouteTest::flatScale() {
   graph().sx = graph().sy = 0.01;
+}
+
+int RouteTest::loadRoads(const std::string& file, const std::vector<TestRoad>& roads, const std::string& place) {
+  using namespace mapengine;
+  VjkWriter w;
+  std::vector<std::string> names;
+  for (const TestRoad& r : roads)
+    if (!r.name.empty() && std::find(names.begin(), names.end(), r.name) == names.end()) names.push_back(r.name);
+  for (const std::string& n : names) w.text(n);
+  if (!place.empty()) {
+    w.featureCode(6);
+    w.label(87, 0, 0, place);
+  }
+  for (const TestRoad& r : roads) {
+    if (!r.name.empty()) w.nameRef(int32_t(std::find(names.begin(), names.end(), r.name) - names.begin()) + 1);
+    w.featureCode(uint8_t(r.code));
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    for (size_t i = 1; i < r.points.size(); ++i)
+      steps.emplace_back(r.points[i].first - r.points[i - 1].first, r.points[i].second - r.points[i - 1].second);
+    w.polyline(13, VjkAddress{}, true, r.points[0].first, r.points[0].second, steps);
+    if (!r.name.empty()) w.separator();
+  }
+  const auto& bytes = w.bytes();
+  EXPECT_TRUE(platform::writeFileAtomic(dir / file, std::span<const uint8_t>(bytes.data(), bytes.size())));
+  engine().DataDir = dir.string() + "/";
+  vjkLoader().LoadMapFile(0, file, "");
+  return mapFiles().FindMapFile(file);
+}
+
+void RouteTest::takeAllNear(int32_t span) {
+  auto& g = graph();
+  g.firstX = g.firstY = g.secondX = g.secondY = 0;
+  g.detailSpanX = g.detailSpanY = span;
+  flatScale();
 }

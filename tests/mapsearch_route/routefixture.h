@@ -49,12 +49,24 @@ inline mapengine::MapUnit units(double degrees) { return mapengine::MapUnit(std:
 
 }  // namespace routetest
 
+// A road of a hand-made map stream.
+struct TestRoad {
+  std::string name;  // stored form; empty: no name
+  int code = 78;
+  std::vector<std::pair<int32_t, int32_t>> points;
+};
+
 class RouteTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   // Loads a data folder the way the control does (base map, configuration, paths).
   void loadData(const std::string& folder);
+  // Writes the roads (and a place label) as a map stream in the scratch folder and loads it as a
+  // map file; its index in the table of map files.
+  int loadRoads(const std::string& file, const std::vector<TestRoad>& roads, const std::string& place = "");
+  // Detail mode takes everything near (0, 0).
+  void takeAllNear(int32_t span = 1000000);
   // A small graph scale: 1 map unit = 0.01 mile in both axes.
   void flatScale();
   mapsearch::RoadGraph& graph() { return mapsearch::roadGraph(); }

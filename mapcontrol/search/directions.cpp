@@ -40,9 +40,11 @@ struct Writer {
   double legDistance = 0;  // hundredths of a mile
   double totalMiles = 0;
 
-  void add(std::string row) {
+  // `total` is the running total at the row's last point (a street's row is added when the next
+  // street has already begun).
+  void add(std::string row, double total) {
     ++counter;
-    const double miles = (sw.totals ? totalMiles : legDistance * 0.01) * (sw.km ? 1.609344 : 1.0);
+    const double miles = (sw.totals ? total : legDistance * 0.01) * (sw.km ? 1.609344 : 1.0);
     if (const size_t m = row.find(kMarker); m != std::string::npos) row.replace(m, 1, decText(miles).substr(0, 10));
     if (const size_t tab = row.find('\t'); tab != std::string::npos) row.replace(0, tab, std::to_string(counter));
     out.rows.push_back(row);
@@ -224,7 +226,7 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
 
   const std::string startRow = "0\t\tStart\t\t0\t0\t\t\t" + pos(start);
   if (settings.LinkSameName) pendingRow = startRow;
-  else w.add(startRow);
+  else w.add(startRow, 0);
   FireFindRte(ShortStr(startRow));
 
   // Completes the pending instruction at a change of street (U the vertex where the new street
@@ -278,7 +280,7 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
       // piece signed "US 6/I-80" continues I-80).
       if (!NameListContains(std::string_view(G).substr(0, G.find('/')), name)) {
         const std::string text = makeTurnText(U, V, W, name);
-        w.add(pendingRow + "\t" + pendingPosition);
+        w.add(pendingRow + "\t" + pendingPosition, w.totalMiles - r.Length * 0.01);
         pendingInstruction = text;
         headingWord = word;
         pendingPosition = pos(U);
@@ -294,7 +296,7 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
       legSeconds += t;
     } else {
       w.legDistance = sw.totals ? double(roundEven(w.totalMiles * 100)) : double(r.Length);
-      w.add(row + "\t" + pos(U));
+      w.add(row + "\t" + pos(U), w.totalMiles);
       // Each row is its own leg: the next row's time must not carry this piece's seconds.
       legSeconds = 0;
     }
@@ -307,14 +309,15 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
       if (names.valid(r.NameIndex)) lastName = names.text(r.NameIndex).substr(0, 80);
       if (const size_t tab = lastName.find('\t'); tab != std::string::npos) lastName.resize(tab);
       makeTurnText(finish, nullptr, path[path.size() - 2].node, lastName);
-      w.add(pendingRow + "\t" + pendingPosition);  // the street's first point, like every row
+      w.add(pendingRow + "\t" + pendingPosition, w.totalMiles);  // the street's first point, like every row
     } else {
-      w.add(pendingRow + "\t");  // start and finish at one node: the start row alone
+      w.add(pendingRow + "\t", 0);  // start and finish at one node: the start row alone
     }
   }
-  const std::string finishRow = "\t\tFinish\t\t" + FormatHMS(totalSeconds, sw.hours) + "\t" + decText(w.totalMiles) +
-                                "\t\t\t" + pos(finish);
-  w.add(finishRow);
+  // The distance column of every row is in kilometres with Km, the finish row's too.
+  const std::string finishRow = "\t\tFinish\t\t" + FormatHMS(totalSeconds, sw.hours) + "\t" +
+                                decText(w.totalMiles * (sw.km ? 1.609344 : 1.0)) + "\t\t\t" + pos(finish);
+  w.add(finishRow, w.totalMiles);
   FireFindRte(ShortStr(finishRow));
 
   out.RouteTotalMiles = w.totalMiles;

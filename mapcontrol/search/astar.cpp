@@ -15,25 +15,19 @@
 namespace mapsearch {
 namespace {
 
-// Lower priority first: a larger estimate, or an older entry of the same estimate.
-bool laterThan(const auto& a, const auto& b) { return a.f > b.f || (a.f == b.f && a.seq < b.seq); }
-
 int64_t roundEven(double v) { return int64_t(std::nearbyint(v)); }
 
 enum Kind { KInterstate, KRamp, KOther };
 Kind kindOf(int32_t base) { return base == RcInterstate ? KInterstate : base == RcRamp ? KRamp : KOther; }
+
+// BaseRoadClass without the call for the codes the graph mostly holds.
+inline int32_t baseClass(uint8_t code) { return code <= 40 || code == RcRamp ? code : BaseRoadClass(code); }
 
 }  // namespace
 
 RouteSearch& routeSearch() {
   static RouteSearch s(roadGraph());
   return s;
-}
-
-int64_t RouteSearch::Heuristic(const TRouteNode* n, const TRouteNode* goal) const {
-  if (!goal) return 0;
-  const double dx = (double(n->X) - goal->X) * graph_.sx, dy = (double(n->Y) - goal->Y) * graph_.sy;
-  return roundEven(std::sqrt(dx * dx + dy * dy) * 100);
 }
 
 double RouteSearch::TurnCosine(const TRouteNode* at, const TRouteNode* prev, const TRouteNode* next, bool longMode) {
@@ -46,21 +40,52 @@ double RouteSearch::TurnCosine(const TRouteNode* at, const TRouteNode* prev, con
   return (ax * bx + ay * by) / (la * lb);
 }
 
+namespace {
+// a goes before b: a smaller estimate, or the same estimate inserted later.
+inline bool before(const auto& a, const auto& b) { return a.f < b.f || (a.f == b.f && a.seq > b.seq); }
+}  // namespace
+
 void RouteSearch::push(TRouteNode* n) {
   n->HeapSeq = ++seq_;
-  heap_.push_back({-n->Key, n->HeapSeq, n});
-  std::push_heap(heap_.begin(), heap_.end(), [](const OpenEntry& a, const OpenEntry& b) { return laterThan(a, b); });
+  OpenEntry e{-n->Key, n->HeapSeq, n->Number};
+  size_t i = heap_.size();
+  heap_.push_back(e);
+  while (i > 0) {
+    const size_t parent = (i - 1) / 4;
+    if (!before(e, heap_[parent])) break;
+    heap_[i] = heap_[parent];
+    i = parent;
+  }
+  heap_[i] = e;
 }
 
 TRouteNode* RouteSearch::popMin() {
+  const RouteNodeStore& nodes = graph_.nodes();
   while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), [](const OpenEntry& a, const OpenEntry& b) { return laterThan(a, b); });
-    const OpenEntry e = heap_.back();
+    const OpenEntry top = heap_.front();
+    const OpenEntry last = heap_.back();
     heap_.pop_back();
+    const size_t size = heap_.size();
+    if (size > 0) {
+      size_t i = 0;
+      for (;;) {
+        const size_t first = 4 * i + 1;
+        if (first >= size) break;
+        size_t best = first;
+        const size_t end = std::min(first + 4, size);
+        for (size_t c = first + 1; c < end; ++c)
+          if (before(heap_[c], heap_[best])) best = c;
+        if (!before(heap_[best], last)) break;
+        heap_[i] = heap_[best];
+        i = best;
+      }
+      heap_[i] = last;
+    }
     // An entry replaced by a cheaper one (or of a node settled since) is stale.
-    if (e.node->State == NodeState::Open && e.node->HeapSeq == e.seq) {
+    TRouteNode* n = nodes.RouteNodeAt(top.number);
+    if (n->State == NodeState::Open && n->HeapSeq == top.seq) {
       --live_;
-      return e.node;
+      return n;
     }
   }
   return nullptr;
@@ -110,6 +135,7 @@ void RouteSearch::AStarSearch(TRouteNode* origin, TRouteNode* goal) {
   }
   openDump();
   heap_.clear();
+  heap_.reserve(size_t(nodes.RouteNodeCount()) / 4 + 16);
   live_ = 0;
   seq_ = 0;
   pops = 0;
@@ -181,7 +207,7 @@ void RouteSearch::expandNode(TRouteNode* n, TRouteNode* goal) {
     for (TRouteEdge* e = n->FirstEdge; e; e = e->Next) {
       TRouteNode* m = e->Target;
       if (m->State == NodeState::Settled || (e->ClassCode & kRejectedBit)) continue;
-      const int32_t t = BaseRoadClass(e->ClassCode);
+      const int32_t t = baseClass(e->ClassCode);
       const Kind k = kindOf(t);
       if ((v == KInterstate && k == KOther) || (v == KOther && k == KInterstate)) saw9Other = true;
       bool allowed = true;
@@ -206,7 +232,7 @@ void RouteSearch::expandNode(TRouteNode* n, TRouteNode* goal) {
         continue;
       }
       const double c = needCosine ? TurnCosine(n, n->Pred, m, true) : 0;
-      const int64_t cost = edgeCost(n, e, m, goal, c);
+      const int64_t cost = s.RouteType == 4 ? int64_t(e->Length) : edgeCost(n, e, m, goal, c);
       const int64_t h = Heuristic(m, goal);
       const int64_t f = n->Key + cost + h;
       if (logging)

@@ -30,7 +30,11 @@ class RouteSearch {
   void ClearRoutePath() { path_.clear(); }
   const std::vector<RoutePathStep>& path() const { return path_; }
 
-  int64_t Heuristic(const TRouteNode* n, const TRouteNode* goal) const;
+  int64_t Heuristic(const TRouteNode* n, const TRouteNode* goal) const {
+    if (!goal) return 0;
+    const double dx = (double(n->X) - goal->X) * graph_.sx, dy = (double(n->Y) - goal->Y) * graph_.sy;
+    return int64_t(__builtin_nearbyint(__builtin_sqrt(dx * dx + dy * dy) * 100));
+  }
   // 1 straight on, -1 a U-turn; 0 without a previous node.
   static double TurnCosine(const TRouteNode* at, const TRouteNode* prev, const TRouteNode* next, bool longMode);
 
@@ -49,10 +53,13 @@ class RouteSearch {
   std::string dumpPath;  // empty: the per-user cache folder's "PATH.TXT"
 
  private:
+  // An open-list entry: the estimate, the insertion sequence (newest first among equals) and the
+  // node's number. A 4-ary heap of these 16-byte entries; an entry whose node has since got a
+  // cheaper one (or was settled) is passed over when it comes up.
   struct OpenEntry {
     int64_t f;
     uint32_t seq;
-    TRouteNode* node;
+    int32_t number;
   };
   void push(TRouteNode* n);
   TRouteNode* popMin();

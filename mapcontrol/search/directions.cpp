@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
@@ -185,9 +186,12 @@ std::string RoadTypeCode(int32_t code) {
 void TurnWords(double a, std::string& verb, std::string& side) {
   side = a < -15 ? " Right" : a > 15 ? " Left" : " Straight";
   const double m = std::fabs(a);
-  if (m > 120) verb = "Turn and head";
-  else if (m > 45) verb = "Turn";
-  else if (m > 15) verb = "Bear";
+  if (m > 120)
+    verb = "Turn and head";
+  else if (m > 45)
+    verb = "Turn";
+  else if (m > 15)
+    verb = "Bear";
   else {
     verb = "Continue";
     side.clear();
@@ -225,8 +229,10 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
   double legSeconds = 0, totalSeconds = 0;
 
   const std::string startRow = "0\t\tStart\t\t0\t0\t\t\t" + pos(start);
-  if (settings.LinkSameName) pendingRow = startRow;
-  else w.add(startRow, 0);
+  if (settings.LinkSameName)
+    pendingRow = startRow;
+  else
+    w.add(startRow, 0);
   FireFindRte(ShortStr(startRow));
 
   // Completes the pending instruction at a change of street (U the vertex where the new street
@@ -243,63 +249,71 @@ void BuildDirections(const std::vector<RoutePathStep>& pathIn, const DirectionSw
     }
     const std::string dist = DistanceText(w.legDistance * 0.01, sw.km);
     if (!pendingInstruction.empty()) {
-      const std::string completed = pendingInstruction + "\r\nDrive " + headingWord + " for " + dist + " (" +
-                                    TimeText(legSeconds) + ")";
+      const std::string completed =
+          pendingInstruction + "\r\nDrive " + headingWord + " for " + dist + " (" + TimeText(legSeconds) + ")";
       if (const size_t p = pendingRow.find('%'); p != std::string::npos) pendingRow.replace(p, 1, completed + " ");
     }
     FireFindDir(ShortStr(name + "\t" + pos(U) + "\t" + verb + "\t" + side + "\t" + dist));
     return text;
   };
 
-  for (size_t n = 1; n < path.size(); ++n) {
-    const RoutePathStep& r = path[n];
-    const TRouteNode* V = r.node;
-    const TRouteNode* U = path[n - 1].node;
-    const TRouteNode* W = n >= 2 ? path[n - 2].node : nullptr;
-    out.RouteBox[0] = std::min(out.RouteBox[0], V->X);
-    out.RouteBox[1] = std::min(out.RouteBox[1], V->Y);
-    out.RouteBox[2] = std::max(out.RouteBox[2], V->X);
-    out.RouteBox[3] = std::max(out.RouteBox[3], V->Y);
-    std::string name = "Unnamed Rd";
-    if (names.valid(r.NameIndex)) name = r.ClassCode >= 90 && r.ClassCode <= 95 ? "Ramp" : names.text(r.NameIndex).substr(0, 80);
-    const std::string typeCode = RoadTypeCode(r.ClassCode);
-    std::string row = std::to_string(n) + "\t" + typeCode + "\t%\t" + NamePreference(name) + "\t";
-    const double t = EdgeSeconds(r);
-    w.totalMiles += r.Length * 0.01;
-    totalSeconds += t;
-    int64_t speed = ClassSpeed(r.ClassCode);
-    if (sw.km) speed = roundEven(double(speed) * 1.609344);
-    const std::string dir = CompassDir(U->X, U->Y, V->X, V->Y, settings.CompassMode).str().substr(0, 20);
-    const std::string word = CompassDir(U->X, U->Y, V->X, V->Y, 2).str();
-    const std::string rowTail = "\t" + std::string(1, kMarker) + "\t" + std::to_string(speed) + "\t" + dir;
-    row += FormatHMS(sw.totals ? totalSeconds : legSeconds + t, sw.hours) + rowTail;
-    FireFindRte(ShortStr(row + "\t" + pos(U)));
-    if (settings.LinkSameName) {
-      if (const size_t tab = name.find('\t'); tab != std::string::npos) name.resize(tab);
-      // The street goes on while the new piece's names include the current street's name (so a
-      // piece signed "US 6/I-80" continues I-80).
-      if (!NameListContains(std::string_view(G).substr(0, G.find('/')), name)) {
-        const std::string text = makeTurnText(U, V, W, name);
-        w.add(pendingRow + "\t" + pendingPosition, w.totalMiles - r.Length * 0.01);
-        pendingInstruction = text;
-        headingWord = word;
-        pendingPosition = pos(U);
-        w.legDistance = 0;
+  try {
+    for (size_t n = 1; n < path.size(); ++n) {
+      const RoutePathStep& r = path[n];
+      const TRouteNode* V = r.node;
+      const TRouteNode* U = path[n - 1].node;
+      const TRouteNode* W = n >= 2 ? path[n - 2].node : nullptr;
+      out.RouteBox[0] = std::min(out.RouteBox[0], V->X);
+      out.RouteBox[1] = std::min(out.RouteBox[1], V->Y);
+      out.RouteBox[2] = std::max(out.RouteBox[2], V->X);
+      out.RouteBox[3] = std::max(out.RouteBox[3], V->Y);
+      std::string name = "Unnamed Rd";
+      if (names.valid(r.NameIndex))
+        name = r.ClassCode >= 90 && r.ClassCode <= 95 ? "Ramp" : names.text(r.NameIndex).substr(0, 80);
+      const std::string typeCode = RoadTypeCode(r.ClassCode);
+      std::string row = std::to_string(n) + "\t" + typeCode + "\t%\t" + NamePreference(name) + "\t";
+      const double t = EdgeSeconds(r);
+      w.totalMiles += r.Length * 0.01;
+      totalSeconds += t;
+      int64_t speed = ClassSpeed(r.ClassCode);
+      if (sw.km) speed = roundEven(double(speed) * 1.609344);
+      const std::string dir = CompassDir(U->X, U->Y, V->X, V->Y, settings.CompassMode).str().substr(0, 20);
+      const std::string word = CompassDir(U->X, U->Y, V->X, V->Y, 2).str();
+      const std::string rowTail = "\t" + std::string(1, kMarker) + "\t" + std::to_string(speed) + "\t" + dir;
+      row += FormatHMS(sw.totals ? totalSeconds : legSeconds + t, sw.hours) + rowTail;
+      FireFindRte(ShortStr(row + "\t" + pos(U)));
+      if (settings.LinkSameName) {
+        if (const size_t tab = name.find('\t'); tab != std::string::npos) name.resize(tab);
+        // The street goes on while the new piece's names include the current street's name (so a
+        // piece signed "US 6/I-80" continues I-80).
+        if (!NameListContains(std::string_view(G).substr(0, G.find('/')), name)) {
+          const std::string text = makeTurnText(U, V, W, name);
+          w.add(pendingRow + "\t" + pendingPosition, w.totalMiles - r.Length * 0.01);
+          pendingInstruction = text;
+          headingWord = word;
+          pendingPosition = pos(U);
+          w.legDistance = 0;
+          legSeconds = 0;
+          G = NamePreference(name);
+          if (!sw.totals)
+            row = std::to_string(n) + "\t" + typeCode + "\t%\t" + NamePreference(name) + "\t" + FormatHMS(t, sw.hours) +
+                  rowTail;
+        }
+        w.legDistance += r.Length;
+        pendingRow = row;
+        legSeconds += t;
+      } else {
+        w.legDistance = sw.totals ? double(roundEven(w.totalMiles * 100)) : double(r.Length);
+        w.add(row + "\t" + pos(U), w.totalMiles);
+        // Each row is its own leg: the next row's time must not carry this piece's seconds.
         legSeconds = 0;
-        G = NamePreference(name);
-        if (!sw.totals)
-          row = std::to_string(n) + "\t" + typeCode + "\t%\t" + NamePreference(name) + "\t" + FormatHMS(t, sw.hours) +
-                rowTail;
       }
-      w.legDistance += r.Length;
-      pendingRow = row;
-      legSeconds += t;
-    } else {
-      w.legDistance = sw.totals ? double(roundEven(w.totalMiles * 100)) : double(r.Length);
-      w.add(row + "\t" + pos(U), w.totalMiles);
-      // Each row is its own leg: the next row's time must not carry this piece's seconds.
-      legSeconds = 0;
     }
+  } catch (const std::exception&) {
+    // The rows made so far stay; the list says where it broke off.
+    w.add("Routing Error...", w.totalMiles);
+    coord.CoordDecimals = savedDecimals;
+    return;
   }
   const TRouteNode* finish = path.back().node;
   if (settings.LinkSameName) {

@@ -2,6 +2,7 @@
 // one (the view's files already loaded), at street level and at the highway-network scale.
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <string>
 
 #include "mapcontrol/engine/coords.h"
@@ -11,6 +12,7 @@
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
+#include "platform/core/numbers.h"
 
 using namespace mapengine;
 
@@ -63,5 +65,35 @@ void BM_LoadViewDataWarm(benchmark::State& state) {
   engine().stop();
 }
 BENCHMARK(BM_LoadViewDataWarm)->Arg(5)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A continent-wide rectangle at street scale with an aspect that cannot recompute the view (a host
+// that wrote the field past the setter): every walk stays within its bound, so a load takes
+// milliseconds instead of walking every tile of the continent.
+void BM_LoadViewDataOddAspect(benchmark::State& state) {
+  startOnSynthetic();
+  const double aspects[] = {0.0, std::numeric_limits<double>::quiet_NaN(), -1.0, 1e300};
+  const double aspect = aspects[state.range(0)];
+  int64_t tries = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartupLoad();
+    TViewRec& v = CurView();
+    v.ScaleX = v.ScaleY = ScaleForMiles(1);
+    v.Left = -2800000;
+    v.Right = -800000;
+    v.Bottom = 100000;
+    v.Top = 1300000;
+    v.Aspect = aspect;
+    viewLoadState().loadAttempts = viewLoadState().missesSkipped = 0;
+    state.ResumeTiming();
+    LoadViewData(CurView().ScaleX);
+    tries = viewLoadState().loadAttempts + viewLoadState().missesSkipped;
+  }
+  state.SetLabel(platform::cformat("aspect %g", aspect));
+  state.counters["tiles_tried"] = double(tries);
+  state.counters["files"] = double(mapFiles().count());
+  engine().stop();
+}
+BENCHMARK(BM_LoadViewDataOddAspect)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

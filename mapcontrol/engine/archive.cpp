@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "mapcontrol/engine/crc32.h"
 
@@ -20,13 +21,26 @@ std::string_view indexName(const uint8_t* entry) {
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(ArchiveIndexCache& cache)
-    : cache_(cache),
-      decoder_(std::make_unique<ImplodeDecoder>()),
-      in_(std::make_unique<std::array<uint8_t, kBlockSize>>()),
-      out_(std::make_unique<std::array<uint8_t, kBlockSize>>()) {}
+ArchiveReader::ArchiveReader(ArchiveIndexCache& cache, bool allocateNow) : cache_(cache) {
+  if (allocateNow) allocate();
+}
 
 ArchiveReader::~ArchiveReader() { close(); }
+
+void ArchiveReader::allocate() {
+  if (allocated()) return;
+  decoder_ = std::make_unique<ImplodeDecoder>();
+  in_ = std::make_unique<std::array<uint8_t, kBlockSize>>();
+  out_ = std::make_unique<std::array<uint8_t, kBlockSize>>();
+}
+
+void ArchiveReader::release() {
+  close();
+  decoder_.reset();
+  in_.reset();
+  out_.reset();
+  inPos_ = inLen_ = outPos_ = outLen_ = 0;
+}
 
 void ArchiveReader::close() {
   if (file_) std::fclose(file_);
@@ -69,11 +83,18 @@ platform::Status ArchiveReader::readLocalHeader(uint64_t pos, bool& supported, u
   const uint16_t flags = le16(h + 6);
   const uint16_t method = le16(h + 8);
   member_.methodCode = uint16_t(method + ((flags >> 1) & 3) + 100);
-  member_.crc = le32(h + 14);
-  const uint32_t csize = le32(h + 18);
-  const uint32_t usize = le32(h + 22);
+  uint32_t crc = le32(h + 14);
+  uint32_t csize = le32(h + 18);
+  uint32_t usize = le32(h + 22);
   const uint16_t nameLen = le16(h + 26);
   const uint16_t extraLen = le16(h + 28);
+  // Flag bit 3: the CRC and sizes follow the data (a data descriptor) and the header holds zeros,
+  // so they are taken from the member's entry in the central directory. Without one the member
+  // cannot be read: its data would otherwise read as empty.
+  if (flags & 8) {
+    if (auto s = centralDirectorySizes(pos, crc, csize, usize); !s) return s;
+  }
+  member_.crc = crc;
   if (csize > 0x7FFFFFFFu || usize > 0x7FFFFFFFu) {
     return platform::Status::failure("member sizes out of range");
   }
@@ -87,6 +108,11 @@ platform::Status ArchiveReader::readLocalHeader(uint64_t pos, bool& supported, u
   member_.name = std::move(name);
   dataPos_ = pos + kLocalHeaderSize + nameLen + extraLen;
   next = dataPos_ + csize;
+  if (flags & 8) {
+    // The next header follows the descriptor: CRC and sizes, with or without its signature.
+    uint8_t sig[4];
+    next += (readAt(next, sig, 4) && le32(sig) == 0x08074B50) ? 16 : 12;
+  }
   // Only the methods that are really stored (0) or imploded (6); the flag bits alone could turn
   // another method's number into one of these codes.
   const uint16_t code = member_.methodCode;
@@ -95,6 +121,60 @@ platform::Status ArchiveReader::readLocalHeader(uint64_t pos, bool& supported, u
     return platform::Status::failure("stored member whose sizes differ");
   }
   return {};
+}
+
+uint64_t ArchiveReader::sourceSize() {
+  if (!file_) return memory_.size();
+  const off_t here = ftello(file_);
+  if (fseeko(file_, 0, SEEK_END) != 0) return 0;
+  const off_t end = ftello(file_);
+  if (here >= 0) fseeko(file_, here, SEEK_SET);
+  return end < 0 ? 0 : uint64_t(end);
+}
+
+platform::Status ArchiveReader::centralDirectorySizes(uint64_t localPos, uint32_t& crc, uint32_t& csize,
+                                                      uint32_t& usize) {
+  const auto refuse = [](const std::string& why) {
+    return platform::Status::failure("a member whose sizes follow its data (a data descriptor) " + why);
+  };
+  // The end record: its signature within the last 22 + 65535 bytes (its comment may fill them).
+  const uint64_t size = sourceSize();
+  if (size < 22) return refuse("has no central directory to take them from");
+  const uint64_t tail = std::min<uint64_t>(size, 22 + 0xFFFF);
+  std::vector<uint8_t> end(size_t(tail), 0);
+  if (!readAt(size - tail, end.data(), end.size())) return refuse("has no readable central directory");
+  size_t at = end.size() - 22 + 1;
+  bool found = false;
+  while (at-- > 0) {
+    if (le32(end.data() + at) == 0x06054B50) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return refuse("has no central directory to take them from");
+  const uint64_t endPos = size - tail + at;
+  const uint32_t cdSize = le32(end.data() + at + 12);
+  const uint32_t cdOffset = le32(end.data() + at + 16);
+  if (cdSize > endPos) return refuse("has a damaged central directory");
+  // Bytes in front of the zip data (as the member index of a map archive, when the writer did not
+  // count it) shift every offset alike.
+  const uint64_t cdStart = endPos - cdSize;
+  const int64_t shift = int64_t(cdStart) - int64_t(cdOffset);
+  std::vector<uint8_t> cd(cdSize);
+  if (cdSize && !readAt(cdStart, cd.data(), cd.size())) return refuse("has a damaged central directory");
+  for (size_t p = 0; p + 46 <= cd.size();) {
+    const uint8_t* e = cd.data() + p;
+    if (le32(e) != 0x02014B50) break;
+    const size_t entryLen = 46 + size_t(le16(e + 28)) + le16(e + 30) + le16(e + 32);
+    if (int64_t(le32(e + 42)) + shift == int64_t(localPos)) {
+      crc = le32(e + 16);
+      csize = le32(e + 20);
+      usize = le32(e + 24);
+      return {};
+    }
+    p += entryLen;
+  }
+  return refuse("has no entry in the central directory");
 }
 
 platform::Status ArchiveReader::startMember() {
@@ -119,15 +199,17 @@ platform::Status ArchiveReader::openArchiveMember(const std::filesystem::path& a
   close();
   status_ = {};
   member_ = MemberState{};
+  if (!allocated()) return fail("the archive reader is not started");
   // An empty name would compare equal to every entry's empty prefix.
   if (memberName.empty()) return fail("no member name given for " + archivePath.string());
-  file_ = std::fopen(archivePath.c_str(), "rb");
-  if (!file_) return fail("cannot open the map archive " + archivePath.string());
-
+  // A cached index answers a lookup without opening the file: a view walk tries many members that
+  // an archive does not hold.
   ArchiveIndexKey key;
-  if (!archiveIndexKey(archivePath, key)) return fail("cannot examine the map archive " + archivePath.string());
+  if (!archiveIndexKey(archivePath, key)) return fail("cannot open the map archive " + archivePath.string());
   const ArchiveIndexCache::Entry* entry = cache_.find(key);
   if (!entry) {
+    file_ = std::fopen(archivePath.c_str(), "rb");
+    if (!file_) return fail("cannot open the map archive " + archivePath.string());
     uint8_t c[2];
     if (!readAt(0, c, 2)) return fail("the map archive has no member index");
     const int16_t count = int16_t(le16(c));
@@ -158,6 +240,10 @@ platform::Status ArchiveReader::openArchiveMember(const std::filesystem::path& a
     }
   }
   if (!found) return fail("no member " + std::string(memberName) + " in " + archivePath.string());
+  if (!file_) {
+    file_ = std::fopen(archivePath.c_str(), "rb");
+    if (!file_) return fail("cannot open the map archive " + archivePath.string());
+  }
   const int32_t offset = int32_t(le32(found + 13));
   if (offset < 0) return fail("negative member offset in the index of " + archivePath.string());
   const uint64_t dataStart = 2 + uint64_t(count) * kIndexEntrySize;
@@ -182,6 +268,7 @@ platform::Status ArchiveReader::openResourceMember(std::span<const uint8_t> byte
   close();
   status_ = {};
   member_ = MemberState{};
+  if (!allocated()) return fail("the archive reader is not started");
   if (bytes.empty()) return fail("the map resource is missing");
   memory_ = bytes;
   uint64_t pos = 0;

@@ -40,7 +40,9 @@ class ArchiveReader {
  public:
   static constexpr size_t kBlockSize = 40960;
 
-  explicit ArchiveReader(ArchiveIndexCache& cache);
+  // `allocateNow` false: the buffers wait for allocate() (the engine's reader gets them when the
+  // archive unit starts).
+  explicit ArchiveReader(ArchiveIndexCache& cache, bool allocateNow = true);
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -63,11 +65,18 @@ class ArchiveReader {
   const MemberState& member() const { return member_; }
   void close();  // CloseArchive
 
+  // The block buffers and the decoder work area; an open fails while they are released.
+  void allocate();
+  void release();
+  bool allocated() const { return decoder_ != nullptr; }
+
  private:
   platform::Status fail(std::string message);
   bool readAt(uint64_t pos, uint8_t* buf, size_t n);
   size_t readSome(uint8_t* buf, size_t n);
   platform::Status readLocalHeader(uint64_t pos, bool& supported, uint64_t& next);
+  platform::Status centralDirectorySizes(uint64_t localPos, uint32_t& crc, uint32_t& csize, uint32_t& usize);
+  uint64_t sourceSize();
   platform::Status startMember();
   void decodeNextBlock();
 

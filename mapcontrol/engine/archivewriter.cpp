@@ -71,6 +71,12 @@ platform::Result<std::vector<uint8_t>> buildArchive(std::vector<ArchiveMemberInp
     }
     if (m.data.size() > 0x7FFFFFFFu) return platform::Error{"member " + m.name + " is larger than 2 GB"};
     if (m.name.empty() || m.name.size() > 0xFFFF) return platform::Error{"member name of bad length"};
+    // A member is a map file's name, never a path: a name with a folder in it would be written by
+    // an unpacking zip tool outside the folder it unpacks into.
+    if (m.name.find_first_of("/\\") != std::string::npos || m.name == "." || m.name == ".." ||
+        m.name.find('\0') != std::string::npos || m.name.find(':') != std::string::npos) {
+      return platform::Error{"member name " + m.name + " is a path; a member name has no folder in it"};
+    }
   }
   if (form == ArchiveForm::MapArchive) {
     if (members.size() > 0x7FFF) return platform::Error{"more than 32767 members"};

@@ -23,8 +23,9 @@ enum class ArchiveForm {
   PlainZip,    // resource archive: local entries from offset 0
 };
 
-// The archive's bytes. Map archives need member names of 1 to 12 characters whose compared
-// prefixes (5 characters, 6 for names beginning with "Y") differ.
+// The archive's bytes. Member names are plain names: no "/", "\\", ":" or NUL, not "." or "..".
+// Map archives need member names of 1 to 12 characters whose compared prefixes (5 characters, 6
+// for names beginning with "Y") differ.
 platform::Result<std::vector<uint8_t>> buildArchive(std::vector<ArchiveMemberInput> members, ArchiveForm form);
 
 // "stored", "implode4k", "implode8k", "implode4k-lit", "implode8k-lit" and back; 0 when unknown.

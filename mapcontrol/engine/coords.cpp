@@ -27,14 +27,14 @@ std::optional<double> number(std::string_view t) {
   return platform::parseDouble(t);
 }
 
-// One coordinate of a typed pair in map units; nullopt on a syntax error or when the value
-// does not fit in 32 bits.
-std::optional<MapUnit> coordUnits(std::string_view t) {
+// One coordinate of a typed pair in map units; nullopt on a syntax error or when the value lies
+// beyond `limit` degrees either side (180 for a longitude, 90 for a latitude).
+std::optional<MapUnit> coordUnits(std::string_view t, double limit) {
   double deg = 0;
   const size_t colon = t.find(':');
   if (colon == std::string_view::npos) {
     const auto d = number(t);
-    if (!d) return std::nullopt;
+    if (!d || !(std::fabs(*d) <= limit)) return std::nullopt;
     int32_t u = 0;
     if (!roundToInt32(*d * kUnitsPerDeg, &u)) return std::nullopt;
     return u;
@@ -53,6 +53,7 @@ std::optional<MapUnit> coordUnits(std::string_view t) {
   }
   // The sign comes from the degrees alone ("-0:30" is +0.5 degree).
   deg = std::fabs(*d) + *m / 60.0 + s / 3600.0;
+  if (!(std::fabs(deg) <= limit)) return std::nullopt;
   int32_t u = 0;
   if (!roundToInt32(deg * kUnitsPerDeg, &u)) return std::nullopt;
   return *d < 0 ? -u : u;
@@ -143,9 +144,9 @@ bool ParseCoordPair(const ShortStr& s, MapUnit& x, MapUnit& y) {
   const size_t comma = t.view().find(',');
   if (comma == std::string_view::npos) return false;
   // Both halves are checked before either is stored: a bad latitude leaves x as it was.
-  const auto a = coordUnits(t.view().substr(0, comma));
+  const auto a = coordUnits(t.view().substr(0, comma), 180);
   if (!a) return false;
-  const auto b = coordUnits(t.view().substr(comma + 1));
+  const auto b = coordUnits(t.view().substr(comma + 1), 90);
   if (!b) return false;
   x = *a;
   y = *b;

@@ -35,8 +35,8 @@ ShortStr CoordPairToText(MapUnit x, MapUnit y, int32_t order);
 ShortStr UnitsPairToText(MapUnit x, MapUnit y);
 
 // "a,b" with a the longitude (x) and b the latitude (y), each a decimal number or
-// degrees:minutes[:seconds]. x and y are written only when the whole pair is valid and both
-// values fit in map units.
+// degrees:minutes[:seconds]. x and y are written only when the whole pair is valid: a longitude
+// within ±180 degrees and a latitude within ±90.
 bool ParseCoordPair(const ShortStr& s, MapUnit& x, MapUnit& y);
 double ParseDMSText(const ShortStr& s);
 void ParseExtentText(const ShortStr& s, MapUnit& x1, MapUnit& y1, MapUnit& x2, MapUnit& y2);

@@ -2,87 +2,89 @@
 
 #include <algorithm>
 
+#include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/nametablesres.h"
+#include "mapcontrol/engine/startupload.h"
+#include "mapcontrol/engine/viewload.h"
+#include "mapcontrol/engine/vjkloader.h"
+
 namespace mapengine {
 
-Engine::Engine() : records(pool) {
-  LayerOn.fill(true);
-  addCoreUnits();
+Engine::Engine()
+    : records(pool),
+      files_(std::make_unique<MapFiles>(*this)),
+      loader_(std::make_unique<VjkLoader>(*this, *files_)),
+      viewLoad_(std::make_unique<ViewLoadState>()),
+      startup_(std::make_unique<StartupState>()),
+      config_(std::make_unique<ConfigState>()),
+      classes_(std::make_unique<FeatureClasses>()),
+      nameTables_(std::make_unique<NameTableSet>()) {
+  for (const EngineUnit& row : EngineUnitTable()) {
+    insertUnit(Unit{row.order, row.name, row.startStep ? [this, f = row.startStep] { f(*this); } : std::function<void()>(),
+                    row.stopStep ? [this, f = row.stopStep] { f(*this); } : std::function<void()>()});
+  }
+  resetState();
 }
 
 Engine::~Engine() {
-  // Static destruction: release memory without tracing.
+  // Static destruction: release memory without tracing. The tables are members, so they outlive
+  // the stop steps that use them.
   DebugOn = false;
   if (started_) stop();
 }
 
-void Engine::addCoreUnits() {
-  registerUnit(UoTrace, "dbgunit", nullptr, nullptr);
-  registerUnit(
-      UoDefaults, "Teski",
-      [this] {
-        LayerOn.fill(true);
-        const Real6 quarter = *Real6::fromDouble(0.25);
-        PrintMargins.fill(quarter);
-      },
-      nullptr);
-  registerUnit(
-      UoPolyBuffers, "TESKY",
-      [this] {
-        TraceLine("i.y");
-        AllocPolyBuffers();
-      },
-      [this] {
-        FreePolyBuffers();
-        TraceLine("f.y");
-      });
-  registerUnit(UoMath, "teskm", [this] { trig.build(); }, nullptr);
-  registerUnit(
-      UoPagePool, "EMSUNIT",
-      [this] {
-        TraceLine("I.em");
-        pool.EmsInit();
-      },
-      [this] {
-        TraceLine("f.em");
-        pool.EmsDone();
-      });
-  registerUnit(
-      UoUtilities, "TESKU",
-      [this] {
-        names = NameTables::builtIn();
-        stacks = SmallStacks{};
-        WorkStr.clear();
-      },
-      nullptr);
-  registerUnit(UoViewport, "TeskZ", nullptr, nullptr);
-}
-
-void Engine::registerUnit(int order, std::string name, std::function<void()> startStep,
-                          std::function<void()> stopStep) {
+void Engine::insertUnit(Unit unit) {
   for (const Unit& u : units_)
-    if (u.name == name) return;
-  Unit unit{order, std::move(name), std::move(startStep), std::move(stopStep)};
+    if (u.name == unit.name) return;
   // Stable by order: units of one place keep the order of registration.
-  auto at = std::upper_bound(units_.begin(), units_.end(), order,
+  auto at = std::upper_bound(units_.begin(), units_.end(), unit.order,
                              [](int o, const Unit& u) { return o < u.order; });
   units_.insert(at, std::move(unit));
 }
 
+void Engine::addUnits(std::span<const EngineUnit> rows) {
+  for (const EngineUnit& row : rows) {
+    insertUnit(Unit{row.order, row.name, row.startStep ? [this, f = row.startStep] { f(*this); } : std::function<void()>(),
+                    row.stopStep ? [this, f = row.stopStep] { f(*this); } : std::function<void()>()});
+  }
+}
+
+void Engine::registerUnit(int order, std::string name, std::function<void()> startStep,
+                          std::function<void()> stopStep) {
+  insertUnit(Unit{order, std::move(name), std::move(startStep), std::move(stopStep)});
+}
+
+std::vector<std::string> Engine::unitNames() const {
+  std::vector<std::string> names;
+  for (const Unit& u : units_) names.push_back(u.name);
+  return names;
+}
+
+// Every table back to the state before the first start; the pool, the buffers and the name
+// tables are the units' own and are freed by their stop steps.
 void Engine::resetState() {
   EngineError = false;
   IoError = false;
   ErrorCount = 0;
   LastIoResult = 0;
   PendingIoResult = 0;
+  LayerOn.fill(true);
+  PrintMargins.fill(Real6{});
   coord = CoordState{};
   view = ViewState{};
-  records.ResetRecordStore();
-  records.RecordStoreFull = false;
-  records.CurFeatureCode = 0;
-  records.ClearRouteNames();
+  records.reset();
   WorkStr.clear();
   stacks = SmallStacks{};
   DataDir.clear();
+  files_->reset();
+  loader_->reset();
+  *viewLoad_ = ViewLoadState{};
+  *startup_ = StartupState{};
+  *config_ = ConfigState{};
+  *classes_ = FeatureClasses{};
+  *nameTables_ = NameTableSet{};
 }
 
 void Engine::unregisterUnit(std::string_view name) {
@@ -103,8 +105,9 @@ void Engine::stop() {
   if (!started_) return;
   for (auto it = units_.rbegin(); it != units_.rend(); ++it)
     if (it->stopStep) it->stopStep();
-  // Nothing may point into the freed pages once the pool is gone.
-  records.ResetRecordStore();
+  // Nothing may point into the freed pages once the pool is gone, and nothing of this engine
+  // reaches the next one.
+  resetState();
   started_ = false;
 }
 

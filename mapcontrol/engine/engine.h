@@ -1,7 +1,11 @@
 #pragma once
 // The map engine's process-wide state: one object per process, shared by every map control of
-// the process and reached through `engine()`. The engine units start in a fixed order when the
-// first control attaches and stop in the reverse order when the last one goes.
+// the process and reached through `engine()`. Every table the engine keeps between calls lives in
+// this object (the loaded map files, the stream loader and its archive index cache, the view
+// loader, the configuration, the feature classes, the name tables, the start-up state), so that
+// it starts and stops whole: the engine units start in the order of their table when the first
+// control attaches and stop in the reverse order when the last one goes; after a stop nothing
+// points into freed pages, and the next start begins from the initial state.
 //
 // Error conventions: engine routines do not throw. A failure sets EngineError or IoError, a limit
 // reached or a case not handled is counted with NoteError, and the routine returns its stated
@@ -10,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +33,15 @@
 
 namespace mapengine {
 
+class Engine;
+class MapFiles;
+class VjkLoader;
+struct ViewLoadState;
+struct StartupState;
+struct ConfigState;
+struct FeatureClasses;
+struct NameTableSet;
+
 // Places of the engine units in the start order (stop runs in reverse).
 enum UnitOrder : int {
   UoTrace = 1,       // dbgunit
@@ -44,6 +58,18 @@ enum UnitOrder : int {
   UoArchives = 12,   // Grow
 };
 
+// One row of a unit table: its place, its name and its start and stop steps (either may be
+// nullptr). The engine's own table is in engineunits.cpp.
+struct EngineUnit {
+  int order;
+  const char* name;
+  void (*startStep)(Engine&);
+  void (*stopStep)(Engine&);
+};
+
+// The engine's units in start order.
+std::span<const EngineUnit> EngineUnitTable();
+
 class Engine {
  public:
   static constexpr int kPolyBufSize = 26400;
@@ -57,14 +83,20 @@ class Engine {
   // Resets the state to its initial values (all but DebugOn and the trace path) and runs the
   // start steps of every unit in order, once; a second call does nothing.
   void start();
-  // Runs the stop steps in reverse order; the engine can be started again afterwards.
+  // Runs the stop steps in reverse order, then resets every table (nothing keeps a pointer into
+  // the freed pages); the engine can be started again afterwards.
   void stop();
   bool started() const { return started_; }
 
-  // Units of other modules join the start order here (before start()); each start and stop step
-  // runs once per engine start. A unit registered twice under the same name is kept once.
+  // Units of a library above the engine (a table of its own, passed once by the code that
+  // creates the control, before the engine starts) join the start order after the rows of the
+  // same order; each start and stop step runs once per engine start. A unit of a name already
+  // present is kept once.
+  void addUnits(std::span<const EngineUnit> rows);
   void registerUnit(int order, std::string name, std::function<void()> startStep, std::function<void()> stopStep);
   void unregisterUnit(std::string_view name);
+  // The names of the units in start order.
+  std::vector<std::string> unitNames() const;
 
   // Map objects: the engine starts when the first attaches and stops when the last detaches;
   // the current map object is the newest one still attached.
@@ -105,6 +137,16 @@ class Engine {
   // The control's data directory, ending with "/". A path: UTF-8 and never cut.
   std::string DataDir;
 
+  // The tables of the other engine units; each accessor of the same name (mapFiles(),
+  // vjkLoader(), ...) reaches the one of the engine of this process.
+  MapFiles& files() { return *files_; }
+  VjkLoader& loader() { return *loader_; }
+  ViewLoadState& viewLoad() { return *viewLoad_; }
+  StartupState& startup() { return *startup_; }
+  ConfigState& config() { return *config_; }
+  FeatureClasses& classes() { return *classes_; }
+  NameTableSet& nameTables() { return *nameTables_; }
+
  private:
   struct Unit {
     int order;
@@ -112,7 +154,7 @@ class Engine {
     std::function<void()> startStep;
     std::function<void()> stopStep;
   };
-  void addCoreUnits();
+  void insertUnit(Unit unit);
   void resetState();
 
   std::vector<Unit> units_;
@@ -120,6 +162,13 @@ class Engine {
   bool started_ = false;
   std::unique_ptr<uint8_t[]> polyBuf_;
   std::unique_ptr<uint8_t[]> polyPoints_;
+  std::unique_ptr<MapFiles> files_;
+  std::unique_ptr<VjkLoader> loader_;
+  std::unique_ptr<ViewLoadState> viewLoad_;
+  std::unique_ptr<StartupState> startup_;
+  std::unique_ptr<ConfigState> config_;
+  std::unique_ptr<FeatureClasses> classes_;
+  std::unique_ptr<NameTableSet> nameTables_;
 };
 
 // The one engine of the process.

@@ -80,20 +80,12 @@ constexpr uint8_t kLandmarkTypeClass[70] = {
 };
 constexpr uint8_t kLandmarkColors[12] = {0, 1, 2, 0, 13, 8, 12, 4, 5, 7, 6, 0};
 
-// The start-up defaults run with the other engine units, after the configuration unit.
-struct StartupUnitRegistrar {
-  StartupUnitRegistrar() {
-    featureClasses();  // made before the engine, so it outlives the engine's stop at exit
-    engine().registerUnit(UoStartup, "Startup", [] { InitClassDefaults(); }, nullptr);
-  }
-} startupUnitRegistrar;
 
 }  // namespace
 
-FeatureClasses& featureClasses() {
-  static FeatureClasses f;
-  return f;
-}
+FeatureClasses& featureClasses() { return engine().classes(); }
+
+void StartupUnitStart(Engine&) { InitClassDefaults(); }
 
 std::string_view CfccOfCode(int code) {
   if (code < FeatureClasses::kFirstCensusCode || code > FeatureClasses::kLastCensusCode) return {};

@@ -37,6 +37,10 @@ struct FeatureClasses {
 
 FeatureClasses& featureClasses();
 
+class Engine;
+// Unit "Startup": the class names and style words and the neutral view.
+void StartupUnitStart(Engine& e);
+
 // The census code ("A41", "H80", "X00") of a feature code 41..231; empty for other codes.
 std::string_view CfccOfCode(int code);
 // The feature code of a census code, 0 when the table has none.

@@ -102,22 +102,6 @@ class CfgWriter {
 
 std::string colorText(uint32_t c) { return platform::cformat("$%08X", c); }
 
-struct ConfigUnitRegistrar {
-  ConfigUnitRegistrar() {
-    configState();
-    nameTableSet();
-    engine().registerUnit(
-        UoConfig, "Teskb",
-        [] {
-          TraceLine("I.b");
-          LoadNameTables();
-        },
-        [] {
-          FreeNameTables();
-          TraceLine("f.b");
-        });
-  }
-} configUnitRegistrar;
 
 }  // namespace
 
@@ -138,9 +122,16 @@ void MapSettings::resetListChoices() {
   ListChoices[5] = {0, 2};
 }
 
-ConfigState& configState() {
-  static ConfigState s;
-  return s;
+ConfigState& configState() { return engine().config(); }
+
+void ConfigUnitStart(Engine&) {
+  TraceLine("I.b");
+  LoadNameTables();
+}
+
+void ConfigUnitStop(Engine&) {
+  FreeNameTables();
+  TraceLine("f.b");
 }
 
 void ResetConfigSettings() {
@@ -371,8 +362,10 @@ void ReadConfigText(std::string_view text) {
     else if (is("MAIN=")) s.Mainlay = boolOf(value);
     else if (is("DBASE=")) s.DBase = boolOf(value);
     else if (is("ASP=")) {
+      // Only a finite positive aspect is taken: any other would leave the view without a usable
+      // scale (and the view loader without a usable rectangle).
       const double a = numberOf(value);
-      CurView().Aspect = a > 0 ? a : 1.0;
+      CurView().Aspect = std::isfinite(a) && a > 0 ? a : 1.0;
     } else if (is("BRATIO=")) s.BRatio = 4;
     else if (is("TIGER=")) f.TigerMiles = int16_t(std::clamp(intOf(value), -32768, 32767));
     else if (is("CSPC=")) s.LabelSpacing = intOf(value);

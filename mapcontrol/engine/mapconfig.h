@@ -95,6 +95,11 @@ struct ConfigState {
 };
 
 ConfigState& configState();
+
+class Engine;
+// Unit "Teskb": loads the name tables at start, frees them at stop.
+void ConfigUnitStart(Engine& e);
+void ConfigUnitStop(Engine& e);
 inline MapSettings& mapSettings() { return configState().settings; }
 
 // The recognised keys in table order; FindConfigKey gives a 1-based position, 0 when absent.

@@ -25,10 +25,22 @@ bool endsWith(const ShortStr& s, std::string_view tail) {
 
 MapFiles::MapFiles(Engine& engine) : engine_(engine) {}
 
-MapFiles& mapFiles() {
-  static MapFiles files(engine());
-  return files;
+void MapFiles::reset() {
+  entries_.fill(TMapFileRec{});
+  count_ = 0;
+  baseMap_ = false;
+  expectBase_ = false;
+  TigerMiles = 2;
+  StreetDetailScale = 0.5;
+  layers = LayerSwitches{};
+  rotated = false;
+  zoomWindow = nullptr;
 }
+
+MapFiles& mapFiles() { return engine().files(); }
+
+void MapFilesUnitStart(Engine& e) { e.files().reset(); }
+void MapFilesUnitStop(Engine& e) { e.files().reset(); }
 
 int16_t MapFiles::FindMapFile(std::string_view name) const {
   const ShortStr wanted = upperCut(name, 80);
@@ -48,10 +60,14 @@ void MapFiles::AddMapFile(std::string_view name) {
   const ShortStr n = upperCut(name, 12);
   if (FindMapFile(n.view()) || count_ >= kMaxFiles) return;
   EmsPool& pool = engine_.pool;
+  const bool base = expectBase_ && count_ == 0;
   TMapFileRec& e = entries_[size_t(count_++)];
   e = TMapFileRec{};
   e.name = n;
   e.tag = int16_t(pool.EmsNewTag());
+  // Tag 1 is freed only with the whole pool: a file that may be unloaded must not hold it.
+  if (!base && e.tag <= 1) e.tag = int16_t(pool.EmsNewTag());
+  baseMap_ = base || baseMap_;
   pool.EmsSeekFreePage();
   MapFileZoomWindow(n, e.windowStart, e.windowEnd);
   e.flags = 0;
@@ -83,6 +99,9 @@ void MapFiles::StoreMapFileResult(std::string_view name, const std::array<MapUni
 bool MapFiles::SelectMapFile(int index) {
   if (index < 1 || index > count_) return false;
   const TMapFileRec& e = entry(index);
+  // The file's own tag becomes current, so that what is allocated while it is selected goes
+  // with its pages and never with those of the file selected before.
+  engine_.pool.CurrentTag = e.tag;
   RecordStore& r = engine_.records;
   if (e.ids) {
     RecordStore::IdTable t;
@@ -186,10 +205,11 @@ void MapFiles::MarkMapFileUnload(int index) {
 
 int16_t MapFiles::CompactMapFiles() {
   if (count_ == 0) return 0;
-  int kept = 1;
-  for (int i = 2; i <= count_; ++i) {
+  const bool keepFirst = BaseMapProtected();
+  int kept = 0;
+  for (int i = 1; i <= count_; ++i) {
     const TMapFileRec& e = entry(i);
-    if ((e.flags & MfUnload) && !(e.flags & MfLocked)) continue;
+    if (!(i == 1 && keepFirst) && (e.flags & MfUnload) && !(e.flags & MfLocked)) continue;
     if (kept + 1 != i) entries_[size_t(kept)] = e;
     ++kept;
   }
@@ -202,15 +222,16 @@ void MapFiles::RemoveFailedMapFile(int index) {
   FreeMapFilePages(index);
   for (int i = index; i < count_; ++i) entries_[size_t(i - 1)] = entries_[size_t(i)];
   --count_;
+  if (index == 1) baseMap_ = false;
   engine_.records.ResetRecordStore();
   engine_.pool.EmsCompact();
 }
 
 void MapFiles::UnloadMapFile(int index) {
   if (index < 1 || index > count_) return;
-  // A locked file is held by a search, and entry 1 is never removed: freeing their pages would
-  // leave a registered file whose records are gone, so neither is unloaded.
-  if ((entry(index).flags & MfLocked) || index == 1) {
+  // A locked file is held by a search, and the base map is never removed: freeing their pages
+  // would leave a registered file whose records are gone, so neither is unloaded.
+  if ((entry(index).flags & MfLocked) || (index == 1 && BaseMapProtected())) {
     NoteError();
     return;
   }

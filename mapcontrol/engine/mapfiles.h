@@ -1,7 +1,9 @@
 #pragma once
 // The table of loaded map files: each file's page-pool tag, zoom window, extent and a copy of its
 // record id table, so that the renderer and the searches can switch between files and the view
-// loader can unload files that left the view. Entry 1 (the base map) is never removed.
+// loader can unload files that left the view. Entry 1 is never removed while it is the base map
+// that the start-up load registered; a file that became entry 1 otherwise (no usable base map)
+// is unloaded like any other.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -50,6 +52,9 @@ class MapFiles {
 
   explicit MapFiles(Engine& engine);
 
+  // Back to the state of a new engine (an empty table, the default settings, no hooks).
+  void reset();
+
   int16_t FindMapFile(std::string_view name) const;
   void AddMapFile(std::string_view name);
   void StoreMapFileResult(std::string_view name, const std::array<MapUnit, 4>& extent);
@@ -70,7 +75,18 @@ class MapFiles {
   void RemoveFailedMapFile(int index);
 
   int count() const { return count_; }
-  void clear() { count_ = 0; }  // the start-up load starts an empty table
+  void clear() {  // the start-up load starts an empty table
+    count_ = 0;
+    baseMap_ = false;
+  }
+
+  // The start-up load brackets its load of the base map with these: a file registered into the
+  // empty table between them becomes the protected entry 1 and takes tag 1, which only the
+  // whole pool's release frees; no other file takes tag 1.
+  void BeginBaseMap() { expectBase_ = true; }
+  void EndBaseMap() { expectBase_ = false; }
+  // Entry 1 is the base map of the start-up load: it is never unloaded.
+  bool BaseMapProtected() const { return baseMap_ && count_ >= 1; }
   TMapFileRec& entry(int index) { return entries_[size_t(index - 1)]; }  // 1-based
   const TMapFileRec& entry(int index) const { return entries_[size_t(index - 1)]; }
 
@@ -87,9 +103,16 @@ class MapFiles {
   Engine& engine_;
   std::array<TMapFileRec, kMaxFiles> entries_{};
   int count_ = 0;
+  bool baseMap_ = false;
+  bool expectBase_ = false;
 };
 
 // The table of the engine of this process.
 MapFiles& mapFiles();
+
+// Unit "DWGUNIT": an empty table at start; at stop the table is emptied before the page pool
+// goes, so that no entry keeps a pointer into its freed pages.
+void MapFilesUnitStart(Engine& e);
+void MapFilesUnitStop(Engine& e);
 
 }  // namespace mapengine

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"
 
 namespace mapengine {
@@ -160,10 +161,7 @@ ShortStr entryOf(const std::vector<ShortStr>& t, int n) {
 
 }  // namespace
 
-NameTableSet& nameTableSet() {
-  static NameTableSet t;
-  return t;
-}
+NameTableSet& nameTableSet() { return engine().nameTables(); }
 
 std::span<const uint8_t> NameTableResource(std::string_view name) {
   const Resources& r = resources();

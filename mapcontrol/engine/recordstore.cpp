@@ -30,6 +30,16 @@ void RecordStore::ResetRecordStore() {
   CurValueList = nullptr;
 }
 
+void RecordStore::reset() {
+  ResetRecordStore();
+  RecordStoreFull = false;
+  CurFeatureCode = 0;
+  RouteNames = {};
+  RouteNameCount = 0;
+  onSeparator = nullptr;
+  onNameReference = nullptr;
+}
+
 void RecordStore::restoreIds(const IdTable& t) {
   blocks_ = t.blocks;
   RecordBlockCount = t.blockCount;

@@ -32,6 +32,8 @@ class RecordStore {
   explicit RecordStore(EmsPool& pool) : pool_(pool) {}
 
   void ResetRecordStore();
+  // Back to the state of a new engine: the id table, the loader state and the hooks.
+  void reset();
   void* AllocRecord(int32_t id, int32_t size);  // nullptr for ids outside 1..kMaxId
   void* RecordById(int32_t id) const;
   ShortStr RecordText(int32_t id) const;  // at most 80 characters

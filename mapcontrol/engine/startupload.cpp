@@ -1,5 +1,6 @@
 #include "mapcontrol/engine/startupload.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -19,10 +20,7 @@
 namespace mapengine {
 namespace {
 
-std::map<std::string, std::vector<uint8_t>>& resourceCache() {
-  static std::map<std::string, std::vector<uint8_t>> cache;
-  return cache;
-}
+std::map<std::string, std::vector<uint8_t>>& resourceCache() { return startupState().resources; }
 
 // Frees the pages of the map files that a repeated start-up load drops. Files under tags above 1
 // go by tag; the base map of the first load holds tag 1, which only EmsFreeAll releases, and that
@@ -61,10 +59,7 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-StartupState& startupState() {
-  static StartupState s;
-  return s;
-}
+StartupState& startupState() { return engine().startup(); }
 
 std::span<const uint8_t> MapResource(std::string_view type) {
   std::string dir = startupState().ResourceDir;
@@ -84,7 +79,8 @@ std::span<const uint8_t> MapResource(std::string_view type) {
 void InitViewDefaults() {
   Engine& e = engine();
   TViewRec& v = CurView();
-  if (v.Aspect == 0) v.Aspect = 1.0;
+  // Any aspect that is not a finite positive number would make every scale of the view useless.
+  if (!(std::isfinite(v.Aspect) && v.Aspect > 0)) v.Aspect = 1.0;
   e.EngineError = false;
   v.Left = 0;
   v.Bottom = 0;
@@ -101,7 +97,7 @@ void InitViewDefaults() {
   }
 }
 
-void StartupLoad() {
+platform::Status StartupLoad() {
   Engine& e = engine();
   ConfigState& config = configState();
   // The configuration file is the user's own, in the per-user configuration folder; the data
@@ -123,14 +119,24 @@ void StartupLoad() {
   loader.resources = [](std::string_view type) { return MapResource(type); };
   loader.featureClass = [](uint8_t code) { return featureClasses().FeatureClass[code]; };
   e.IoError = false;
+  MapFiles& files = mapFiles();
+  files.BeginBaseMap();
   loader.LoadNamedMapFile(1, "VEXEL.ZIP");
-  if (mapFiles().count() == 1) mapFiles().SelectMapFile(1);
+  files.EndBaseMap();
+  platform::Status base;
+  if (files.count() == 1) {
+    files.SelectMapFile(1);
+  } else {
+    base = platform::Status::failure("the base map VEXEL.ZIP did not load: " + loader.LoadFailure);
+    TraceLine(base.message());
+  }
 
   const std::string dir = engine().DataDir;
   StartupState& s = startupState();
   if (const std::string city = dir + "Autoload.cty"; fileExists(city) && s.loadCityFile) s.loadCityFile(city);
   if (const std::string streets = dir + "Autoload.str"; fileExists(streets) && s.loadStreetFile)
     s.loadStreetFile(streets);
+  return base;
 }
 
 }  // namespace mapengine

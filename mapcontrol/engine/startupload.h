@@ -4,9 +4,13 @@
 // autoload files).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
 
 namespace mapengine {
 
@@ -18,6 +22,8 @@ struct StartupState {
   // map object's user street reader). Unset readers skip their file.
   std::function<void(const std::string& path)> loadCityFile;
   std::function<void(const std::string& path)> loadStreetFile;
+  // The resource archives read by the current start-up load, by path.
+  std::map<std::string, std::vector<uint8_t>> resources;
 };
 
 StartupState& startupState();
@@ -30,7 +36,8 @@ std::span<const uint8_t> MapResource(std::string_view type);
 
 // Called by the map control's constructor.
 void InitViewDefaults();
-// Called by the map control's initial load.
-void StartupLoad();
+// Called by the map control's initial load. The map stays usable without a base map; the result
+// says why the base map did not load, for the host to show or trace.
+platform::Status StartupLoad();
 
 }  // namespace mapengine

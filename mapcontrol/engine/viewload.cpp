@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
-#include <unordered_set>
 
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
@@ -40,16 +40,6 @@ struct Rect {
 
 bool meets(const Rect& a, const Rect& b) { return a.x2 >= b.x1 && b.x2 >= a.x1 && a.y2 >= b.y1 && b.y2 >= a.y1; }
 
-std::unordered_set<std::string>& missing() {
-  static std::unordered_set<std::string> m;
-  return m;
-}
-
-std::string& missingKeyPaths() {
-  static std::string s;
-  return s;
-}
-
 std::string withSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
   return s;
@@ -62,32 +52,65 @@ bool endsWith(const ShortStr& s, std::string_view tail) {
 
 double topScale() { return ScaleForMiles(0.0001); }
 
-// Loads one member of an archive in `folder` unless it is registered or was missing before.
-void loadMember(const std::string& folder, std::string_view archive, const ShortStr& member) {
+// One view load. Every walk is bounded by the grid, by kTileListMax tiles, and by the table of
+// map files: once it is full, nothing more is walked in this pass.
+struct Pass {
+  double scale = 0;
+  Rect view{};
+  bool full = false;
+};
+
+bool tableFull(Pass& pass) {
+  if (mapFiles().count() >= MapFiles::kMaxFiles) pass.full = true;
+  return pass.full;
+}
+
+// False when the archive is missing, found now or remembered from before: none of its members
+// is then tried.
+bool archivePresent(const std::string& folder, std::string_view archive) {
+  ViewLoadState& st = viewLoadState();
+  std::string path = folder;
+  path += archive;
+  if (st.missing.count(path)) {
+    ++st.missesSkipped;
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return true;
+  st.missing.insert(std::move(path));
+  return false;
+}
+
+// Loads one member of an archive in `folder` unless it is registered or was missing before;
+// false once the table of map files is full.
+bool loadMember(Pass& pass, const std::string& folder, std::string_view archive, const ShortStr& member) {
+  if (tableFull(pass)) return false;
   MapFiles& files = mapFiles();
-  if (files.FindMapFile(member.view())) return;
+  if (files.FindMapFile(member.view())) return true;
   ViewLoadState& st = viewLoadState();
   std::string key = folder;
   key += archive;
   key += '|';
   key += member.view();
-  if (missing().count(key)) {
+  if (st.missing.count(key)) {
     ++st.missesSkipped;
-    return;
+    return true;
   }
   Engine& e = engine();
-  engine().DataDir = folder;
+  e.DataDir = folder;
   e.IoError = false;
   VjkLoader& loader = vjkLoader();
   ++st.loadAttempts;
   loader.LoadMapFile(9, archive, member.view());
-  if (loader.MapLoadError == MleNotOpened) missing().insert(std::move(key));
+  if (loader.MapLoadError == MleNotOpened) st.missing.insert(std::move(key));
+  return !tableFull(pass);
 }
 
 void unloadLeft(double scale) {
   MapFiles& files = mapFiles();
   bool any = false;
-  for (int i = 2; i <= files.count(); ++i) {
+  // The base map of the start-up load stays; any other entry 1 goes like the rest.
+  for (int i = files.BaseMapProtected() ? 2 : 1; i <= files.count(); ++i) {
     TMapFileRec& f = files.entry(i);
     files.MapFileZoomWindow(f.name, f.windowStart, f.windowEnd);
     if (f.flags & MfLocked) continue;
@@ -103,14 +126,57 @@ void unloadLeft(double scale) {
   }
 }
 
-void loadStreetTiles(double scale, const Rect& view) {
+// The street tiles of one state: the Y cells of the view inside the state's box (its archive
+// holds no others), at most kTileListMax cells; each cell's quarters that meet the view, then its
+// main member.
+bool loadStateCells(Pass& pass, const std::string& folder, std::string_view box, const Rect& stateBox) {
+  const std::string fips(box.substr(0, 2));
+  const std::string archive = fips + viewLoadState().DataFileExt.str();
+  if (tableFull(pass)) return false;
+  if (!archivePresent(folder, archive)) return true;
+  const Rect& view = pass.view;
+  const Rect w{std::max(view.x1, stateBox.x1), std::max(view.y1, stateBox.y1), std::min(view.x2, stateBox.x2),
+               std::min(view.y2, stateBox.y2)};
+  const int64_t c0 = (int64_t(w.x1) + kGridOriginX) / kCellY;
+  const int64_t r0 = int64_t(w.y1) / kCellY;
+  size_t cells = 0;
+  for (int64_t c = std::max<int64_t>(c0, 0); c <= 1295 && c * kCellY - kGridOriginX < w.x2; ++c) {
+    for (int64_t r = std::max<int64_t>(r0, 0); r <= 1295 && r * kCellY < w.y2; ++r) {
+      if (++cells > kTileListMax) return true;
+      const ShortStr tile = TileCodeOf('Y', int32_t(c), int32_t(r));
+      const int32_t west = int32_t(c * kCellY - kGridOriginX), south = int32_t(r * kCellY);
+      const int32_t half = kCellY / 2;
+      const Rect quarters[4] = {{west, south, west + half, south + half},
+                                {west + half, south, west + kCellY, south + half},
+                                {west, south + half, west + half, south + kCellY},
+                                {west + half, south + half, west + kCellY, south + kCellY}};
+      for (int q = 0; q < 4; ++q) {
+        if (!meets(quarters[q], view)) continue;
+        ShortStr m = tile;
+        m += char('1' + q);
+        m += fips;
+        if (!loadMember(pass, folder, archive, m)) return false;
+      }
+      ShortStr main = tile;
+      main += '0';
+      main += fips;
+      if (!loadMember(pass, folder, archive, main)) return false;
+    }
+  }
+  return true;
+}
+
+void loadStreetTiles(Pass& pass) {
   const MapSettings& s = mapSettings();
   if (s.Path_states.empty()) return;
   const std::string folder = withSlash(s.Path_states);
   const std::string ext = viewLoadState().DataFileExt.str();
-  if (scale > ScaleForMiles(16)) {
+  const double scale = pass.scale;
+  const Rect& view = pass.view;
+  if (tableFull(pass)) return;
+  if (scale > ScaleForMiles(16) && archivePresent(folder, "02" + ext)) {
     for (const ShortStr& t : ListTiles('Z', kCellZ, false, view.x1, view.y1, view.x2, view.y2))
-      loadMember(folder, "02" + ext, t);
+      if (!loadMember(pass, folder, "02" + ext, t)) return;
   }
   const double detail = mapFiles().StreetDetailScale;
   if (!(scale > ScaleForMiles(2) && scale >= detail)) return;
@@ -119,55 +185,41 @@ void loadStreetTiles(double scale, const Rect& view) {
     const int fips = (box[0] - '0') * 10 + (box[1] - '0');
     Rect b{};
     if (!StateBox(fips, b.x1, b.y1, b.x2, b.y2) || !meets(b, view)) continue;
-    const std::string archive = std::string(box.substr(0, 2)) + ext;
-    const int64_t c0 = (int64_t(view.x1) + kGridOriginX) / kCellY;
-    const int64_t r0 = int64_t(view.y1) / kCellY;
-    for (int64_t c = std::max<int64_t>(c0, 0); c <= 1295 && c * kCellY - kGridOriginX < view.x2; ++c) {
-      for (int64_t r = std::max<int64_t>(r0, 0); r <= 1295 && r * kCellY < view.y2; ++r) {
-        const ShortStr tile = TileCodeOf('Y', int32_t(c), int32_t(r));
-        const int32_t west = int32_t(c * kCellY - kGridOriginX), south = int32_t(r * kCellY);
-        const int32_t half = kCellY / 2;
-        const Rect quarters[4] = {{west, south, west + half, south + half},
-                                  {west + half, south, west + kCellY, south + half},
-                                  {west, south + half, west + half, south + kCellY},
-                                  {west + half, south + half, west + kCellY, south + kCellY}};
-        for (int q = 0; q < 4; ++q) {
-          if (!meets(quarters[q], view)) continue;
-          ShortStr m = tile;
-          m += char('1' + q);
-          m += box.substr(0, 2);
-          loadMember(folder, archive, m);
-        }
-        ShortStr main = tile;
-        main += '0';
-        main += box.substr(0, 2);
-        loadMember(folder, archive, main);
-      }
-    }
+    if (!loadStateCells(pass, folder, box, b)) return;
   }
 }
 
-void loadLayers(double scale, const Rect& view) {
+void loadLayers(Pass& pass) {
   const MapSettings& s = mapSettings();
   MapFiles& files = mapFiles();
+  const double scale = pass.scale;
+  const Rect& view = pass.view;
   auto window = [&](std::string_view name, double& start, double& end) {
     start = 0;
     end = std::numeric_limits<double>::max();
     files.MapFileZoomWindow(ShortStr(name), start, end);
   };
+  // Loads every tile of a list as the member tile + suffix of an archive; false once the table
+  // is full.
+  auto loadList = [&](const std::string& folder, std::string_view archive, const std::vector<ShortStr>& tiles,
+                      std::string_view suffix) {
+    if (tableFull(pass)) return false;
+    if (!archivePresent(folder, archive)) return true;
+    for (const ShortStr& t : tiles)
+      if (!loadMember(pass, folder, archive, t + suffix)) return false;
+    return true;
+  };
   double start, end;
   if (!s.Path_data1.empty()) {
     const std::string folder = withSlash(s.Path_data1);
     window("Q00", start, end);
-    if (scale >= start) {
-      for (ShortStr t : ListTiles('Q', kCellQ, false, view.x1, view.y1, view.x2, view.y2))
-        loadMember(folder, "MXtra.zpx", t + "00");
-    }
+    if (scale >= start &&
+        !loadList(folder, "MXtra.zpx", ListTiles('Q', kCellQ, false, view.x1, view.y1, view.x2, view.y2), "00"))
+      return;
     window("G99", start, end);
-    if (files.layers.highways && scale >= start && scale < end) {
-      for (const ShortStr& t : ListTiles('G', kCellG, true, view.x1, view.y1, view.x2, view.y2))
-        loadMember(folder, "mrte.zpx", t);
-    }
+    if (files.layers.highways && scale >= start && scale < end &&
+        !loadList(folder, "mrte.zpx", ListTiles('G', kCellG, true, view.x1, view.y1, view.x2, view.y2), ""))
+      return;
     const double base = files.StreetDetailScale / viewLoadState().LayerDivisor;
     if (scale >= base / 4) {
       const auto tiles = ListTiles('M', kCellM, false, view.x1, view.y1, view.x2, view.y2);
@@ -185,26 +237,22 @@ void loadLayers(double scale, const Rect& view) {
       for (const Layer& l : layers) {
         window(std::string("M") + l.digits, start, end);
         if (!l.on || scale < start || (l.bounded && scale >= end)) continue;
-        for (ShortStr t : tiles) loadMember(folder, l.archive, t + l.digits);
+        if (!loadList(folder, l.archive, tiles, l.digits)) return;
       }
     }
   }
   if (!s.Path_data2.empty()) {
     window("M96", start, end);
     if (files.layers.landmarks && scale >= start && scale >= files.StreetDetailScale) {
-      const std::string folder = withSlash(s.Path_data2);
-      for (ShortStr t : ListTiles('U', kCellU, false, view.x1, view.y1, view.x2, view.y2))
-        loadMember(folder, "Mland.zpx", t + "96");
+      loadList(withSlash(s.Path_data2), "Mland.zpx", ListTiles('U', kCellU, false, view.x1, view.y1, view.x2, view.y2),
+               "96");
     }
   }
 }
 
 }  // namespace
 
-ViewLoadState& viewLoadState() {
-  static ViewLoadState s;
-  return s;
-}
+ViewLoadState& viewLoadState() { return engine().viewLoad(); }
 
 ShortStr TileCodeOf(char letter, int32_t column, int32_t row) {
   ShortStr s;
@@ -267,7 +315,7 @@ void InstallZoomWindows() {
   };
 }
 
-void ForgetMissingTiles() { missing().clear(); }
+void ForgetMissingTiles() { viewLoadState().missing.clear(); }
 
 void LoadViewData(double scale) {
   ViewLoadState& st = viewLoadState();
@@ -280,13 +328,15 @@ void LoadViewData(double scale) {
   // Misses are remembered for the data paths they were found under.
   const MapSettings& s = mapSettings();
   const std::string paths = s.Path_states + '\n' + s.Path_data1 + '\n' + s.Path_data2 + '\n' + st.DataFileExt.str();
-  if (paths != missingKeyPaths()) {
-    missing().clear();
-    missingKeyPaths() = paths;
+  if (paths != st.missingPaths) {
+    st.missing.clear();
+    st.missingPaths = paths;
   }
 
+  // A view whose scale or aspect is not a finite positive number cannot be recomputed; the walks
+  // below stay bounded whatever rectangle it holds.
   TViewRec& v = CurView();
-  if (std::isfinite(v.ScaleX) && v.ScaleX > 0 && v.Aspect > 0) {
+  if (std::isfinite(v.ScaleX) && v.ScaleX > 0 && std::isfinite(v.Aspect) && v.Aspect > 0) {
     v.ScaleY = v.ScaleX / v.Aspect;
     int32_t w = 0, h = 0;
     if (truncToInt32(v.DrawWidth / v.ScaleX + 0.5, &w) && truncToInt32(v.DrawHeight / v.ScaleY + 0.5, &h) &&
@@ -305,10 +355,11 @@ void LoadViewData(double scale) {
   if (std::isfinite(scale)) {
     unloadLeft(scale);
     files.StreetDetailScale = ScaleForMiles(2);
-    Rect view{};
-    files.ViewTestRect(view.x1, view.y1, view.x2, view.y2);
-    loadStreetTiles(scale, view);
-    loadLayers(scale, view);
+    Pass pass;
+    pass.scale = scale;
+    files.ViewTestRect(pass.view.x1, pass.view.y1, pass.view.x2, pass.view.y2);
+    loadStreetTiles(pass);
+    loadLayers(pass);
   } else {
     NoteError();
   }

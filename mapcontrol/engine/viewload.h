@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "mapcontrol/engine/real6.h"
@@ -24,6 +25,8 @@ inline constexpr int32_t kCellG = 30000;     // highway network (rows shifted)
 inline constexpr int32_t kCellQ = 312500;    // extra layer
 inline constexpr int32_t kCellM = 78125;     // thematic layers
 inline constexpr int32_t kCellU = 12480;     // landmarks
+// Tiles one list (or one state's street walk) holds at most; the rest wait for a closer view.
+inline constexpr size_t kTileListMax = 100;
 
 struct ViewLoadState {
   int16_t LayerDivisor = 12;
@@ -34,7 +37,12 @@ struct ViewLoadState {
   std::function<void()> flushLabelQueues;
   // Counters for tests and the diagnostics dialog.
   int32_t loadAttempts = 0;  // LoadMapFile calls made
-  int32_t missesSkipped = 0; // loads not tried because the member was missing before
+  int32_t missesSkipped = 0; // loads not tried because the member or its archive was missing before
+  // Archives ("folder/archive") and members ("folder/archive|member") found missing, and the data
+  // paths they were found under: they are tried again when the paths change or at the next
+  // start-up load.
+  std::unordered_set<std::string> missing;
+  std::string missingPaths;
 };
 
 ViewLoadState& viewLoadState();
@@ -43,7 +51,7 @@ ViewLoadState& viewLoadState();
 ShortStr TileCodeOf(char letter, int32_t column, int32_t row);
 // The tiles of a grid that meet a rectangle, at most `max` (further tiles are not listed).
 std::vector<ShortStr> ListTiles(char letter, int32_t size, bool shiftedRows, int32_t x1, int32_t y1, int32_t x2,
-                                int32_t y2, size_t max = 100);
+                                int32_t y2, size_t max = kTileListMax);
 
 void LoadViewData(double scale);
 // Installs the zoom windows of the map file names into the table of map files.

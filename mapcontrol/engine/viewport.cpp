@@ -72,6 +72,17 @@ void ViewHook() {}
 
 void SetRegionBounds() { vs().RegionBounds = {-2734375, -750000, 15625, 1328125}; }
 
+bool SetViewAspect(double aspect) {
+  if (!(std::isfinite(aspect) && aspect > 0)) {
+    NoteError();
+    return false;
+  }
+  TViewRec& v = CurView();
+  v.Aspect = aspect;
+  v.ScaleY = v.ScaleX / aspect;
+  return true;
+}
+
 void ViewSetScale(double s) {
   TViewRec& v = CurView();
   s = std::min(s, ScaleForMiles(0.025));  // never less than 0.025 miles per inch

@@ -58,6 +58,10 @@ void StoredToPrevView();
 void ViewCopySlot(int dst, int src);
 void ViewHook();
 
+// The aspect (ScaleX / ScaleY) as the host or the configuration sets it: refused (false, the view
+// unchanged, counted with NoteError) unless it is a finite positive number; else ScaleY follows.
+bool SetViewAspect(double aspect);
+
 // View operations.
 void SetRegionBounds();
 void ViewSetScale(double s);

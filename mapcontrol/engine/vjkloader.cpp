@@ -1,6 +1,7 @@
 #include "mapcontrol/engine/vjkloader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -27,15 +28,53 @@ int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)
 }  // namespace
 
 VjkLoader::VjkLoader(Engine& engine, MapFiles& files)
-    : engine_(engine), files_(files), reader_(cache_), buffer_(new uint8_t[kBufferSize]) {
+    : engine_(engine), files_(files), reader_(cache_, false), buffer_(new uint8_t[kBufferSize]) {
   collectLabels_ = true;
 }
 
 VjkLoader::~VjkLoader() { closeSource(); }
 
-VjkLoader& vjkLoader() {
-  static VjkLoader loader(engine(), mapFiles());
-  return loader;
+void VjkLoader::reset() {
+  closeSource();
+  cache_.clear();
+  MapLoadError = 0;
+  LoadFailure.clear();
+  RouteLabelsOn = true;
+  resources = nullptr;
+  featureClass = nullptr;
+  bufPos_ = bufLen_ = 0;
+  remaining_ = 0;
+  version_ = 131;
+  base_ = {};
+  nameBase_ = 0;
+  blockTag_ = {};
+  scaled_ = false;
+  haveExtent_ = false;
+  extent_ = {};
+  collectLabels_ = true;
+  pendingRoute_ = false;
+  code29_ = false;
+  style_ = 1;
+  std::vector<RouteLabel>().swap(routeLabels_);
+  std::vector<uint8_t>().swap(steps_);
+}
+
+VjkLoader& vjkLoader() { return engine().loader(); }
+
+void FreeArchiveIndexes() { vjkLoader().indexCache().clear(); }
+
+void GrowStart(Engine& e) {
+  TraceLine("I.g");
+  e.loader().archiveReader().allocate();
+  e.loader().indexCache().clear();
+}
+
+void GrowStop(Engine& e) {
+  VjkLoader& l = e.loader();
+  l.archiveReader().close();
+  l.archiveReader().release();
+  FreeArchiveIndexes();
+  TraceLine("f.g");
 }
 
 void VjkLoader::closeSource() {
@@ -350,12 +389,13 @@ bool VjkLoader::polylineRecord(uint8_t op) {
     return true;
   }
   const int bytes = n * pair;
+  // The pairs are read before the record is made: a stream that ends inside them leaves no
+  // half-filled record (a zeroed one would read as a point at 0, 0).
+  steps_.resize(size_t(bytes));
+  if (!read(steps_.data(), size_t(bytes))) return true;
   TPolylineHeader* rec = r.NewPolylineRecord(bytes);
-  if (!rec) {
-    skip(size_t(bytes));
-    return false;
-  }
-  if (!read(rec->steps(), size_t(bytes))) return true;
+  if (!rec) return false;
+  if (bytes) std::memcpy(rec->steps(), steps_.data(), size_t(bytes));
   rec->type = uint8_t(kind + (scaled_ ? RkScaledFlag : 0));
   rec->feature = r.CurFeatureCode;
   rec->count = n;
@@ -551,6 +591,7 @@ void VjkLoader::runOpcodes() {
     if (!readU8(op)) break;
     if (!handle(op)) {
       MapLoadError = MlePoolFull;
+      LoadFailure = "the page pool has no room for record " + std::to_string(engine_.records.RecordLastId + 1);
       break;
     }
   }
@@ -572,7 +613,14 @@ void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_v
   std::string& dataDir = engine_.DataDir;
   if (!dataDir.empty() && dataDir.back() != '/' && dataDir.back() != ':') dataDir += '/';
   MapLoadError = 0;
+  LoadFailure.clear();
   if (files_.count() >= MapFiles::kMaxFiles) return;
+  if (!engine_.started()) {
+    MapLoadError = MleNotOpened;
+    LoadFailure = "the map engine is not started";
+    engine_.IoError = true;
+    return;
+  }
   const bool member = mode & MlArchiveMember;
   const bool reload = mode & MlReload;
   std::string registered = member ? memberName : fileName;
@@ -590,6 +638,7 @@ void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_v
       viaReader_ = true;
       remaining_ = uint64_t(reader_.member().uncompressedSize);
     } else {
+      LoadFailure = reader_.status().message();
       engine_.IoError = true;
       engine_.EngineError = true;
     }
@@ -600,15 +649,19 @@ void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_v
       viaReader_ = true;
       remaining_ = uint64_t(reader_.member().uncompressedSize);
     } else {
+      LoadFailure = fileName + ": " + reader_.status().message();
       engine_.IoError = true;
       engine_.EngineError = true;
     }
   } else {
     const std::filesystem::path path(dataDir + fileName);
     file_ = std::fopen(path.c_str(), "rb");
+    const int openError = file_ ? 0 : errno;
     std::error_code ec;
     const auto size = file_ ? std::filesystem::file_size(path, ec) : 0;
     if (!file_ || ec) {
+      LoadFailure = "cannot open the map file " + path.string() + ": " +
+                    (file_ ? ec.message() : std::string(std::strerror(openError)));
       engine_.IoError = true;
     } else {
       remaining_ = size;
@@ -672,6 +725,7 @@ void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_v
   }
   closeSource();
   if (damaged) {
+    LoadFailure = reader_.status().message();
     files_.RemoveFailedMapFile(index);
     MapLoadError = MleNotOpened;
     engine_.IoError = true;

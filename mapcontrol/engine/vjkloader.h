@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,10 +46,16 @@ class VjkLoader {
   VjkLoader(Engine& engine, MapFiles& files);
   ~VjkLoader();
 
+  // Back to the state of a new engine: no open source, no cached archive index, no hooks, the
+  // switches and the loader state that survives loads at their first values.
+  void reset();
+
   void LoadMapFile(int mode, std::string_view fileName, std::string_view memberName);
   void LoadNamedMapFile(int mode, std::string_view name);
 
   int16_t MapLoadError = 0;
+  // Why the last load failed (MapLoadError 7 or 2), in plain words; empty after a good load.
+  std::string LoadFailure;
   bool RouteLabelsOn = true;
   // The version of the last stream's header (131 when it names none).
   int32_t lastVersion() const { return version_; }
@@ -60,6 +67,7 @@ class VjkLoader {
   std::function<uint8_t(uint8_t code)> featureClass;
 
   ArchiveIndexCache& indexCache() { return cache_; }
+  ArchiveReader& archiveReader() { return reader_; }
 
  private:
   struct Point {
@@ -122,9 +130,19 @@ class VjkLoader {
   bool code29_ = false;  // survives loads
   uint8_t style_ = 1;    // survives loads
   std::vector<RouteLabel> routeLabels_;
+  std::vector<uint8_t> steps_;  // a polyline's point pairs, read whole before its record is made
 };
 
 // The loader of the engine of this process.
 VjkLoader& vjkLoader();
+
+// Frees every cached archive index (at the archive unit's stop, and for a control that wants
+// archives replaced on disk read afresh).
+void FreeArchiveIndexes();
+
+// Unit "Grow" (the archive reader): allocates the reader's block buffers and decoder work area and
+// empties the archive index cache at start; frees them and every cached index at stop.
+void GrowStart(Engine& e);
+void GrowStop(Engine& e);
 
 }  // namespace mapengine

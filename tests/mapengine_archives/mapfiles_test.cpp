@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../mapengine_core/unittrace.h"
 #include "enginefixture.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/vjkwriter.h"
@@ -75,12 +76,60 @@ TEST_F(MapFilesTest, SelectingSwitchesRecordsAndUnloadingFreesPages) {
   EXPECT_EQ(files().FindMapFile("B.VJK"), 2);
   files().SelectMapFile(2);
   EXPECT_EQ(rec.RecordText(2).str(), "second");
-  // Entry 1 stays, and with tag 1 nothing of it is freed.
-  ASSERT_EQ(files().entry(1).tag, 1);
+  // Entry 1 was registered by no start-up load: it is a file like the others, and no file but the
+  // start-up base map holds tag 1, which only the whole pool's release frees.
+  EXPECT_FALSE(files().BaseMapProtected());
+  const int tagBase = files().entry(1).tag;
+  EXPECT_GT(tagBase, 1);
   files().UnloadMapFile(1);
-  EXPECT_EQ(files().FindMapFile("BASE.VJK"), 1);
+  EXPECT_EQ(files().FindMapFile("BASE.VJK"), 0);
+  EXPECT_EQ(pool.EmsCountTagPages(tagBase), 0);
+  EXPECT_EQ(files().FindMapFile("B.VJK"), 1);
+}
+
+TEST_F(MapFilesTest, TheStartUpBaseMapStaysAndKeepsTagOne) {
+  mapengine::VjkWriter w;
+  w.text("base");
+  testdata::writeFile(dir / "BASE.VJK", w.bytes());
+  files().BeginBaseMap();
+  loader().LoadMapFile(1, "BASE.VJK", "");
+  files().EndBaseMap();
+  ASSERT_EQ(files().count(), 1);
+  EXPECT_TRUE(files().BaseMapProtected());
+  EXPECT_EQ(files().entry(1).tag, 1);
+  loadPlain("A.VJK", w.bytes());
+  files().UnloadMapFile(1);
+  files().MarkMapFileUnload(1);
+  files().CompactMapFiles();
+  ASSERT_EQ(files().FindMapFile("BASE.VJK"), 1);
   files().SelectMapFile(1);
-  EXPECT_EQ(rec.RecordText(1).str(), "base");
+  EXPECT_EQ(mapengine::engine().records.RecordText(1).str(), "base");
+  EXPECT_GT(mapengine::engine().pool.EmsCountTagPages(1), 0);
+  // A load that is no start-up load registers no protected base map, even into an empty table.
+  files().clear();
+  EXPECT_FALSE(files().BaseMapProtected());
+  loadPlain("C.VJK", w.bytes());
+  EXPECT_FALSE(files().BaseMapProtected());
+  EXPECT_GT(files().entry(1).tag, 1);
+}
+
+TEST_F(MapFilesTest, SelectingAFileMakesItsTagCurrent) {
+  mapengine::VjkWriter w;
+  w.text("text");
+  loadPlain("A.VJK", w.bytes());
+  loadPlain("B.VJK", w.bytes());
+  auto& pool = mapengine::engine().pool;
+  const int tagA = files().entry(1).tag, tagB = files().entry(2).tag;
+  ASSERT_EQ(pool.CurrentTag, tagB);
+  files().SelectMapFile(1);
+  EXPECT_EQ(pool.CurrentTag, tagA);
+  // A record made while A is selected goes with A's pages, so unloading B leaves it intact.
+  auto* rec = mapengine::engine().records.NewTextRecord("added to A");
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(pool.slot(pool.EmsPageOf(rec)).tag, tagA);
+  files().UnloadMapFile(2);
+  files().SelectMapFile(1);
+  EXPECT_EQ(mapengine::engine().records.RecordText(2).str(), "added to A");
 }
 
 TEST_F(MapFilesTest, ExtentsAndTheViewTestRectangle) {
@@ -150,4 +199,13 @@ TEST_F(MapFilesTest, ShownByScaleAndLayerSwitch) {
   files().layers.counties = false;
   EXPECT_FALSE(files().SelectMapFileByName("M1293"));
   files().layers = {};
+}
+
+// The same units in the same order in this program as in every other that links the engine.
+TEST(EngineUnits, ThisProgramHasTheUnitsOfTheTableInOrder) {
+  auto& e = mapengine::engine();
+  e.stop();
+  const auto path = testdata::scratchDir("units") / "trace.txt";
+  EXPECT_EQ(unittrace::traceOfOneStartAndStop(e, path), unittrace::kExpectedTrace);
+  EXPECT_EQ(e.unitNames(), unittrace::kExpectedUnits);
 }

@@ -25,7 +25,104 @@ std::string join(const std::vector<std::string>& lines) {
 
 class VjkLoad : public EngineFixture {};
 
-TEST_F(VjkLoad, EveryOpcodeFamilyMakesTheRecordsTheWriterExpects) {
+// Every opcode family, assembled byte by byte from the stream format, and the records a load must
+// make, written by hand from the format (not from the project's writer, which could share a
+// misreading with the loader).
+TEST_F(VjkLoad, EveryOpcodeFamilyMakesTheRecordsOfTheFormat) {
+  const std::vector<uint8_t> stream = {
+      0x00, 0x00, 0xC8, 0x00,                                // marker 0, version 200
+      0x03, 0xE8, 0x03, 0x00, 0xB8, 0x0B, 0x00,              // extent: xa 1000 -> -1000, xb 3000 -> -3000
+      0xF4, 0x01, 0x00, 0x84, 0x03, 0x00,                    //   ya 500, yb 900; base (-1000, 500)
+      0x04, 0x2A,                                            // feature code 42
+      0x05, 0x03, 'O', 'A', 'K',                             // #1 text
+      0x06, 0x01, 0x00, 0x00, 0x00,                          // #2 name reference, name base 0 + 1
+      0x0A, 0x01, 0x00,                                      // #3 name reference, 16-bit
+      0x19, 0x0A, 0x00, 0xEC, 0xFF,                          // #4 point 25: relative (+10, -20)
+      0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,        //   data
+      0x39, 0x64, 0x00, 0x96, 0x00, 0x03,                    // #5 point 57: addresses 100..150, flags 3
+      0x88, 0x13, 0x00, 0x58, 0x1B, 0x00,                    //   absolute (5000 -> -5000, 7000)
+      0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00, 0x11,        //   data
+      0xF9, 0xC8, 0x00, 0x89, 0x05,                          // #6 point 249: 200, end 200 + 137 - 127
+      0xFB, 0xFF, 0x06, 0x00,                                //   relative (-5, +6)
+      0, 0, 0, 0, 0, 0, 0, 0,                                //   data
+      0x99, 0x40, 0x42, 0x0F, 0x00, 0xD0, 0x43, 0x0F, 0x00,  // #7 point 153: 1000000..1000400
+      0x81, 0x64, 0x00, 0x00, 0xCE, 0xFF, 0xFF,              //   flags 0x81; absolute (100 -> -100, -50)
+      0x01, 0, 0, 0, 0, 0, 0, 0x02,                          //   data
+      0x1B, 0x00, 0x00, 0x00, 0x00, 0x84, 0x7C,              // #8 segment 27: base point, +5, -3
+      0x7B, 0x0A, 0x00, 0x14, 0x00, 0x01,                    // #9 segment 123: 10..20, flags 1
+      0xD2, 0x04, 0x00, 0xE1, 0x10, 0x00, 0x00, 0xFF,        //   absolute (-1234, 4321), -127, +128
+      0x1A, 0x01, 0x00, 0x02, 0x00, 0xD4, 0xFE, 0x11, 0x00,  // #10 short segment 26: (+1, +2), -300, 17
+      0xDA, 0xFB, 0xFF, 0xFF, 0xFF, 0x05, 0x00, 0x00, 0x00,  // #11 short segment 218: -5..5
+      0x07, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00,              //   flags 7, absolute (-1, 2)
+      0xE8, 0x03, 0x18, 0xFC,                                //   1000, -1000
+      0x2C, 0x01, 0x00, 0x09, 0x00, 0x02,                    // #12 polyline kind 12: 1..9, flags 2
+      0x00, 0x00, 0x00, 0x00, 0x02, 0x00,                    //   base point, n = 2
+      0xA0, 0x86, 0x01, 0x00, 0xF9, 0xFF, 0xFF, 0xFF,        //   (100000, -7)
+      0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00,        //   (-1, 2)
+      0x4D, 0x0A, 0x00, 0x00, 0x14, 0x00, 0x00, 0x01, 0x00,  // #13 polyline kind 13: absolute (-10, 20)
+      0x18, 0xFC, 0xE7, 0x03,                                //   (-1000, 999)
+      0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // file header: scaled polylines on
+      0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0x2E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00,           // #14 polyline kind 14, scaled: n = 2
+      0x80, 0x7E, 0x7F, 0x7F,                                //   byte pairs as stored
+      0x2F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x7F, 0x7F,  // #15 polyline kind 15, scaled: the bias
+      0x00, 'M', 0x01, 0x02, 0x03, 0x04, 0x31, 0x32, 0x33, 0x34,  // block tag "1234"
+      0x07, 0x09, 0x0A, 0, 0, 0, 0x14, 0, 0, 0, 0x1E, 0, 0, 0,    // #16 box: style 9, 10, 20, 30, 40,
+      0x28, 0, 0, 0, 0x05, 0, 0, 0,                               //   count 5
+      0x07, 0x09, 0x0A, 0, 0, 0, 0x00, 0, 0, 0, 0x1E, 0, 0, 0,    // #17 a zero value: a separator
+      0x28, 0, 0, 0, 0x05, 0, 0, 0,
+      0x07, 0x09, 0x0A, 0, 0, 0, 0x14, 0, 0, 0, 0x1E, 0, 0, 0,    // count 0: nothing
+      0x28, 0, 0, 0, 0x00, 0, 0, 0,
+      0x08, 0x02, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xE0, 0x93, 0x04, 0x00,  // #18 values -2, 300000
+      0x09,                                                  // #19 separator
+      0x0B,                                                  // nothing
+      0x17, 0x60, 0xEA, 0x01, 0x00, 0x05, 'R', 'i', 'v', 'e', 'r',  // #20 label 23: base + (60000, 1)
+      0x54, 0xF4, 0x01, 0x00, 0x58, 0x02, 0x00,              // #21 place 84: (-500, 600)
+      0x39, 0x30, 0x00, 0xCF, 0x2B, 0xFF, 0xF9, 0xFF,        //   12345, -54321, -7
+      0x04, 'T', 'o', 'w', 'n',
+      0x57, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,        // label 87 without a name: nothing
+      0x58, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x04, 'L', 'a', 'k', 'e',  // #22 label 88: (-2, 3)
+      0x01,                                                  // end of stream
+      0x05, 0x01, 'X',                                       // never read
+  };
+  const std::vector<std::string> want = {
+      "#1 text \"OAK\"",
+      "#2 nameref text=1",
+      "#3 nameref text=1",
+      "#4 point code=42 x=-990 y=480 data=0102030405060708 addr=0 span=0 flags=0",
+      "#5 point code=42 x=-5000 y=7000 data=AABBCCDDEEFF0011 addr=100 span=50 flags=3",
+      "#6 point code=42 x=-1005 y=506 data=0000000000000000 addr=200 span=10 flags=5",
+      "#7 point code=42 x=-100 y=-50 data=0100000000000002 addr=1000000 span=400 flags=129",
+      "#8 segment2 code=42 x=-1000 y=500 dx=5 dy=-3",
+      "#9 segment1 code=42 x=-1234 y=4321 dx=-127 dy=128 addr=10 span=10 flags=1",
+      "#10 shortsegment code=42 x=-999 y=502 dx=-300 dy=17 addr=0 span=0 flags=0",
+      "#11 shortsegment code=42 x=-1 y=2 dx=1000 dy=-1000 addr=-5 span=10 flags=7",
+      "#12 polyline type=12 code=42 n=2 addr=1 span=8 flags=2 x=-1000 y=500 "
+      "steps=A0860100F9FFFFFFFFFFFFFF02000000",
+      "#13 polyline type=13 code=42 n=1 addr=0 span=0 flags=0 x=-10 y=20 steps=18FCE703",
+      "#14 polyline type=142 code=42 n=2 addr=0 span=0 flags=0 x=-1000 y=500 steps=807E7F7F",
+      "#15 polyline type=143 code=42 n=1 addr=0 span=0 flags=0 x=-1000 y=500 steps=7F7F",
+      "#16 box style=9 count=5 tag=31323334 v1=10 v2=20 v3=30 v4=40",
+      "#17 separator",
+      "#18 values n=2 -2 300000",
+      "#19 separator",
+      "#20 label code=42 labelcode=0 x=59000 y=501 \"River\"",
+      "#21 place code=42 x=-500 y=600 a=12345 b=-54321 c=-7 \"Town\"",
+      "#22 label code=42 labelcode=0 x=-2 y=3 \"Lake\"",
+  };
+  const int i = loadPlain("FAMILIES.VJK", stream);
+  ASSERT_NE(i, 0);
+  EXPECT_EQ(loader().MapLoadError, 0);
+  EXPECT_EQ(loader().lastVersion(), 200);
+  EXPECT_EQ(join(lines(i)), join(want));
+  const auto& e = files().entry(i);
+  EXPECT_EQ(e.extent, (std::array<int32_t, 4>{-3000, 500, -1000, 900}));
+  EXPECT_EQ(e.lastId, 22);
+}
+
+// The writer's streams load as the writer's own model of them says (a round trip over every
+// address and point encoding, plain and scaled).
+TEST_F(VjkLoad, TheWritersDemoStreamLoadsAsItsModelSays) {
   for (bool scaled : {false, true}) {
     SCOPED_TRACE(scaled ? "scaled" : "plain");
     const VjkWriter w = mapbuild::demoStream(scaled);

@@ -10,6 +10,7 @@
 
 #include "enginefixture.h"
 #include "fakemaphost.h"
+#include "unittrace.h"
 #include "mapcontrol/engine/textutil.h"
 #include "platform/core/files.h"
 
@@ -62,13 +63,8 @@ TEST_F(TraceTest, FirstLineCreatesTheFileAndLaterLinesAppendWithCrLf) {
 
 TEST_F(TraceTest, UnitMarkersFollowTheStartAndStopOrder) {
   eng().stop();
-  eng().DebugOn = true;
-  eng().start();
-  { [[maybe_unused]] void* p = eng().pool.EmsAlloc(10); }
-  eng().stop();
-  EXPECT_EQ(slurp(dir_ / "GEODREL40.TXT"),
-            "i.y\r\nI.em\r\nF.em pgs=-1\r\n"   // start: buffers, then the pool
-            "f.em\r\nF.em pgs=0\r\nf.y\r\n");  // stop: the pool (one page in use), then the buffers
+  EXPECT_EQ(unittrace::traceOfOneStartAndStop(eng(), dir_ / "GEODREL40.TXT"), unittrace::kExpectedTrace);
+  EXPECT_EQ(eng().unitNames(), unittrace::kExpectedUnits);
 }
 
 TEST_F(TraceTest, ALinkAtTheTracePathIsNotFollowed) {
@@ -154,13 +150,15 @@ TEST_F(EngineTest, ARestartBeginsFromTheInitialState) {
   eng().ErrorCount = 7;
   eng().coord.CoordMode = 2;
   eng().view.cur().ScaleX = 3;
+  eng().DataDir = "/data/";
   ASSERT_NE(eng().records.NewTextRecord("A"), nullptr);
   eng().stop();
   eng().start();
   EXPECT_FALSE(eng().EngineError);
   EXPECT_EQ(eng().ErrorCount, 0);
   EXPECT_EQ(eng().coord.CoordMode, 0);
-  EXPECT_EQ(eng().view.cur().ScaleX, 0);
+  EXPECT_EQ(eng().view.cur().ScaleX, 1);  // the neutral view of the start-up defaults
+  EXPECT_EQ(eng().DataDir, "");
   EXPECT_EQ(eng().records.RecordLastId, 0);
   EXPECT_EQ(eng().records.RecordById(1), nullptr);
 }

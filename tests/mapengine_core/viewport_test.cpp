@@ -72,7 +72,7 @@ TEST_F(ViewTest, FullViewWithoutASavedExtentShowsTheUsa) {
   EXPECT_EQ(v().Right, -60 * 15625);
   EXPECT_NEAR(centreY(v()), 37.5 * 15625, 1);
   EXPECT_NEAR(v().Top - v().Bottom, 700 / v().ScaleY, 1);  // the drawing's proportions
-  EXPECT_EQ(slot(VsPrevious).ScaleX, 0) << "the view before the fit is the previous view";
+  EXPECT_EQ(slot(VsPrevious).ScaleX, 1) << "the view before the fit (the engine's neutral view) is the previous view";
 }
 
 TEST_F(ViewTest, FullViewWithASavedExtent) {
@@ -201,6 +201,7 @@ TEST_F(ViewTest, ViewFitRectKeepsTheOriginWhenTheScaleIsAtItsLimit) {
 
 TEST_F(ViewTest, GotoPointAndCentreOnPixel) {
   slot(VsPrevious).Left = 99;
+  v().ScaleX = v().ScaleY = 0;
   ViewGotoPoint(-1000000, 500000);  // no scale yet: only the previous view is saved
   EXPECT_EQ(slot(VsPrevious), v());
   EXPECT_EQ(v().Left, 0);

@@ -43,8 +43,9 @@ TEST_F(StartupTest, BaseMapIsRegisteredWithItsExtentAndRecords) {
   const auto manifest = loadtest::readManifest(SYNTHETIC_DIR);
   const auto& base = manifest.at("VEXEL.VJK");
   InitViewDefaults();
-  StartupLoad();
+  EXPECT_TRUE(StartupLoad().ok());
   ASSERT_EQ(mapFiles().count(), 1);
+  EXPECT_TRUE(mapFiles().BaseMapProtected());
   const TMapFileRec& e = mapFiles().entry(1);
   EXPECT_EQ(e.name, "VEXEL.ZIP");
   EXPECT_EQ(e.extent, base.extent);
@@ -90,9 +91,13 @@ TEST_F(StartupTest, MissingBaseMapRegistersNothing) {
   startupState().loadCityFile = [&](const std::string&) { ++city; };
   startupState().loadStreetFile = [&](const std::string&) { ++streets; };
   InitViewDefaults();
-  StartupLoad();
+  const platform::Status st = StartupLoad();
   EXPECT_EQ(mapFiles().count(), 0);
   EXPECT_EQ(city + streets, 0);
+  // The reason reaches the control, which shows or traces it.
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.message().find("VEXEL.ZIP"), std::string::npos) << st.message();
+  EXPECT_NE(st.message().find("resource is missing"), std::string::npos) << st.message();
   loadtest::writeText(dir / "Autoload.cty", "x");
   loadtest::writeText(dir / "Autoload.str", "x");
   StartupLoad();

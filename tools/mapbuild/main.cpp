@@ -7,6 +7,8 @@
 //   mapbuild dump FILE.vjk | ARCHIVE MEMBER  loads a stream and prints its records, one a line
 //   mapbuild synthetic FOLDER                writes the synthetic state as a data folder
 //   mapbuild osm FILE.osm|- FOLDER           converts OpenStreetMap XML into a data folder
+//   mapbuild units [TRACE]                   prints the engine's units in start order; with TRACE,
+//                                           starts and stops the engine with its trace written there
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +34,7 @@ int usage() {
                "       mapbuild dump FILE.vjk | ARCHIVE MEMBER\n"
                "       mapbuild synthetic FOLDER\n"
                "       mapbuild osm FILE.osm|- FOLDER\n"
+               "       mapbuild units [TRACE]\n"
                "methods: stored implode4k implode8k implode4k-lit implode8k-lit\n");
   return 2;
 }
@@ -151,8 +154,8 @@ int dumpCommand(int argc, char** argv) {
     loader.LoadMapFile(1, file, "");
   }
   if (loader.MapLoadError == MleNotOpened) {
-    std::fprintf(stderr, "mapbuild: cannot load %s%s%s\n", argv[0], argc == 2 ? " member " : "",
-                 argc == 2 ? argv[1] : "");
+    std::fprintf(stderr, "mapbuild: cannot load %s%s%s: %s\n", argv[0], argc == 2 ? " member " : "",
+                 argc == 2 ? argv[1] : "", loader.LoadFailure.c_str());
     return 1;
   }
   MapFiles& files = mapFiles();
@@ -163,9 +166,25 @@ int dumpCommand(int argc, char** argv) {
               entry.extent[0], entry.extent[1], entry.extent[2], entry.extent[3], entry.lastId);
   for (const auto& line : vjkdump::recordLines(e.records, 1, e.records.RecordLastId)) std::printf("%s\n", line.c_str());
   const int rc = loader.MapLoadError == MlePoolFull ? 1 : 0;
+  if (rc) std::fprintf(stderr, "mapbuild: %s\n", loader.LoadFailure.c_str());
   files.clear();
   e.stop();
   return rc;
+}
+
+int unitsCommand(int argc, char** argv) {
+  if (argc > 1) return usage();
+  using namespace mapengine;
+  Engine& e = engine();
+  for (const std::string& name : e.unitNames()) std::printf("%s\n", name.c_str());
+  if (argc == 1) {
+    e.trace.setPath(argv[0]);
+    e.DebugOn = true;
+    e.start();
+    e.stop();
+    e.DebugOn = false;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -179,5 +198,6 @@ int main(int argc, char** argv) {
   if (cmd == "dump") return dumpCommand(argc - 2, argv + 2);
   if (cmd == "synthetic") return mapbuild::syntheticCommand(argc - 2, argv + 2);
   if (cmd == "osm") return mapbuild::osmCommand(argc - 2, argv + 2);
+  if (cmd == "units") return unitsCommand(argc - 2, argv + 2);
   return usage();
 }

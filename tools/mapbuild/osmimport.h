@@ -8,10 +8,15 @@
 #include <string_view>
 
 #include "platform/core/result.h"
+
+class QIODevice;
 #include "syntheticdataset.h"
 
 namespace mapbuild {
 
+// Reads the XML as it streams from `in`: each way becomes features when it ends, so the input is
+// never held whole (only the node coordinates and the tagged house numbers are kept).
+platform::Result<MapDataSet> readOsm(QIODevice& in);
 platform::Result<MapDataSet> readOsmXml(std::string_view xml);
 
 }  // namespace mapbuild

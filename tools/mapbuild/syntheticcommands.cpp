@@ -1,8 +1,7 @@
 #include "syntheticcommands.h"
 
+#include <QFile>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "osmimport.h"
@@ -29,18 +28,16 @@ int osmCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: mapbuild osm FILE.osm|- FOLDER\n");
     return 2;
   }
-  std::string xml;
-  if (std::string(argv[0]) == "-") {
-    xml.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    auto text = platform::readFileText(argv[0]);
-    if (!text) {
-      std::fprintf(stderr, "mapbuild: %s\n", text.error().message.c_str());
-      return 1;
-    }
-    xml = std::move(*text);
+  // The XML streams through the reader; it is never held whole.
+  QFile in;
+  const std::string path = argv[0];
+  const bool opened = path == "-" ? in.open(stdin, QIODevice::ReadOnly) : (in.setFileName(QString::fromStdString(path)),
+                                                                            in.open(QIODevice::ReadOnly));
+  if (!opened) {
+    std::fprintf(stderr, "mapbuild: cannot open %s: %s\n", path.c_str(), in.errorString().toStdString().c_str());
+    return 1;
   }
-  auto data = readOsmXml(xml);
+  auto data = readOsm(in);
   if (!data) {
     std::fprintf(stderr, "mapbuild: %s\n", data.error().message.c_str());
     return 1;

@@ -4,8 +4,10 @@
 // and the path; and the routing window's run of it with its timings and directions.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
+#include "mapcontrol/engine/engine.h"
 #include "mapcontrol/search/astar.h"
 #include "mapcontrol/search/directions.h"
 
@@ -60,7 +62,9 @@ void GetRouteCounts(int32_t& names, int32_t& nodes, int32_t& edges, int32_t& ope
 // The unit's start and stop (state, the class index table, the "[Route]" keys).
 void StartRoutingUnit();
 void StopRoutingUnit();
-// Joins the routing unit to the engine's start order (the control does this once).
+// The routing unit's row for the engine's start order, and handing it to the engine (the code
+// that creates the control does this once, before the first control attaches).
+std::span<const mapengine::EngineUnit> RoutingUnits();
 void RegisterRoutingUnit();
 
 }  // namespace mapsearch

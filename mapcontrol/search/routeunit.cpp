@@ -2,13 +2,21 @@
 #include "mapcontrol/search/routecalc.h"
 
 namespace mapsearch {
+namespace {
+
+void startRouting(mapengine::Engine&) { StartRoutingUnit(); }
+void stopRouting(mapengine::Engine&) { StopRoutingUnit(); }
 
 // The routing unit starts after the engine's own units (map files and archives are up by then)
 // and stops before them.
-inline constexpr int kRoutingUnitOrder = 40;
+constexpr mapengine::EngineUnit kRoutingUnits[] = {
+    {mapengine::UoArchives, "routedlg", startRouting, stopRouting},
+};
 
-void RegisterRoutingUnit() {
-  mapengine::engine().registerUnit(kRoutingUnitOrder, "routedlg", StartRoutingUnit, StopRoutingUnit);
-}
+}  // namespace
+
+std::span<const mapengine::EngineUnit> RoutingUnits() { return kRoutingUnits; }
+
+void RegisterRoutingUnit() { mapengine::engine().addUnits(RoutingUnits()); }
 
 }  // namespace mapsearch

@@ -9,10 +9,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   gpsd-clients gpsbabel geographiclib-tools socat unzip zip 7zip bzip2
   libxml2-utils imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
+  nodejs npm libboost-dev
 )
+
+# A package whose command is already there counts as present (a Node.js build that bundles npm
+# conflicts with Debian's npm package).
+declare -A provides=([nodejs]=node [npm]=npm)
 
 missing=()
 for p in "${packages[@]}"; do
+  if [[ -n "${provides[$p]:-}" ]] && command -v "${provides[$p]}" >/dev/null 2>&1; then continue; fi
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done

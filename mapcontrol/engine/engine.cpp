@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mapcontrol/engine/draw/overlays.h"
+#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
@@ -20,7 +22,9 @@ Engine::Engine()
       startup_(std::make_unique<StartupState>()),
       config_(std::make_unique<ConfigState>()),
       classes_(std::make_unique<FeatureClasses>()),
-      nameTables_(std::make_unique<NameTableSet>()) {
+      nameTables_(std::make_unique<NameTableSet>()),
+      render_(std::make_unique<RenderState>()),
+      overlays_(std::make_unique<OverlayList>()) {
   for (const EngineUnit& row : EngineUnitTable()) {
     insertUnit(Unit{row.order, row.name, row.startStep ? [this, f = row.startStep] { f(*this); } : std::function<void()>(),
                     row.stopStep ? [this, f = row.stopStep] { f(*this); } : std::function<void()>()});
@@ -85,6 +89,8 @@ void Engine::resetState() {
   *config_ = ConfigState{};
   *classes_ = FeatureClasses{};
   *nameTables_ = NameTableSet{};
+  render_->reset();
+  overlays_->clear();
 }
 
 void Engine::unregisterUnit(std::string_view name) {

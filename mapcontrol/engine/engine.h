@@ -41,6 +41,8 @@ struct StartupState;
 struct ConfigState;
 struct FeatureClasses;
 struct NameTableSet;
+class RenderState;
+class OverlayList;
 
 // Places of the engine units in the start order (stop runs in reverse).
 enum UnitOrder : int {
@@ -146,6 +148,8 @@ class Engine {
   ConfigState& config() { return *config_; }
   FeatureClasses& classes() { return *classes_; }
   NameTableSet& nameTables() { return *nameTables_; }
+  RenderState& render() { return *render_; }
+  OverlayList& overlays() { return *overlays_; }
 
  private:
   struct Unit {
@@ -169,6 +173,8 @@ class Engine {
   std::unique_ptr<ConfigState> config_;
   std::unique_ptr<FeatureClasses> classes_;
   std::unique_ptr<NameTableSet> nameTables_;
+  std::unique_ptr<RenderState> render_;
+  std::unique_ptr<OverlayList> overlays_;
 };
 
 // The one engine of the process.

@@ -1,6 +1,8 @@
 // The engine's unit table: every unit of the engine, in start order, registered explicitly from
 // the engine itself so that every program that links the engine has the same units in the same
 // order (registration from static objects would depend on which object files the linker pulls in).
+#include "mapcontrol/engine/draw/overlays.h"
+#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -68,6 +70,8 @@ constexpr EngineUnit kEngineUnits[] = {
     {UoStartup, "Startup", StartupUnitStart, nullptr},
     {UoMapFiles, "DWGUNIT", MapFilesUnitStart, MapFilesUnitStop},
     {UoArchives, "Grow", GrowStart, GrowStop},
+    {UoArchives, "Shapes", ShapesUnitStart, ShapesUnitStop},
+    {UoArchives, "Overlays", OverlaysUnitStart, OverlaysUnitStop},
 };
 
 }  // namespace

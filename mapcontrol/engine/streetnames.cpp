@@ -77,6 +77,28 @@ ShortStr ExpandName(const ShortStr& s, const NameTables& t) {
   return out.cut(kMax);
 }
 
+std::string CompressName(std::string_view text) { return CompressName(text, engine().names); }
+
+std::string CompressName(std::string_view text, const NameTables& t) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (i + 1 < text.size()) {
+      int code = -1;
+      for (int k = 0; k < 128 && code < 0; ++k)
+        if (t.NamePairTable[size_t(k)][0] == text[i] && t.NamePairTable[size_t(k)][1] == text[i + 1]) code = k;
+      if (code >= 0) {
+        out += static_cast<char>(128 + code);
+        ++i;
+        continue;
+      }
+    }
+    if (b >= 127) out += static_cast<char>(127);
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
 void ExpandNameCodes(ShortStr& s) { ExpandNameCodes(s, engine().names); }
 
 void ExpandNameCodes(ShortStr& s, const NameTables& t) {

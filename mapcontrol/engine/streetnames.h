@@ -2,6 +2,9 @@
 // Stored map names to plain text, the mixed-case display form, the search form of street names,
 // the phonetic key of fuzzy street search, city-and-state query keys and wildcard masks. All are
 // pure functions of their arguments and the engine's name tables.
+#include <string>
+#include <string_view>
+
 #include "mapcontrol/engine/nametables.h"
 #include "mapcontrol/engine/shortstr.h"
 
@@ -9,6 +12,10 @@ namespace mapengine {
 
 ShortStr ExpandName(const ShortStr& s);              // pair codes; at most 128 characters
 ShortStr ExpandName(const ShortStr& s, const NameTables& t);
+// The stored form that ExpandName turns back into `text`: letter pairs of the pair table become
+// their codes, bytes 127..255 are escaped with 127. May be longer than 255 bytes; writers check.
+std::string CompressName(std::string_view text);
+std::string CompressName(std::string_view text, const NameTables& t);
 void ExpandNameCodes(ShortStr& s);                   // word codes 0..31; at most 80
 void ExpandNameCodes(ShortStr& s, const NameTables& t);
 ShortStr ExpandNameCodes2(const ShortStr& s);        // word codes 129..200; at most 255

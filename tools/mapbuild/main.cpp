@@ -7,6 +7,7 @@
 //   mapbuild dump FILE.vjk | ARCHIVE MEMBER  loads a stream and prints its records, one a line
 //   mapbuild synthetic FOLDER                writes the synthetic state as a data folder
 //   mapbuild osm FILE.osm|- FOLDER           converts OpenStreetMap XML into a data folder
+//   mapbuild ovr SPEC OUT.OVR                writes a binary overlay file from a text description
 //   mapbuild units [TRACE]                   prints the engine's units in start order; with TRACE,
 //                                           starts and stops the engine with its trace written there
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "mapcontrol/engine/vjkdump.h"
 #include "mapcontrol/engine/vjkloader.h"
 #include "demostream.h"
+#include "ovrwriter.h"
 #include "syntheticcommands.h"
 #include "platform/core/files.h"
 
@@ -34,6 +36,7 @@ int usage() {
                "       mapbuild dump FILE.vjk | ARCHIVE MEMBER\n"
                "       mapbuild synthetic FOLDER\n"
                "       mapbuild osm FILE.osm|- FOLDER\n"
+               "       mapbuild ovr SPEC OUT.OVR   (binary overlay file from a description)\n"
                "       mapbuild units [TRACE]\n"
                "methods: stored implode4k implode8k implode4k-lit implode8k-lit\n");
   return 2;
@@ -198,6 +201,7 @@ int main(int argc, char** argv) {
   if (cmd == "dump") return dumpCommand(argc - 2, argv + 2);
   if (cmd == "synthetic") return mapbuild::syntheticCommand(argc - 2, argv + 2);
   if (cmd == "osm") return mapbuild::osmCommand(argc - 2, argv + 2);
+  if (cmd == "ovr") return mapbuild::ovrCommand(argc - 2, argv + 2);
   if (cmd == "units") return unitsCommand(argc - 2, argv + 2);
   return usage();
 }

@@ -1,0 +1,149 @@
+#include "searchfixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/startupload.h"
+#include "mapcontrol/engine/viewload.h"
+#include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/engine/vjkloader.h"
+#include "mapcontrol/search/mapsearch.h"
+#include "mapcontrol/search/statearchives.h"
+#include "platform/core/files.h"
+
+namespace searchtest {
+
+std::filesystem::path scratchDir(const std::string& name) {
+  auto cache = platform::userFolder(platform::UserFolder::Cache, "mapsearch");
+  std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+std::string readText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int run(const std::string& command, std::string* out) {
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+    if (out) out->append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> splitTabs(const std::string& row) {
+  std::vector<std::string> f(1);
+  for (char c : row) {
+    if (c == '\t') f.emplace_back();
+    else f.back() += c;
+  }
+  return f;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l))
+    if (!l.empty()) out.push_back(l);
+  return out;
+}
+
+std::string syntheticData() { return std::string(PROJECT_BINARY_DIR) + "/mapdata/synthetic/"; }
+std::string syntheticIndex() { return std::string(PROJECT_BINARY_DIR) + "/mapdata/synthetic-index/"; }
+std::string oaklandData() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fixtures/oakland/"; }
+std::string oaklandIndex() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fixtures/oakland-index/"; }
+std::string realIndex() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fixtures/indexdata/index/"; }
+std::string realCsv() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fixtures/indexdata/csv/"; }
+
+}  // namespace searchtest
+
+void SearchTest::SetUp() {
+  using namespace mapengine;
+  engine().stop();
+  engine().DebugOn = false;
+  mapFiles().clear();
+  engine().attach(&host);
+  ResetConfigSettings();
+  mapFiles().rotated = false;
+  mapFiles().StreetDetailScale = 0.5;
+  ForgetMissingTiles();
+  viewLoadState() = ViewLoadState{};
+  startupState() = StartupState{};
+  InitClassDefaults();
+  InitFeatureClasses();
+  mapsearch::searchState() = mapsearch::SearchState{};
+  mapsearch::queryState() = mapsearch::QueryState{};
+  mapsearch::ResetCityWindow();
+  dir = searchtest::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  MapSettings& s = mapSettings();
+  s.Path_states = s.Path_data1 = s.Path_data2 = s.Path_data3 = dir.string() + "/";
+  engine().coord.CoordDecimals = 6;
+}
+
+void SearchTest::TearDown() {
+  using namespace mapengine;
+  mapFiles().clear();
+  vjkLoader().resources = nullptr;
+  vjkLoader().featureClass = nullptr;
+  engine().detach(&host);
+  mapsearch::searchState() = mapsearch::SearchState{};
+  mapsearch::queryState() = mapsearch::QueryState{};
+}
+
+void SearchTest::openData(const std::string& data, const std::string& index) {
+  using namespace mapengine;
+  engine().DataDir = data;
+  InitViewDefaults();
+  StartupLoad();
+  ASSERT_EQ(mapFiles().count(), 1) << "the base map of " << data << " did not load";
+  MapSettings& s = mapSettings();
+  s.Path_states = s.Path_data2 = data;
+  s.Path_data1 = s.Path_data3 = index;
+  engine().coord.CoordDecimals = 6;
+}
+
+void SearchTest::loadAllStreets(const std::string& data) {
+  using namespace mapengine;
+  for (const auto& e : std::filesystem::directory_iterator(data)) {
+    const std::string f = e.path().filename().string();
+    if (f.size() != 6 || f.substr(2) != ".AEF") continue;
+    std::vector<ShortStr> members;
+    ASSERT_TRUE(mapsearch::ReadArchiveMembers(e.path().string(), members));
+    for (const ShortStr& m : members) {
+      engine().DataDir = data;
+      vjkLoader().LoadMapFile(9, f, m.view());
+      ASSERT_NE(mapFiles().FindMapFile(m.view()), 0) << m.str();
+    }
+  }
+}
+
+void SearchTest::viewAt(mapengine::MapUnit x, mapengine::MapUnit y, double miles) {
+  using namespace mapengine;
+  TViewRec& v = CurView();
+  v.DrawWidth = v.WindowWidth = 800;
+  v.DrawHeight = v.WindowHeight = 600;
+  v.Aspect = 1;
+  v.ScaleX = v.ScaleY = ScaleForMiles(miles);
+  v.Left = x - MapUnit(400 / v.ScaleX);
+  v.Bottom = y - MapUnit(300 / v.ScaleY);
+  v.Right = x + MapUnit(400 / v.ScaleX);
+  v.Top = y + MapUnit(300 / v.ScaleY);
+}

@@ -4,10 +4,17 @@
 #include <numbers>
 
 #include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/lineroutines.h"
+#include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/trigtables.h"
 #include "mapcontrol/search/roadoptions.h"
+#include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/search/routewindow.h"
 
 namespace mapsearch {
 
@@ -178,6 +185,145 @@ void DirectionArrow(platform::Dc& dc, int x, int y, double degrees) {
   dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, platform::colors::white));
   dc.selectBrush(platform::Brush::solid(platform::colors::black));
   dc.polygon(tri, 3);
+}
+
+
+namespace {
+
+Point screenOf(MapUnit x, MapUnit y) {
+  int32_t sx = 0, sy = 0;
+  mapengine::WorldToScreen(x, y, sx, sy);
+  return {sx, sy};
+}
+
+void markerAt(platform::Dc& dc, MapUnit x, MapUnit y, int kind, ColorRef colour) {
+  if (x == 0 && y == 0) return;
+  const Point p = screenOf(x, y);
+  DrawMarkerAt(dc, p.x, p.y, kind, colour);
+}
+
+double arrowSpacing() { return 4.0 * mapengine::renderState().TickSpacing; }
+
+}  // namespace
+
+void DrawCircleMarker(platform::Dc& dc, MapUnit x, MapUnit y, ColorRef colour) { markerAt(dc, x, y, 1, colour); }
+void DrawSquareMarker(platform::Dc& dc, MapUnit x, MapUnit y, ColorRef colour) { markerAt(dc, x, y, 2, colour); }
+void DrawDiamondMarker(platform::Dc& dc, MapUnit x, MapUnit y, ColorRef colour) { markerAt(dc, x, y, 3, colour); }
+void DrawTriangleMarker(platform::Dc& dc, MapUnit x, MapUnit y, ColorRef colour) { markerAt(dc, x, y, 4, colour); }
+void DrawArrowMarker(platform::Dc& dc, MapUnit x, MapUnit y, ColorRef colour, int direction) {
+  if (direction >= 0 && direction <= 3) markerAt(dc, x, y, 5 + direction, colour);
+}
+void DrawObjectMarker(platform::Dc& dc, MapUnit x, MapUnit y, int type, ColorRef colour) {
+  if (type >= 1 && type <= 8) markerAt(dc, x, y, type, colour);
+}
+
+void DrawRouteOverlay(platform::Dc& dc) {
+  RouteDrawState& st = routeDrawState();
+  if (st.drawing) return;
+  st.drawing = true;
+  RouteState& rs = routeState();
+  const auto& path = routeSearch().path();
+  const platform::Pen savedPen = dc.pen();
+  const platform::Brush savedBrush = dc.brush();
+  // Nothing of the overlay fills a background; transparent from the start, so that no line drawn
+  // before the network's labels leaves an opaque text background behind.
+  const platform::BackgroundMode savedMode = dc.setBackgroundMode(platform::BackgroundMode::Transparent);
+  if (!path.empty()) {
+    if (rs.RouteFlags & RT_Hatch) {
+      MakeHighlightPatterns();
+      st.ArrowPhase = 0;
+      for (size_t i = 1; i < path.size(); ++i) {
+        MapUnit x1 = path[i - 1].node->X, y1 = path[i - 1].node->Y, x2 = path[i].node->X, y2 = path[i].node->Y;
+        if (!mapengine::ClipLineToView(x1, y1, x2, y2)) continue;
+        DrawRouteSegment(dc, screenOf(x1, y1), screenOf(x2, y2), arrowSpacing());
+      }
+    }
+    if (rs.RouteFlags & RT_Spots) {
+      // Grey connectors from the chosen points to the route's ends, arrowheads along the way
+      // travelled. A route that failed has no end node: no connector, and the point stays.
+      const platform::Pen grey(platform::PenStyle::Solid, 2, platform::colors::grey);
+      auto connector = [&](MapUnit px, MapUnit py, const TRouteNode* node, bool towardsNode) {
+        if (px == 0 || !node) return;
+        const Point p = screenOf(px, py), n = screenOf(node->X, node->Y);
+        dc.selectPen(grey);
+        dc.moveTo(p.x, p.y);
+        dc.lineTo(n.x, n.y);
+        st.ArrowPhase = 0;
+        if (towardsNode) ArrowLine(dc, p, n, arrowSpacing());
+        else ArrowLine(dc, n, p, arrowSpacing());
+      };
+      connector(rs.RouteFinishX, rs.RouteFinishY, rs.finishNode, false);
+      connector(rs.RouteStartX, rs.RouteStartY, rs.startNode, true);
+      DrawCircleMarker(dc, rs.RouteStartX, rs.RouteStartY, ColorRef(0x008000));
+      DrawCircleMarker(dc, rs.RouteFinishX, rs.RouteFinishY, ColorRef(0x0000FF));
+    }
+  }
+  // A print request is carried out once; later redraws do not print again.
+  if (rs.RouteFlags & (RT_PrtMap | RT_PrtDir)) {
+    const bool maps = rs.RouteFlags & RT_PrtMap, directions = rs.RouteFlags & RT_PrtDir;
+    rs.RouteFlags &= ~(RT_PrtMap | RT_PrtDir);
+    if (RouteWindow* w = routeWindow()) w->printRoute(maps, directions);
+  }
+  if (mapengine::mapSettings().NetworkDisplay) DrawRouteNetwork(dc);
+  dc.selectPen(savedPen);
+  dc.selectBrush(savedBrush);
+  dc.setBackgroundMode(savedMode);
+  st.drawing = false;
+}
+
+void DrawRouteNetwork(platform::Dc& dc) {
+  const RouteNodeStore& nodes = routeNodes();
+  if (nodes.RouteNodeCount() == 0) return;
+  const mapengine::TViewRec& v = mapengine::CurView();
+  const int width = v.ScaleX < mapengine::ScaleForMiles(0.5) ? 1 : 2;
+  const platform::Pen cyan(platform::PenStyle::Solid, width, ColorRef(0xFFFF00));
+  const platform::Pen magenta(platform::PenStyle::Solid, width, ColorRef(0xFF00FF));
+  const int64_t shortest = v.ScaleX > 0 ? rnd(1 / v.ScaleX + 1) : 0;
+  for (int32_t n = 1; n <= nodes.RouteNodeCount(); ++n) {
+    const TRouteNode* node = nodes.RouteNodeAt(n);
+    for (const TRouteEdge* e = node->FirstEdge; e; e = e->Next) {
+      if (e->ClassCode & kRejectedBit) continue;
+      const TRouteNode* m = e->Target;
+      // Pieces shorter than a pixel in both axes are not drawn.
+      if (std::llabs(int64_t(m->X) - node->X) <= shortest && std::llabs(int64_t(m->Y) - node->Y) <= shortest) continue;
+      dc.selectPen(node->Pred && m->Pred ? cyan : magenta);
+      mapengine::DrawWorldLine(dc, node->X, node->Y, m->X, m->Y);
+    }
+  }
+  DrawNetworkDetail(dc);
+}
+
+void DrawNetworkDetail(platform::Dc& dc) {
+  const mapengine::TViewRec& v = mapengine::CurView();
+  if (!(v.ScaleX > mapengine::ScaleForMiles(0.5))) return;
+  const bool arrows = v.ScaleX > mapengine::ScaleForMiles(0.1);
+  const RouteNodeStore& nodes = routeNodes();
+  const platform::Font savedFont = dc.selectFont(RouteFont("Arial", 12, 1, false));
+  const platform::BackgroundMode savedMode = dc.setBackgroundMode(platform::BackgroundMode::Transparent);
+  const ColorRef savedText = dc.setTextColour(platform::colors::black);
+  for (int32_t n = 1; n <= nodes.RouteNodeCount(); ++n) {
+    const TRouteNode* node = nodes.RouteNodeAt(n);
+    if (arrows) {
+      for (const TRouteEdge* e = node->FirstEdge; e; e = e->Next) {
+        if (e->ClassCode & kRejectedBit) continue;
+        const TRouteNode* m = e->Target;
+        const MapUnit mx = MapUnit((int64_t(node->X) + m->X + 1) / 2), my = MapUnit((int64_t(node->Y) + m->Y + 1) / 2);
+        if (mx < v.Left || mx > v.Right || my < v.Bottom || my > v.Top) continue;
+        const Point p = screenOf(mx, my);
+        DirectionArrow(dc, p.x, p.y, mapengine::HeadingOf(double(m->X) - node->X, double(m->Y) - node->Y));
+      }
+    }
+    if (node->State == NodeState::Unreached) continue;
+    if (node->X < v.Left || node->X > v.Right || node->Y < v.Bottom || node->Y > v.Top) continue;
+    const Point p = screenOf(node->X, node->Y);
+    dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, platform::colors::black));
+    dc.selectBrush(platform::Brush::solid(node->State == NodeState::Open ? platform::colors::white : platform::colors::black));
+    dc.rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+    dc.textOut(p.x + 10, node->Split ? p.y + 8 : p.y - 8, std::to_string(node->Key));
+  }
+  dc.selectFont(savedFont);
+  dc.setBackgroundMode(savedMode);
+  dc.setTextColour(savedText);
 }
 
 }  // namespace mapsearch

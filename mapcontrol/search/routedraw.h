@@ -54,4 +54,22 @@ void DrawRouteSegment(platform::Dc& dc, platform::Point p1, platform::Point p2, 
 // The network's direction triangle at a screen point, pointing along `degrees` (map heading).
 void DirectionArrow(platform::Dc& dc, int x, int y, double degrees);
 
+// Markers at a map point (nothing for the point (0, 0)).
+void DrawCircleMarker(platform::Dc& dc, MapUnit x, MapUnit y, platform::ColorRef colour);
+void DrawSquareMarker(platform::Dc& dc, MapUnit x, MapUnit y, platform::ColorRef colour);
+void DrawDiamondMarker(platform::Dc& dc, MapUnit x, MapUnit y, platform::ColorRef colour);
+void DrawTriangleMarker(platform::Dc& dc, MapUnit x, MapUnit y, platform::ColorRef colour);
+void DrawArrowMarker(platform::Dc& dc, MapUnit x, MapUnit y, platform::ColorRef colour, int direction);
+// The host's DrawObject types: 1 circle, 2 square, 3 diamond, 4 triangle, 5..8 arrow 0..3.
+void DrawObjectMarker(platform::Dc& dc, MapUnit x, MapUnit y, int type, platform::ColorRef colour);
+
+// The route over the map (the renderer's pass calls it through the routing window's DrawRoute):
+// the band when the route flags ask for it, the connectors and markers, a pending print request,
+// and the road network when NET= is on.
+void DrawRouteOverlay(platform::Dc& dc);
+// The graph of the last calculation: searched edges cyan, the others magenta; closer in, the
+// edges' directions and each reached node's key.
+void DrawRouteNetwork(platform::Dc& dc);
+void DrawNetworkDetail(platform::Dc& dc);
+
 }  // namespace mapsearch

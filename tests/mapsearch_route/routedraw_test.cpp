@@ -2,6 +2,9 @@
 #include <map>
 #include <regex>
 
+#include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/roadoptions.h"
 #include "mapcontrol/search/routedraw.h"
 #include "platform/draw/dcpainter.h"
@@ -9,6 +12,7 @@
 #include "routefixture.h"
 
 using namespace mapsearch;
+using mapengine::MapUnit;
 using platform::ColorRef;
 
 namespace {
@@ -123,4 +127,134 @@ TEST_F(RouteTest, RouteFontsAndPatternBitmaps) {
   RoadOption(0x31, 3);
   MakeHighlightPatterns();
   EXPECT_EQ(st.maskBitmap.pixel(4, 4).value(), 0x808080u);
+}
+
+// ---- the overlay over a small route, checked as pictures with ImageMagick's compare ----------
+
+namespace {
+
+void setView(MapUnit left, MapUnit bottom, double scale, int32_t width, int32_t height) {
+  mapengine::TViewRec& v = mapengine::CurView();
+  v.Left = left;
+  v.Bottom = bottom;
+  v.Aspect = 1;
+  v.ScaleX = v.ScaleY = scale;
+  v.DrawWidth = v.WindowWidth = width;
+  v.DrawHeight = v.WindowHeight = height;
+  mapengine::PrepareViewTransform();
+}
+
+// The number of pixels ImageMagick's compare finds different; -1 when it could not compare.
+long differingPixels(const std::string& a, const std::string& b) {
+  const std::string cmd = "compare -metric AE '" + a + "' '" + b + "' null: 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[256] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+  ::pclose(p);
+  buf[n] = 0;
+  char* end = nullptr;
+  const double v = std::strtod(buf, &end);
+  return end == buf ? -1 : long(v);
+}
+
+}  // namespace
+
+class RouteDrawing : public RouteTest {
+ protected:
+  void SetUp() override {
+    RouteTest::SetUp();
+    flatScale();
+    // A street grid of 10-unit blocks with an interstate along x = 45 and a ramp onto it.
+    auto& g = graph();
+    const int32_t elm = g.RoadNameIndex("ELM ST\t");
+    for (MapUnit x = 5; x <= 35; x += 10)
+      for (MapUnit y = 5; y <= 35; y += 10) {
+        if (x + 10 <= 35) g.AddRouteEdge(x, y, x + 10, y, RcStreet, elm, 10);
+        if (y + 10 <= 35) g.AddRouteEdge(x, y, x, y + 10, RcStreet, elm, 10);
+      }
+    g.AddRouteEdge(45, 0, 45, 20, RcInterstate, 0, 20);
+    g.AddRouteEdge(45, 20, 45, 40, RcInterstate, 0, 20);
+    g.AddRouteEdge(35, 15, 45, 20, RcRamp, 0, 11);
+    routeSettings().RouteType = 4;
+    search().AStarSearch(at(5, 5), at(35, 35));
+    search().BuildRoutePath(at(35, 35));
+    RouteState& rs = routeState();
+    rs.startNode = at(5, 5);
+    rs.finishNode = at(35, 35);
+    rs.RouteStartX = 2;
+    rs.RouteStartY = 2;
+    rs.RouteFinishX = 38;
+    rs.RouteFinishY = 38;
+    setView(0, 0, 4, 200, 160);
+  }
+  static TRouteNode* at(MapUnit x, MapUnit y) { return routeNodes().FindNodeNear(x, y, 0); }
+
+  // Draws the overlay on a map-grey picture and compares it with the golden one.
+  void expectPicture(const std::string& name) {
+    QImage img = ground(200, 160);
+    {
+      platform::PainterDc dc(img);
+      DrawRouteOverlay(dc);
+    }
+    const std::string golden = std::string(PROJECT_SOURCE_DIR) + "/tests/mapsearch_route/golden/" + name + ".png";
+    const std::string actual = (dir / (name + ".png")).string();
+    ASSERT_TRUE(img.save(QString::fromStdString(actual)));
+    if (std::getenv("UPDATE_GOLDEN")) {
+      ASSERT_TRUE(img.save(QString::fromStdString(golden)));
+      return;
+    }
+    EXPECT_EQ(differingPixels(actual, golden), 0) << name << ": " << actual << " against " << golden;
+  }
+};
+
+TEST_F(RouteDrawing, BandOfEachType) {
+  routeState().RouteFlags = RT_Hatch;
+  for (int type = 0; type <= 3; ++type) {
+    RoadOption(0x31, type);
+    expectPicture("band" + std::to_string(type));
+  }
+}
+
+TEST_F(RouteDrawing, ConnectorsMarkersAndArrows) {
+  routeState().RouteFlags = RT_Hatch | RT_Spots;
+  mapengine::mapSettings().RouteDumpFile = true;  // arrowheads over the band
+  expectPicture("overlay");
+  // Without a path nothing is drawn, markers included.
+  search().ClearRoutePath();
+  QImage img = ground(200, 160);
+  {
+    platform::PainterDc dc(img);
+    DrawRouteOverlay(dc);
+  }
+  EXPECT_EQ(img, ground(200, 160));
+}
+
+TEST_F(RouteDrawing, NetworkWithSearchState) {
+  routeState().RouteFlags = RT_Spots;
+  mapengine::mapSettings().NetworkDisplay = true;
+  expectPicture("network");
+  // A node the search never reached gets no box: the interstate's far end.
+  EXPECT_EQ(at(45, 40)->State, NodeState::Unreached);
+}
+
+TEST_F(RouteDrawing, APrintRequestIsCarriedOutOnce) {
+  routeState().RouteFlags = RT_Spots | RT_PrtMap | RT_PrtDir;
+  platform::RecordingDc dc({200, 160});
+  DrawRouteOverlay(dc);
+  DrawRouteOverlay(dc);
+  EXPECT_EQ(window.prints, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  EXPECT_EQ(routeState().RouteFlags, RT_Spots);
+}
+
+TEST_F(RouteDrawing, HostMarkersAtMapPoints) {
+  platform::RecordingDc dc({200, 160});
+  DrawObjectMarker(dc, 0, 0, 1, ColorRef(0x0000FF));  // the point (0, 0) is no point
+  EXPECT_TRUE(dc.lines().empty());
+  DrawObjectMarker(dc, 10, 10, 1, ColorRef(0x0000FF));
+  DrawObjectMarker(dc, 10, 10, 9, ColorRef(0x0000FF));  // no such type
+  int ellipses = 0;
+  for (const std::string& l : dc.lines()) ellipses += l.rfind("Ellipse", 0) == 0;
+  EXPECT_EQ(ellipses, 2);  // outer and inner circle at screen (40, 120)
+  EXPECT_NE(dc.text().find("Ellipse 32,112,49,129"), std::string::npos) << dc.text();
 }

@@ -12,6 +12,7 @@
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/vjkloader.h"
 #include "mapcontrol/search/routecorridor.h"
+#include "mapcontrol/search/searchstate.h"
 #include "mapcontrol/search/routewindow.h"
 #include "mapcontrol/search/userroads.h"
 #include "platform/core/clock.h"
@@ -323,11 +324,21 @@ void StartRoutingUnit() {
   st = RouteState{};
   st.userRoadPath = userPath;
   roadGraph().ResetRouteMemory();
+  roadGraph().sx = roadGraph().sy = 0;
   routeSearch().ClearRoutePath();
   routeCorridor().clearTiles();
+  // Line lengths of the street searches follow "Dist. Approx." with the last calculation's scale.
+  searchState().approxMileFactors = [](double& x, double& y) {
+    const RoadGraph& g = roadGraph();
+    if (!routeSettings().DistApprox || g.sx <= 0 || g.sy <= 0) return false;
+    x = g.sx;
+    y = g.sy;
+    return true;
+  };
 }
 
 void StopRoutingUnit() {
+  searchState().approxMileFactors = nullptr;
   routeSearch().ClearRoutePath();
   roadGraph().ResetRouteMemory();
   RemoveRouteConfig();

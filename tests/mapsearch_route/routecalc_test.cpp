@@ -4,6 +4,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/search/directions.h"
+#include "mapcontrol/search/searchstate.h"
 #include "mapcontrol/search/userroads.h"
 #include "platform/core/files.h"
 #include "routefixture.h"
@@ -157,4 +158,19 @@ TEST_F(EndToEnd, ASecondCalculationIsRefusedWhileOneRuns) {
   EXPECT_GT(pumping.pumps, 0);  // one message per tile
   EXPECT_EQ(pumping.inner, 0);
   EXPECT_EQ(routeState().refusedRuns, 2 * pumping.pumps);
+}
+
+TEST_F(EndToEnd, TheStreetSearchesTakeTheScaleOfTheLastCalculation) {
+  auto& hook = searchState().approxMileFactors;
+  ASSERT_TRUE(hook);
+  double x = 0, y = 0;
+  EXPECT_FALSE(hook(x, y));  // no calculation yet
+  loadData(SYNTHETIC_DIR);
+  route(gridX(3), gridY(3), gridX(6), gridY(6), RT_Spots);
+  ASSERT_TRUE(hook(x, y));
+  EXPECT_EQ(x, graph().sx);
+  EXPECT_EQ(y, graph().sy);
+  EXPECT_NEAR(y, 6.4e-5 * 69.0, 0.01 * 6.4e-5 * 69.0);  // a degree of latitude is about 69 miles
+  routeSettings().DistApprox = false;
+  EXPECT_FALSE(hook(x, y));
 }

@@ -1,5 +1,7 @@
 #include "companion/ctrackingapp.h"
 
+#include <QtDebug>
+
 #include "companion/companiontext.h"
 #include "platform/core/numbers.h"
 #include "platform/gui/promptservice.h"
@@ -15,7 +17,7 @@ void notice(const std::string& textIn, platform::MessageIcon icon) {
 
 }  // namespace
 
-CTrackingApp::CTrackingApp(AppServices services) : services_(std::move(services)) {}
+CTrackingApp::CTrackingApp() = default;
 
 CTrackingApp::~CTrackingApp() = default;
 
@@ -25,16 +27,18 @@ int CTrackingApp::run() {
 }
 
 bool CTrackingApp::InitInstance() {
-  if (services_.acquireInstance) {
-    instance_ = services_.acquireInstance("Meridane");
-    if (!instance_) {
+  instance_ = std::make_unique<platform::SingleInstance>(text::kCaption183);
+  if (!instance_->acquire()) {
+    if (instance_->error().isEmpty()) {
+      instance_.reset();
       notice(text::kAlreadyRunning107, platform::MessageIcon::Warning);
       exitCode_ = 1;
       return false;
     }
+    // No lock could be made at all (no runtime folder): the program runs without one.
+    qWarning("Meridane: %s", qPrintable(instance_->error()));
   }
   CTrackingSheet sheet(QString(text::kCaption183).left(40));
-  sheet.setBrowserLauncher(services_.browser);
   sheet.settings.load();
   sheet.runModal();
   const platform::Status saved = sheet.settings.save();

@@ -6,6 +6,7 @@
 
 #include "companion/companiontext.h"
 #include "companion/pagetemplate.h"
+#include "platform/gui/app/launcher.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/promptservice.h"
 #include "companion/recordingload.h"
@@ -236,8 +237,8 @@ void CTrackingSheet::CloseDeviceLink() {
 }
 
 platform::Status CTrackingSheet::openInBrowser(const std::string& path) {
-  if (!launcher_) return platform::Status::failure("no browser is set up");
-  return launcher_(path);
+  if (launcher_) return launcher_(path);
+  return platform::Launcher::instance().open(platform::ProgramKind::Browser, QString::fromStdString(path));
 }
 
 }  // namespace companion

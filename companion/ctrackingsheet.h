@@ -80,7 +80,7 @@ class CTrackingSheet : public platform::PropertySheet {
   virtual void CloseFeedPort();
   virtual void CloseDeviceLink();
 
-  // The browser for the activity report.
+  // The browser for the activity report: the platform's launcher unless set.
   void setBrowserLauncher(BrowserLauncher launcher) { launcher_ = std::move(launcher); }
   platform::Status openInBrowser(const std::string& path);
 

@@ -6,6 +6,5 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Meridane");
-  companion::AppServices services;
-  return companion::CTrackingApp(std::move(services)).run();
+  return companion::CTrackingApp().run();
 }

@@ -9,6 +9,7 @@
 
 #include "companion/companionsettings.h"
 #include "platform/core/settings.h"
+#include "platform/gui/app/launcher.h"
 
 namespace comptest {
 
@@ -52,6 +53,23 @@ std::string writeDrive(const std::string& name, const char* start, int points, i
 }
 
 void clearSettings() { platform::Settings::currentUser(companion::kProfileKey).deleteKey(); }
+
+LaunchRecorder::LaunchRecorder() : log_(scratch("launches.txt")) {
+  std::filesystem::remove(log_);
+  const auto script = scratch("launch-recorder.sh");
+  std::ofstream(script) << "#!/bin/sh\necho \"$PLATFORM_LAUNCH_KIND $*\" >> '" << log_.string() << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  platform::Launcher::instance().setSubstitute(QString::fromStdString(script.string()));
+}
+
+LaunchRecorder::~LaunchRecorder() { platform::Launcher::instance().setSubstitute(QString()); }
+
+std::vector<std::string> LaunchRecorder::lines() const {
+  std::vector<std::string> out;
+  std::ifstream in(log_);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
 
 int runProgram(const std::string& command, const std::string& input, std::string& output) {
   const auto in = scratch("stdin.txt");

@@ -22,15 +22,17 @@ std::string writeDrive(const std::string& name, const char* start, int points, i
                        int gap = 1500);
 void clearSettings();
 
-// Stands in for the browser: remembers each path it was asked to open.
-struct BrowserStandIn {
-  std::vector<std::string> opened;
-  std::function<platform::Status(const std::string&)> launcher() {
-    return [this](const std::string& path) {
-      opened.push_back(path);
-      return platform::Status();
-    };
-  }
+// Stands in for every program the platform's launcher starts: a script that appends its kind
+// and arguments to a file, one line per start.
+class LaunchRecorder {
+ public:
+  LaunchRecorder();
+  ~LaunchRecorder();
+  // The lines written so far.
+  std::vector<std::string> lines() const;
+
+ private:
+  std::filesystem::path log_;
 };
 
 // Runs a shell command with `input` on its standard input; its exit code and output.

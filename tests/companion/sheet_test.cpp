@@ -2,6 +2,7 @@
 // Stops/Report pages, the report from the page, the password and the About box.
 #include <QAction>
 #include <QMenu>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include "companion/ctrackingsheet.h"
 #include "companionharness.h"
 #include "platform/core/settings.h"
+#include "platform/gui/app/launcher.h"
+#include "platform/gui/app/singleinstance.h"
 #include "platform/gui/promptservice.h"
 
 using namespace companion;
@@ -89,7 +92,7 @@ TEST_F(SheetTest, CloseBoxWritesWhatExitWrites) {
   for (int viaCloseBox = 0; viaCloseBox < 2; ++viaCloseBox) {
     platform::ScopedTestPrompts prompts(failTest);
     comptest::clearSettings();
-    CTrackingApp app({});
+    CTrackingApp app;
     auto change = [](platform::Window& w) {
       auto& s = static_cast<CTrackingSheet&>(w);
       s.setActivePage(2);
@@ -255,10 +258,9 @@ TEST_F(SheetTest, ReportFromThePage) {
   const std::string file = comptest::writeDrive("report.dat", "2006-06-15T12:00:00", 10320, 1800);
   const std::string target = comptest::scratch("page report.htm").string();
   std::filesystem::remove(target);
-  comptest::BrowserStandIn browser;
+  comptest::LaunchRecorder browser;
   CTrackingSheet sheet("Meridane");
   sheet.settings.usePcTime = 0;
-  sheet.setBrowserLauncher(browser.launcher());
   runSheet(sheet, [&file](CTrackingSheet& s) {
     s.playPage.item(CControlPage1::kIdFileName).setText(QString::fromStdString(file));
     EXPECT_TRUE(s.button(kIdPlay).isEnabled());
@@ -268,7 +270,9 @@ TEST_F(SheetTest, ReportFromThePage) {
   const auto history = PromptService::instance().history();
   ASSERT_FALSE(history.empty());
   EXPECT_EQ(history.back().caption, "Report 061506.htm");  // the proposed name
-  ASSERT_EQ(browser.opened, std::vector<std::string>{target});
+  // The platform's launcher starts the browser (here its stand-in) with the page's path.
+  ASSERT_TRUE(comptest::pumpUntil([&] { return !browser.lines().empty(); }, 20000));
+  EXPECT_EQ(browser.lines(), std::vector<std::string>{"browser " + target});
   std::ifstream in(target, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::ostringstream want;
@@ -282,9 +286,9 @@ TEST_F(SheetTest, AReportThatCannotBeWrittenOpensNoBrowser) {
   platform::ScopedTestPrompts prompts(failTest);
   const std::string file = comptest::writeDrive("report2.dat", "2007-06-15T12:00:00", 3000, 100000);
   const std::string target = "/proc/companion-report.htm";  // no one may create files here
-  comptest::BrowserStandIn browser;
+  comptest::LaunchRecorder browser;
+  const qint64 lastBrowser = platform::Launcher::instance().lastProcessId(platform::ProgramKind::Browser);
   CTrackingSheet sheet("Meridane");
-  sheet.setBrowserLauncher(browser.launcher());
   runSheet(sheet, [&file](CTrackingSheet& s) {
     ASSERT_TRUE(s.LoadRecording(file));
     s.button(kIdPlay).enable(true);
@@ -293,7 +297,8 @@ TEST_F(SheetTest, AReportThatCannotBeWrittenOpensNoBrowser) {
   }, {PromptAnswer::file(QString::fromStdString(target)),
       PromptAnswer::messageButton(platform::kIdOk,
                                   "The activity report could not be written to " + QString::fromStdString(target))});
-  EXPECT_TRUE(browser.opened.empty());
+  EXPECT_EQ(platform::Launcher::instance().lastProcessId(platform::ProgramKind::Browser), lastBrowser);
+  EXPECT_TRUE(browser.lines().empty());
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -349,6 +354,39 @@ TEST_F(SheetTest, PasswordInAnyCase) {
   PromptService::instance().queue(PromptAnswer::dialogButton(platform::kIdOk));
   CAdvancePasswordDlg open;
   EXPECT_EQ(open.runModal(), platform::kIdOk);
+}
+
+// A second copy of the program says that one runs already and ends; the first goes on.
+TEST_F(SheetTest, ASecondInstanceEnds) {
+  const QString program = PROJECT_BINARY_DIR "/companion/Meridane";
+  QProcess first;
+  first.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted(20000));
+  // The first copy holds the lock once it has started up (watched without touching the lock, so
+  // the watching never makes the first copy find it taken).
+  const std::string pid = " " + std::to_string(first.processId()) + " ";
+  auto holdsLock = [&pid] {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("FLOCK") != std::string::npos && line.find(pid) != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(comptest::pumpUntil(holdsLock, 60000)) << first.readAllStandardError().toStdString();
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PLATFORM_PROMPTS", "test");  // its message goes to its error output, unanswered
+  second.setProcessEnvironment(env);
+  second.start(program, {});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_NE(second.readAllStandardError().indexOf("An instance of Meridane program is already running."), -1);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.kill();
+  first.waitForFinished(20000);
+  // With the first copy gone the lock is free again.
+  EXPECT_TRUE(platform::SingleInstance("Meridane").acquire());
 }
 
 // The Download page's Advanced button: the password first; the setup only after it is given.

@@ -1,5 +1,7 @@
 #include "recorder/ctrackapi.h"
 
+#include <sys/mman.h>
+
 #include <QDate>
 #include <QLocale>
 
@@ -19,6 +21,7 @@
 
 #include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
+#include "recorder/computerzone.h"
 
 namespace recorder {
 
@@ -55,6 +58,28 @@ void writeCivil(TrackPointRecord* r, const platform::CivilTime& c) {
   r->month = static_cast<int8_t>(c.date.month);
   r->day = static_cast<int8_t>(c.date.day);
   r->time = timeOfDayValue(c.hour, c.minute, c.second);
+}
+
+// Moves a record with a valid time of day `t` by `seconds`: through the calendar when it has a
+// calendar date, only the time of day when it has no date at all.
+void shiftRecordTime(TrackPointRecord* r, int64_t seconds, const TimeOfDay& t) {
+  const int64_t hoursShift = seconds / 3600;
+  // The common case stays inside the day: no calendar work needed.
+  if (hoursShift == seconds / 3600.0 && t.hour + hoursShift >= 0 && t.hour + hoursShift <= 23) {
+    r->time = timeOfDayValue(static_cast<int>(t.hour + hoursShift), t.minute, t.second);
+    return;
+  }
+  platform::CivilTime c;
+  if (!recordCivil(*r, &c)) {
+    // A record without a date only moves its time of day.
+    if (dateBytesZero(*r)) {
+      int64_t s = (static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + seconds) % 86400;
+      if (s < 0) s += 86400;
+      r->time = timeOfDayValue(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    }
+    return;
+  }
+  writeCivil(r, platform::civilFromSeconds(platform::secondsFromCivil(c) + seconds));
 }
 
 // A point on the unit sphere for the great-circle angle; each point's vector is made once and
@@ -457,110 +482,315 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
                       endTime);
 }
 
-// Reads a point file a piece at a time on a second thread, one piece ahead of the thread that
-// cleans them, and works out there too each record's unit-sphere vector and its distance from
-// the record before it in the file (the point kept before nearly always is that record): the
-// copy out of the file and the trigonometry of every point are then off the cleaning thread,
-// which only waits when it is ahead. Two pieces take turns.
+namespace {
+// Large arrays filled once by a load: with huge pages, touching them the first time costs a few
+// dozen page faults instead of one per 4 KiB.
+void adviseHugePages(const void* p, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (end > begin + (4u << 20)) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The checks of a load that look at one record alone (its fields, the filter limits), in the
+// load's order: whatever fails one of them is dropped before anything else sees it, so the reader
+// threads can make them ahead of the cleaner. Each thread keeps its own copy (the date cache).
+struct Screen {
+  bool viewer = true;
+  bool filters = true;
+  bool dropSlow = false;
+  double lowLimit = 0;
+  double nearZero = 0.001;
+  int maxSpeed = 0, minAltitude = 0, maxAltitude = 0;
+  int thisYearByte = 0;
+  // Points of one day follow each other: a date's check is made once while it stays the same.
+  int rawDateKey = -1;
+  bool rawDateValid = false;
+
+  static int dateKey(const TrackPointRecord& r) {
+    return (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) | static_cast<uint8_t>(r.day);
+  }
+
+  // True, with the record's time of day, when the record passes every check of its own.
+  bool accept(const TrackPointRecord& r, TimeOfDay* timeOfDay) {
+    // Damaged fields would pass every range test below (NaN compares false): drop them.
+    if (!finiteFields(r) || !splitValidTimeOfDay(r.time, timeOfDay)) return false;
+    if (dropSlow && r.speedKmh < lowLimit) return false;
+    if (viewer && !isValidYearByte(r.year)) return false;
+    // A date that is no calendar date would be rolled into some other day by the zone shift.
+    const int key = dateKey(r);
+    if (key != 0) {
+      if (key != rawDateKey) {
+        const int8_t yb = isValidYearByte(r.year) ? r.year : static_cast<int8_t>(thisYearByte);
+        rawDateKey = key;
+        rawDateValid = platform::isValidDate(yearFromByte(yb), r.month, r.day);
+      }
+      if (!rawDateValid) return false;
+    }
+    if (std::fabs(r.latitude) <= nearZero && std::fabs(r.longitude) <= nearZero) return false;
+    if (r.latitude > 9000 || r.latitude < -9000 || r.longitude > 18000 || r.longitude < -18000) return false;
+    if (filters) {
+      if (r.speedKmh > maxSpeed) return false;
+      if (r.altitude != 0) {
+        const int metres = static_cast<int>(r.altitude) - 2000;
+        if (metres < minAltitude || metres > maxAltitude) return false;
+      }
+    }
+    return true;
+  }
+};
+
+constexpr int64_t kNoSeconds = std::numeric_limits<int64_t>::min();
+
+// What a load works out for one record before the cleaner looks at it: the checks of the record
+// alone, the zone shift of its date and time, its unit-sphere vector and its distance from the
+// record before it in the file. None of it hangs on which records were kept before.
+struct Prepared {
+  GcVector vector;           // of the position moved by the correction box, in degrees
+  double distance = 0;       // km from the record before in the file (0 for the file's first)
+  double localTime = 0;      // the time field after the zone shift
+  int64_t localSeconds = 0;  // local calendar time in seconds; kNoSeconds without a date
+  int32_t localDate = 0;     // year, month and day bytes after the shift (Screen::dateKey layout)
+  bool accepted = false;     // passed the checks of the record alone
+  bool noDate = false;       // the record's own date bytes are all 0
+};
+
+// Makes the Prepared of records in file order. Each thread has its own (the caches).
+struct Preparer {
+  Screen screen;
+  int zoneHours = 0;
+  int64_t zoneSeconds = 0;
+  GcVector previous{};  // of the record before, in the file
+  // Points of one day follow each other: each date's conversions are worked out once and
+  // reused while the date stays the same.
+  int shiftDateKey = -1;
+  int64_t shiftDays = 0;
+  int8_t shiftedYear = 0, shiftedMonth = 0, shiftedDay = 0;
+  int localDateKey = -1;
+  int64_t localDayNumber = 0;
+
+  void prepare(const TrackPointRecord& raw, bool fileFirst, Prepared* p) {
+    const GcVector v = storeVector(raw);
+    p->vector = v;
+    p->distance = fileFirst ? 0.0 : gcDistanceKm(previous, v);
+    previous = v;
+    TimeOfDay t;
+    p->accepted = screen.accept(raw, &t);
+    if (!p->accepted) return;
+    p->noDate = dateBytesZero(raw);
+    TrackPointRecord r = raw;
+    if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(screen.thisYearByte);
+    const TimeOfDay local = shift(r, t);
+    p->localTime = r.time;
+    p->localDate = Screen::dateKey(r);
+    if (p->localDate != localDateKey) {
+      localDateKey = p->localDate;
+      localDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
+                           ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
+                           : kNoSeconds;
+    }
+    p->localSeconds = localDayNumber == kNoSeconds
+                          ? kNoSeconds
+                          : localDayNumber * 86400 + local.hour * 3600 + local.minute * 60 + local.second;
+  }
+
+  // The zone shift of a record whose time of day `t` is valid and whose date, unless it has
+  // none, is a calendar date (both checked before); gives the shifted time of day. The same as
+  // shiftRecordTime, with the calendar work done once per date.
+  TimeOfDay shift(TrackPointRecord& r, const TimeOfDay& t) {
+    const int hour = t.hour + zoneHours;
+    if (hour >= 0 && hour <= 23) {
+      r.time = timeOfDayValue(hour, t.minute, t.second);
+      return {hour, t.minute, t.second};
+    }
+    if (dateBytesZero(r)) {  // only the time of day moves
+      shiftRecordTime(&r, zoneSeconds, t);
+      return splitTimeOfDay(r.time);
+    }
+    const int64_t total = static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + zoneSeconds;
+    int64_t days = total / 86400;
+    int64_t rest = total % 86400;
+    if (rest < 0) {
+      rest += 86400;
+      --days;
+    }
+    const int key = Screen::dateKey(r);
+    if (key != shiftDateKey || days != shiftDays) {
+      const platform::CivilDate d =
+          platform::civilFromDays(platform::daysFromCivil(yearFromByte(r.year), r.month, r.day) + days);
+      shiftDateKey = key;
+      shiftDays = days;
+      shiftedYear = yearByteFromYear(d.year);
+      shiftedMonth = static_cast<int8_t>(d.month);
+      shiftedDay = static_cast<int8_t>(d.day);
+    }
+    r.year = shiftedYear;
+    r.month = shiftedMonth;
+    r.day = shiftedDay;
+    const TimeOfDay shifted{static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+    r.time = timeOfDayValue(shifted.hour, shifted.minute, shifted.second);
+    return shifted;
+  }
+};
+}  // namespace
+
+// Reads a point file a piece at a time straight into the stored array and prepares each record
+// (see Prepared), on a few worker threads that run ahead of the thread that cleans the pieces in
+// order: the copy out of the file, the trigonometry and the calendar work are then off the
+// cleaning thread. Workers take the next piece in turn; when the cleaner finds its next piece
+// not yet taken, it prepares it itself rather than wait for a worker the machine is not running.
+// The cleaner writes kept points at or before the record it cleans, never into a piece ahead.
 class PieceReader {
  public:
   static constexpr uint64_t kPiece = 4096;  // records (256 KiB)
+  static constexpr size_t kSlots = 16;      // pieces prepared ahead at most
 
   struct Piece {
-    std::unique_ptr<TrackPointRecord[]> records;
-    std::unique_ptr<GcVector[]> vectors;
-    std::unique_ptr<double[]> distances;  // km from the record before (none for the file's first)
+    const TrackPointRecord* records = nullptr;  // in the stored array
+    std::unique_ptr<Prepared[]> prepared;
     uint64_t count = 0;
-    bool full = false;   // read and waiting to be cleaned
+    uint64_t number = 0;  // the piece this slot holds, or may take next
+    bool busy = false;    // being read and prepared
+    bool full = false;    // prepared and waiting to be cleaned
     bool failed = false;
   };
 
-  explicit PieceReader(const OpenPointFile& file) : file_(file), total_(file.recordCount()) {}
+  PieceReader(const OpenPointFile& file, TrackPointRecord* destination, const Preparer& preparer)
+      : file_(file),
+        total_(file.recordCount()),
+        pieces_((total_ + kPiece - 1) / kPiece),
+        destination_(destination),
+        preparer_(preparer),
+        own_(preparer) {}
   ~PieceReader() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
     changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : workers_) t.join();
   }
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
 
   bool start() {
     const uint64_t size = std::min(total_, kPiece);
-    for (Piece& p : pieces_) {
-      p.records.reset(new (std::nothrow) TrackPointRecord[size]);
-      p.vectors.reset(new (std::nothrow) GcVector[size]);
-      p.distances.reset(new (std::nothrow) double[size]);
-      if (!p.records || !p.vectors || !p.distances) return false;
+    slots_.resize(std::min<uint64_t>(kSlots, std::max<uint64_t>(pieces_, 1)));
+    for (size_t k = 0; k < slots_.size(); ++k) {
+      slots_[k].number = k;
+      slots_[k].prepared.reset(new (std::nothrow) Prepared[size]);
+      if (!slots_[k].prepared) return false;
     }
+    // Preparing a piece costs about as much as cleaning it: a few workers keep ahead.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto workers = static_cast<unsigned>(std::min<uint64_t>(std::clamp(cores / 4, 1u, 4u), pieces_));
     try {
-      thread_ = std::thread([this] { run(); });
+      for (unsigned w = 0; w < workers; ++w) workers_.emplace_back([this] { run(); });
     } catch (const std::system_error&) {
       return false;
     }
     return true;
   }
 
-  // Waits for piece `n` (0, 1, 2, ... in turn); null when it could not be read.
+  // Piece `n` (0, 1, 2, ... in turn), prepared; null when it could not be read.
   const Piece* take(uint64_t n) {
-    Piece& p = pieces_[n & 1];
+    Piece& p = slot(n);
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return p.full; });
+    if (claimable(n)) {
+      claim(p);
+      lock.unlock();
+      fill(p, n, own_);
+      lock.lock();
+      finished(p);
+    } else {
+      changed_.wait(lock, [&] { return p.full && p.number == n; });
+    }
     return p.failed ? nullptr : &p;
   }
-  // Piece `n` is cleaned: its buffers may take the piece after next.
+  // Piece `n` is cleaned: its slot may take the piece a round later.
   void release(uint64_t n) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      pieces_[n & 1].full = false;
+      Piece& p = slot(n);
+      p.full = false;
+      p.number = n + slots_.size();
     }
     changed_.notify_all();
   }
 
  private:
+  Piece& slot(uint64_t n) { return slots_[n % slots_.size()]; }
+  // Under the lock: piece `n` is the next to take and its slot is free.
+  bool claimable(uint64_t n) {
+    const Piece& p = slot(n);
+    return n == next_ && n < pieces_ && p.number == n && !p.full && !p.busy;
+  }
+  void claim(Piece& p) {
+    p.busy = true;
+    ++next_;
+  }
+  void finished(Piece& p) {
+    p.busy = false;
+    p.full = true;
+    changed_.notify_all();
+  }
+
+  void fill(Piece& p, uint64_t n, Preparer& preparer) {
+    const uint64_t first = n * kPiece;
+    p.count = std::min(kPiece, total_ - first);
+    p.records = destination_ + first;
+    p.failed = !file_.readRecords(first, p.count, destination_ + first);
+    // The record before the piece comes from the file, not from the array, which the cleaner
+    // may be rewriting there.
+    if (!p.failed && first > 0) {
+      TrackPointRecord before;
+      p.failed = !file_.readRecords(first - 1, 1, &before);
+      preparer.previous = storeVector(before);
+    }
+    if (p.failed) return;
+    for (uint64_t i = 0; i < p.count; ++i) preparer.prepare(p.records[i], first + i == 0, &p.prepared[i]);
+  }
+
   void run() {
-    GcVector previous{};
-    for (uint64_t n = 0, first = 0; first < total_; ++n, first += kPiece) {
-      Piece& p = pieces_[n & 1];
+    Preparer preparer = preparer_;
+    for (;;) {
+      uint64_t n;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return !p.full || stop_; });
-        if (stop_) return;
+        changed_.wait(lock, [&] { return stop_ || next_ >= pieces_ || claimable(next_); });
+        if (stop_ || next_ >= pieces_) return;
+        n = next_;
+        claim(slot(n));
       }
-      p.count = std::min(kPiece, total_ - first);
-      p.failed = !file_.readRecords(first, p.count, p.records.get());
-      if (!p.failed) {
-        for (uint64_t i = 0; i < p.count; ++i) {
-          const GcVector v = storeVector(p.records[i]);
-          p.vectors[i] = v;
-          p.distances[i] = first + i > 0 ? gcDistanceKm(previous, v) : 0.0;
-          previous = v;
-        }
-      }
+      Piece& p = slot(n);
+      fill(p, n, preparer);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        p.full = true;
+        finished(p);
       }
-      changed_.notify_all();
-      if (p.failed) return;
     }
   }
 
   const OpenPointFile& file_;
   const uint64_t total_;
-  Piece pieces_[2];
+  const uint64_t pieces_;
+  TrackPointRecord* const destination_;
+  const Preparer preparer_;
+  Preparer own_;  // the cleaner's, for the pieces it prepares itself
+  std::vector<Piece> slots_;
+  uint64_t next_ = 0;  // the next piece to take
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stop_ = false;
-  std::thread thread_;
+  std::vector<std::thread> workers_;
 };
 
 // The stop search one point at a time, so that a load can run it while it keeps the points and
 // FindStops can run it over the stored array: a run of slow points, or the gap after a point,
 // of at least the stop duration makes an entry with the distance and top speed since the entry
-// before. Every point but the last is stepped, in order.
+// before. Every point is stepped, in order, so every segment counts in the total and in the
+// distance since the last stop; the last point has no point after it, so it never starts a gap,
+// but motion resuming there still ends a slow run.
 struct CTrackApi::StopSearch {
   CTrackApi& store;
   const bool companion;
@@ -587,12 +817,13 @@ struct CTrackApi::StopSearch {
   // Point i with its distance in km from point i - 1 (unused for the first) and its speed;
   // `seconds(j, &out)` gives the local time of point j (runStart, i or i + 1), false for none.
   template <class Seconds>
-  void step(int i, double d, float speed, Seconds&& seconds) {
+  void step(int i, double d, float speed, Seconds&& seconds, bool lastPoint = false) {
     if (i > 0) {
       total += d;
       sinceStop += d;
       if (speed > maxSinceStop) maxSinceStop = speed;
-      if (companion && speed > fastest) {
+      // The companion's own maximum leaves out the last point, as its program always has.
+      if (companion && !lastPoint && speed > fastest) {
         fastest = speed;
         fastestIndex = i;
       }
@@ -601,6 +832,7 @@ struct CTrackApi::StopSearch {
       if (runStart < 0) runStart = i;
       return;
     }
+    if (lastPoint && runStart < 0) return;
     const int first = runStart >= 0 ? runStart : i;
     const int last = runStart >= 0 ? i : i + 1;
     int64_t a = 0, b = 0;
@@ -636,8 +868,6 @@ struct CTrackApi::StopSearch {
 // distance from the one kept before it is worked out once: the neighbour filter needs it and
 // the stop search sums it.
 struct CTrackApi::LoadPass {
-  static constexpr int64_t kNoSeconds = std::numeric_limits<int64_t>::min();
-
   CTrackApi& store;
   TrackPointRecord* out;  // the stored array
   const bool viewer;
@@ -650,9 +880,8 @@ struct CTrackApi::LoadPass {
   const double lowLimit;
   const double nearZero;
   const int thisYearByte;
-  const int zoneHours;
-  const int64_t zoneSeconds;
   bool hasDates = false;
+  Preparer preparer;  // what the reader threads work out for each record (see Prepared)
 
   StopSearch stops;
   // The point kept last, still to be stepped by the stop search, and the start of its slow run.
@@ -663,21 +892,14 @@ struct CTrackApi::LoadPass {
 
   int64_t index = 0;  // of the next record fed, in the file
   int64_t lastValidTime = 0;
+  bool havePrevious = false;
   double prevTime = 0, prevLat = 0, prevLon = 0;
   int32_t kept = 0;
   GcVector lastVector{};      // of the point in slot kept - 1
   int64_t lastKeptRecord = -1;  // its index in the file
   float fastest = 0;
   int32_t fastestIndex = 0;
-  // Points of one day follow each other: each date's checks and conversions are worked out
-  // once and reused while the date stays the same.
-  int rawDateKey = -1;
-  bool rawDateValid = false;
-  int shiftDateKey = -1;
-  int64_t shiftDays = 0;
-  int8_t shiftedYear = 0, shiftedMonth = 0, shiftedDay = 0;
-  int localDateKey = -1;
-  int64_t localDayNumber = 0;
+  int lastKeptKey = -1;  // the date of the point kept last, as stored
 
   LoadPass(CTrackApi& s, TrackPointRecord* destination, int noFilter, int maxSpeedKmh, int minMetres,
            int maxMetres, int jumpMetres, float jumpKm, const int64_t* start, const int64_t* end)
@@ -697,12 +919,19 @@ struct CTrackApi::LoadPass {
         lowLimit(s.LowSpeedLimitKmh()),
         nearZero(viewer ? 0.001 : 0.01),
         thisYearByte(currentYear() - 2000),
-        zoneHours(s.zoneOffset_),
-        zoneSeconds(static_cast<int64_t>(s.zoneOffset_) * 3600),
-        stops(s) {}
-
-  static int dateKey(const TrackPointRecord& r) {
-    return (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) | static_cast<uint8_t>(r.day);
+        stops(s) {
+    Screen& screen = preparer.screen;
+    screen.viewer = viewer;
+    screen.filters = filters;
+    screen.dropSlow = dropSlow;
+    screen.lowLimit = lowLimit;
+    screen.nearZero = nearZero;
+    screen.maxSpeed = maxSpeed;
+    screen.minAltitude = minAltitude;
+    screen.maxAltitude = maxAltitude;
+    screen.thisYearByte = thisYearByte;
+    preparer.zoneHours = s.zoneOffset_;
+    preparer.zoneSeconds = static_cast<int64_t>(s.zoneOffset_) * 3600;
   }
 
   // Resets the store's results and makes room for the plot of up to `n` kept points; the first
@@ -726,49 +955,12 @@ struct CTrackApi::LoadPass {
     try {
       store.storedPlot_.clear();
       store.storedPlot_.reserve(size);
+      adviseHugePages(store.storedPlot_.data(), size * sizeof(PlotPoint));
     } catch (const std::bad_alloc&) {
       store.storedPlot_ = {};
       return false;
     }
     return true;
-  }
-
-  // The zone shift of a point whose time of day is valid and whose date, unless it has none, is
-  // a calendar date (both checked before). Gives the shifted time of day. The same as
-  // shiftValidTime, with the calendar work done once per date.
-  TimeOfDay shift(TrackPointRecord& r, const TimeOfDay& t) {
-    const int hour = t.hour + zoneHours;
-    if (hour >= 0 && hour <= 23) {
-      r.time = timeOfDayValue(hour, t.minute, t.second);
-      return {hour, t.minute, t.second};
-    }
-    if (dateBytesZero(r)) {  // only the time of day moves
-      store.shiftValidTime(&r, zoneSeconds, t);
-      return splitTimeOfDay(r.time);
-    }
-    const int64_t total = static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + zoneSeconds;
-    int64_t days = total / 86400;
-    int64_t rest = total % 86400;
-    if (rest < 0) {
-      rest += 86400;
-      --days;
-    }
-    const int key = dateKey(r);
-    if (key != shiftDateKey || days != shiftDays) {
-      const platform::CivilDate d =
-          platform::civilFromDays(platform::daysFromCivil(yearFromByte(r.year), r.month, r.day) + days);
-      shiftDateKey = key;
-      shiftDays = days;
-      shiftedYear = yearByteFromYear(d.year);
-      shiftedMonth = static_cast<int8_t>(d.month);
-      shiftedDay = static_cast<int8_t>(d.day);
-    }
-    r.year = shiftedYear;
-    r.month = shiftedMonth;
-    r.day = shiftedDay;
-    const TimeOfDay shifted{static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
-    r.time = timeOfDayValue(shifted.hour, shifted.minute, shifted.second);
-    return shifted;
   }
 
   void restart() {
@@ -785,40 +977,15 @@ struct CTrackApi::LoadPass {
     fastestIndex = 0;
   }
 
-  // `vectors` and `distances`, when given, hold each record's storeVector and its distance from
-  // the record before it in the file (see PieceReader).
-  void feed(const TrackPointRecord* records, const GcVector* vectors, const double* distances, int64_t count) {
+  // `prepared` holds each record's Prepared, made in file order.
+  void feed(const TrackPointRecord* records, const Prepared* prepared, int64_t count) {
     for (int64_t k = 0; k < count; ++k) {
       const int64_t i = index++;
+      const Prepared& p = prepared[k];
+      if (!p.accepted) continue;
       TrackPointRecord r = records[k];
-      // Damaged fields would pass every range test below (NaN compares false): drop them.
-      TimeOfDay timeOfDay;
-      if (!finiteFields(r) || !splitValidTimeOfDay(r.time, &timeOfDay)) continue;
-      if (dropSlow && r.speedKmh < lowLimit) continue;
-      if (viewer && !isValidYearByte(r.year)) continue;
-      // A date that is no calendar date would be rolled into some other day by the zone shift.
-      if (!dateBytesZero(r)) {
-        const int key = dateKey(r);
-        if (key != rawDateKey) {
-          const int8_t yb = isValidYearByte(r.year) ? r.year : static_cast<int8_t>(thisYearByte);
-          rawDateKey = key;
-          rawDateValid = platform::isValidDate(yearFromByte(yb), r.month, r.day);
-        }
-        if (!rawDateValid) continue;
-      }
       if (!std::isfinite(r.magneticCourse)) r.magneticCourse = 0;
       if (!std::isfinite(r.trueCourse)) r.trueCourse = 0;
-
-      if (std::fabs(r.latitude) <= nearZero && std::fabs(r.longitude) <= nearZero) continue;
-      if (r.latitude > 9000 || r.latitude < -9000 || r.longitude > 18000 || r.longitude < -18000) continue;
-
-      if (filters) {
-        if (r.speedKmh > maxSpeed) continue;
-        if (r.altitude != 0) {
-          const int metres = static_cast<int>(r.altitude) - 2000;
-          if (metres < minAltitude || metres > maxAltitude) continue;
-        }
-      }
       if (window) {
         int64_t t;
         if (store.RecordToTime(r, &t, 0))
@@ -836,7 +1003,9 @@ struct CTrackApi::LoadPass {
         moved = true;
       }
 
-      if (i > 0) {
+      // Compared with the last point that got this far, once there is one: a first record that
+      // was dropped leaves nothing to compare with.
+      if (havePrevious) {
         if (r.time == prevTime) continue;
         const double dt = r.time - prevTime;
         if (dt > 0 && dt <= 3) {
@@ -855,23 +1024,24 @@ struct CTrackApi::LoadPass {
         }
       }
 
+      havePrevious = true;
       prevTime = r.time;
       prevLat = r.latitude;
       prevLon = r.longitude;
-      r.latitude = ddmmToDegrees(r.latitude);
-      r.longitude = ddmmToDegrees(r.longitude);
+      // The degrees of the (corrected) position came with the vector.
+      r.latitude = p.vector.lat;
+      r.longitude = p.vector.lon;
 
-      if (hasDates && dateBytesZero(r)) continue;
-      // The zone shift; the time of day is known to be valid here.
-      if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
-      const TimeOfDay local = shift(r, timeOfDay);
+      if (hasDates && p.noDate) continue;
+      // The zone shift (an invalid year byte is this year's first).
+      r.time = p.localTime;
+      r.year = static_cast<int8_t>(p.localDate >> 16);
+      r.month = static_cast<int8_t>(p.localDate >> 8);
+      r.day = static_cast<int8_t>(p.localDate);
 
-      // A point that has not moved (a stop) reuses the vector of the point before it.
-      const GcVector vector = kept > 0 && r.latitude == lastVector.lat && r.longitude == lastVector.lon
-                                  ? lastVector
-                                  : vectors ? vectors[k] : gcVector(r.latitude, r.longitude);
+      const GcVector& vector = p.vector;
       double segment = 0.0;
-      if (kept > 0) segment = distances && lastKeptRecord == i - 1 ? distances[k] : gcDistanceKm(lastVector, vector);
+      if (kept > 0) segment = lastKeptRecord == i - 1 ? p.distance : gcDistanceKm(lastVector, vector);
       // One-second neighbours: compared with the point kept last, both already in degrees, and
       // before the point may touch the extents, altitude extremes or day list.
       if (filters && kept > 0) {
@@ -888,19 +1058,8 @@ struct CTrackApi::LoadPass {
       }
 
       out[kept] = r;
-      int64_t localSeconds;
-      {
-        const int key = dateKey(r);
-        if (key != localDateKey) {
-          localDateKey = key;
-          localDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
-                               ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
-                               : kNoSeconds;
-        }
-        localSeconds = localDayNumber == kNoSeconds
-                           ? kNoSeconds
-                           : localDayNumber * 86400 + local.hour * 3600 + local.minute * 60 + local.second;
-      }
+      const int64_t localSeconds = p.localSeconds;
+      const int localKey = p.localDate;
       if (kept > 0) {
         // The point before this one is not the last any more: step it. The search asks only for
         // the times of its slow run's start, itself and this point.
@@ -917,11 +1076,19 @@ struct CTrackApi::LoadPass {
       pendingSeconds = localSeconds;
       lastVector = vector;
       lastKeptRecord = i;
-      store.noteExtents(r, kept);
-      store.noteStoredAltitude(r, kept);
-      if (kept == 0 || store.dayList_.empty() || r.day != out[kept - 1].day || r.month != out[kept - 1].month ||
-          r.year != out[kept - 1].year)
-        store.noteDay(kept);
+      if (r.latitude > store.north_.value) store.north_.value = r.latitude, store.north_.index = kept;
+      if (r.latitude < store.south_.value) store.south_.value = r.latitude, store.south_.index = kept;
+      if (r.longitude > store.east_.value) store.east_.value = r.longitude, store.east_.index = kept;
+      if (r.longitude < store.west_.value) store.west_.value = r.longitude, store.west_.index = kept;
+      if (store.hasPressure_) {
+        store.noteStoredAltitude(r, kept);
+      } else if (r.altitude != 0) {  // GPS altitude: metres + 2000
+        const int metres = static_cast<int>(r.altitude) - 2000;
+        if (metres > store.maxAltitude_) store.maxAltitude_ = metres, store.maxAltitudeIndex_ = kept;
+        if (metres < store.minAltitude_) store.minAltitude_ = metres, store.minAltitudeIndex_ = kept;
+      }
+      if (kept == 0 || store.dayList_.empty() || localKey != lastKeptKey) store.noteDay(kept);
+      lastKeptKey = localKey;
       store.storedPlot_.push_back({r.longitude, r.latitude});  // made plot coordinates at the end
       if (r.speedKmh > fastest) {
         fastest = r.speedKmh;
@@ -936,6 +1103,14 @@ struct CTrackApi::LoadPass {
   bool finish() {
     store.storedCount_ = kept;
     if (kept == 0) return false;
+    {
+      const int32_t last = kept - 1;
+      auto pointSeconds = [&](int j, int64_t* s) {
+        *s = j == last ? pendingSeconds : runStartSeconds;
+        return *s != kNoSeconds;
+      };
+      stops.step(last, pendingSegment, pendingSpeed, pointSeconds, true);
+    }
     store.finishExtents();
     for (PlotPoint& p : store.storedPlot_) p = {store.plotX(p.x), store.plotY(p.y)};
     if (viewer) {
@@ -970,29 +1145,38 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   // Room for every record; the pages of records that are dropped are never touched.
   auto* raw = static_cast<TrackPointRecord*>(std::malloc(count * sizeof(TrackPointRecord)));
   if (!raw) return fail();
+  adviseHugePages(raw, count * sizeof(TrackPointRecord));
   stored_.reset(raw);
   storedCount_ = static_cast<int32_t>(count);
 
-  // The reader thread brings the file in a piece at a time, into buffers small enough to stay
-  // in the cache, and each piece is cleaned straight into the stored array: the records cross
-  // memory once instead of three times (read in, read again, written back).
+  // The reader threads bring the file into the stored array a piece at a time, and each piece is
+  // cleaned in place while it is still in the cache: the records cross memory once.
   static_assert(PieceReader::kPiece >= kHeaderScan);
-  PieceReader reader(file);
-  if (!reader.start()) return fail();
   LoadPass pass(*this, raw, noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump, startTime,
                 endTime);
-  for (uint64_t n = 0, first = 0; first < count; ++n, first += PieceReader::kPiece) {
-    const PieceReader::Piece* piece = reader.take(n);
-    if (!piece) {
-      services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
-      return fail();
+  bool ok = true, readFailed = false;
+  {
+    PieceReader reader(file, raw, pass.preparer);
+    ok = reader.start();
+    for (uint64_t n = 0, first = 0; ok && first < count; ++n, first += PieceReader::kPiece) {
+      const PieceReader::Piece* piece = reader.take(n);
+      if (!piece) {
+        readFailed = true;
+        ok = false;
+        break;
+      }
+      const auto records = static_cast<int64_t>(piece->count);
+      if (n == 0 && !pass.begin(static_cast<int64_t>(count), piece->records, records)) {
+        ok = false;
+        break;
+      }
+      pass.feed(piece->records, piece->prepared.get(), records);
+      reader.release(n);
     }
-    const auto records = static_cast<int64_t>(piece->count);
-    if (n == 0 && !pass.begin(static_cast<int64_t>(count), piece->records.get(), records)) return fail();
-    pass.feed(piece->records.get(), piece->vectors.get(), piece->distances.get(), records);
-    reader.release(n);
-  }
-  if (!pass.finish()) return fail();
+  }  // the reader's threads have ended: only now may a failure free the array they read into
+  if (readFailed)
+    services_->showMessage("Having problem open file " + filePath_, "", RecorderServices::MessageKind::Warning);
+  if (!ok || !pass.finish()) return fail();
   return storedCount_;
 }
 
@@ -1004,7 +1188,16 @@ int CTrackApi::CleanupPoints(uint64_t fileLength, int noFilter, int maxSpeed, in
   LoadPass pass(*this, stored_.get(), noFilter, maxSpeed, minAltitude, maxAltitude, altitudeJump, distanceJump,
                 startTime, endTime);
   if (!pass.begin(n, stored_.get(), n)) return 0;
-  pass.feed(stored_.get(), nullptr, nullptr, n);
+  // Cleaned in place: each run of records is prepared before any of it is cleaned, and the
+  // cleaner writes only at or before the record it cleans.
+  constexpr int64_t kRun = 4096;
+  std::unique_ptr<Prepared[]> prepared(new (std::nothrow) Prepared[static_cast<size_t>(std::min(n, kRun))]);
+  if (!prepared && n > 0) return 0;
+  for (int64_t first = 0; first < n; first += kRun) {
+    const int64_t count = std::min(kRun, n - first);
+    for (int64_t k = 0; k < count; ++k) pass.preparer.prepare(stored_[first + k], first + k == 0, &prepared[k]);
+    pass.feed(stored_.get() + first, prepared.get(), count);
+  }
   return pass.finish() ? 1 : 0;
 }
 
@@ -1071,19 +1264,27 @@ int CTrackApi::GetDay(int live, int index, int utc) const {
   return c ? c->date.day : 0;
 }
 
+// The hour, minute and second answer 0 when there is no such point and -1 when the point's date
+// and time make no calendar time.
+namespace {
+int clockField(const CTrackApi& api, int live, int index, int utc, int platform::CivilTime::*field) {
+  TrackPointRecord r;
+  if (!api.CopyRecord(&r, live, index)) return 0;
+  const auto c = pointCivilTime(api, live, index, utc);
+  return c ? (*c).*field : -1;
+}
+}  // namespace
+
 int CTrackApi::GetHour(int live, int index, int utc) const {
-  const auto c = pointCivilTime(*this, live, index, utc);
-  return c ? c->hour : 0;
+  return clockField(*this, live, index, utc, &platform::CivilTime::hour);
 }
 
 int CTrackApi::GetMinute(int live, int index) const {
-  const auto c = pointCivilTime(*this, live, index, 1);
-  return c ? c->minute : 0;
+  return clockField(*this, live, index, 1, &platform::CivilTime::minute);
 }
 
 int CTrackApi::GetSecond(int live, int index) const {
-  const auto c = pointCivilTime(*this, live, index, 1);
-  return c ? c->second : 0;
+  return clockField(*this, live, index, 1, &platform::CivilTime::second);
 }
 
 int CTrackApi::elapsedBetween(int first, int second, int64_t* seconds) const {
@@ -1104,18 +1305,7 @@ int CTrackApi::GetElapsedSeconds(int64_t* seconds, int first, int second) const 
 }
 
 int CTrackApi::SetTimeZone(int fromComputer, int16_t hours) {
-  if (fromComputer) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{}, utc{};
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
-    int z = local.tm_hour - utc.tm_hour;
-    if (z > 12) z -= 24;
-    if (z < -12) z += 24;
-    zoneOffset_ = z;
-  } else {
-    zoneOffset_ = hours;
-  }
+  zoneOffset_ = fromComputer ? computerZoneHours() : hours;
   return zoneOffset_;
 }
 
@@ -1126,23 +1316,7 @@ void CTrackApi::calendarShift(TrackPointRecord* r, int64_t seconds) const {
 }
 
 void CTrackApi::shiftValidTime(TrackPointRecord* r, int64_t seconds, const TimeOfDay& t) const {
-  const int64_t hoursShift = seconds / 3600;
-  // The common case stays inside the day: no calendar work needed.
-  if (hoursShift == seconds / 3600.0 && t.hour + hoursShift >= 0 && t.hour + hoursShift <= 23) {
-    r->time = timeOfDayValue(static_cast<int>(t.hour + hoursShift), t.minute, t.second);
-    return;
-  }
-  platform::CivilTime c;
-  if (!recordCivil(*r, &c)) {
-    // A record without a date only moves its time of day.
-    if (dateBytesZero(*r)) {
-      int64_t s = (static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + seconds) % 86400;
-      if (s < 0) s += 86400;
-      r->time = timeOfDayValue(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
-    }
-    return;
-  }
-  writeCivil(r, platform::civilFromSeconds(platform::secondsFromCivil(c) + seconds));
+  shiftRecordTime(r, seconds, t);
 }
 
 void CTrackApi::ApplyTimeZone(TrackPointRecord* record) const {
@@ -1229,18 +1403,29 @@ std::string formatCoordinate(double v, int style, bool latitude) {
   const char negative = latitude ? 'S' : 'W';
   const char hemisphere = v > 0 ? positive : negative;
   const double a = std::fabs(v);
-  const int d = static_cast<int>(std::trunc(a));
+  int d = static_cast<int>(std::trunc(a));
   const double minutes = (a - d) * 60.0;
-  const char degree = static_cast<char>(0xB0);
+  const char degree = static_cast<char>(kDegreeSign);
   switch (style) {
     case 0: {
-      const int m = static_cast<int>(std::trunc(minutes));
-      const double s = (minutes - m) * 60.0;
-      return platform::cformat("%c %d%c%02d'%07.4f\"", hemisphere, d, degree, m, s);
+      int m = static_cast<int>(std::trunc(minutes));
+      std::string seconds = platform::cformat("%07.4f", (minutes - m) * 60.0);
+      // Seconds that round up to 60 carry into the minutes (and on into the degrees).
+      if (seconds.compare(0, 2, "60") == 0) {
+        seconds = "00.0000";
+        if (++m == 60) m = 0, ++d;
+      }
+      return platform::cformat("%c %d%c%02d'%s\"", hemisphere, d, degree, m, seconds.c_str());
     }
-    case 1:
-      return latitude ? platform::cformat("%d%c%8.5f' %c", d, degree, minutes, hemisphere)
-                      : platform::cformat("%d%c%9.5f' %c", d, degree, minutes, hemisphere);
+    case 1: {
+      const char* format = latitude ? "%8.5f" : "%9.5f";
+      std::string text = platform::cformat(format, minutes);
+      if (platform::leadingDouble(text) >= 60.0) {
+        text = platform::cformat(format, 0.0);
+        ++d;
+      }
+      return platform::cformat("%d%c%s' %c", d, degree, text.c_str(), hemisphere);
+    }
     case 2:
       return latitude ? platform::cformat("%9.6f %c", a, hemisphere) : platform::cformat("%10.6f %c", a, hemisphere);
     case 3:
@@ -1256,6 +1441,21 @@ int CTrackApi::FormatLatitude(int live, int index, std::string& text, int style)
   const double v = GetLatitude(live, index);
   text = v >= -90 && v <= 90 ? formatCoordinate(v, style, true) : std::string();
   return text.empty() ? 0 : 1;
+}
+
+std::string coordinateTextUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {  // the texts are Latin-1: each high byte is one character of two UTF-8 bytes
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
 }
 
 int CTrackApi::FormatLongitude(int live, int index, std::string& text, int style) const {
@@ -1336,7 +1536,7 @@ void CTrackApi::FindStops() {
     return cachedOk[slot];
   };
   GcVector previous{};
-  for (int i = 0; i + 1 < storedCount_; ++i) {
+  for (int i = 0; i < storedCount_; ++i) {
     const TrackPointRecord& r = stored_[i];
     double d = 0;
     const GcVector current = gcVector(r.latitude, r.longitude);
@@ -1347,7 +1547,7 @@ void CTrackApi::FindStops() {
       d = both ? gcDistanceKm(previous, current) : 0.0;
     }
     previous = current;
-    search.step(i, d, r.speedKmh, pointSeconds);
+    search.step(i, d, r.speedKmh, pointSeconds, i + 1 == storedCount_);
   }
   search.finish();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recorder/nmealivereader.h"
@@ -56,6 +57,13 @@ inline constexpr int kNoAltitude = -5000;
 inline constexpr double kNoStoredPlot = -0.1;
 inline constexpr double kNoLivePlot = -1.0;
 inline constexpr int kLiveChunk = 4096;
+
+// The degree sign of the coordinate texts: one Latin-1 byte, as the stored and exported texts have
+// always had it.
+inline constexpr unsigned char kDegreeSign = 0xB0;
+// A coordinate text (Latin-1) as UTF-8, for every place that shows or saves it as UTF-8 (a Qt
+// label, a terminal, a UTF-8 report): the degree sign becomes its two UTF-8 bytes.
+std::string coordinateTextUtf8(std::string_view text);
 
 class CTrackApi {
  public:

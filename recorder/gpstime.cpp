@@ -27,17 +27,33 @@ int leapSecondsAtGpsTime(int64_t gpsSeconds) {
   return count;
 }
 
-int64_t fullGpsWeek(uint32_t week, int64_t referenceDays) {
+namespace {
+constexpr int64_t kWeekSeconds = 7 * 86400;
+constexpr int64_t kEraSeconds = 1024 * kWeekSeconds;
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+int64_t gpsSecondsOf(int64_t fullWeek, uint32_t timeOfWeek) {
+  return (kGpsEpochDays + fullWeek * 7) * 86400 + int64_t{timeOfWeek};
+}
+}  // namespace
+
+int64_t fullGpsWeek(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays, WeekField field) {
+  if (field == WeekField::Full && week >= 1024) return week;
   const int64_t w = week & 1023;
-  const int64_t referenceWeek = referenceDays >= kGpsEpochDays ? (referenceDays - kGpsEpochDays) / 7 : 0;
-  // The era whose week w lies nearest the reference week; never before the GPS epoch.
-  int64_t era = (referenceWeek - w + 512) / 1024;
+  // The fix may fall on the reference day or the day after, not later (in UTC).
+  const int64_t limit = (referenceDays + 2) * 86400;
+  const int64_t base = gpsSecondsOf(w, timeOfWeek);
+  // UTC is at most 18 s behind GPS time: the GPS bound finds the era, UTC decides the edge.
+  int64_t era = floorDiv(limit - 1 - base, kEraSeconds);
   if (era < 0) era = 0;
+  const int64_t next = base + (era + 1) * kEraSeconds;
+  if (next - leapSecondsAtGpsTime(next) < limit) ++era;
   return w + era * 1024;
 }
 
-platform::CivilTime gpsToUtc(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays) {
-  const int64_t gps = (kGpsEpochDays + fullGpsWeek(week, referenceDays) * 7) * 86400 + int64_t{timeOfWeek};
+platform::CivilTime gpsToUtc(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays, WeekField field) {
+  const int64_t gps = gpsSecondsOf(fullGpsWeek(week, timeOfWeek, referenceDays, field), timeOfWeek);
   return platform::civilFromSeconds(gps - leapSecondsAtGpsTime(gps));
 }
 

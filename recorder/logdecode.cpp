@@ -21,8 +21,8 @@ int32_t SignExtend5(uint32_t v) {
   return (v & 0x10) ? static_cast<int32_t>(v) - 0x20 : static_cast<int32_t>(v);
 }
 
-GpsDate GpsWeekToDate(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays) {
-  const platform::CivilTime t = gpsToUtc(week, timeOfWeek, referenceDays);
+GpsDate GpsWeekToDate(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays, WeekField field) {
+  const platform::CivilTime t = gpsToUtc(week, timeOfWeek, referenceDays, field);
   return GpsDate{t.date.year - 2000, t.date.month, t.date.day, t.hour, t.minute, t.second};
 }
 
@@ -44,6 +44,7 @@ struct FixState {
   uint32_t timeOfWeek = 0;
   int64_t x = 0, y = 0, z = 0;
   uint32_t speedKmh = 0;
+  WeekField weekField = WeekField::TenBit;
 };
 
 // Holds the pending record and writes records to the output in chunks.
@@ -59,7 +60,7 @@ class PointWriter {
   platform::Status addFix(const FixState& s) {
     TrackPointRecord r{};
     const Geodetic g = EcefToGeodetic(static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z));
-    const platform::CivilTime t = gpsToUtc(s.week, s.timeOfWeek, options_.referenceDays);
+    const platform::CivilTime t = gpsToUtc(s.week, s.timeOfWeek, options_.referenceDays, s.weekField);
     r.time = timeOfDayValue(t.hour, t.minute, t.second);
     r.latitude = toDdmm(g.latitude);
     r.longitude = toDdmm(g.longitude);
@@ -236,6 +237,7 @@ platform::Result<DecodedLog> ConvertUbxLog(const CTrackApi& api, std::span<const
   for (std::size_t off = 0; off + 24 <= records.size(); off += 24) {
     const uint8_t* r = records.data() + off;
     FixState s;
+    s.weekField = WeekField::Full;
     s.speedKmh = le16(r + 4) & 0x7FF;
     s.week = le16(r + 6);
     s.timeOfWeek = le32(r + 8);

@@ -33,7 +33,9 @@ struct GpsDate {
   int minute = 0;
   int second = 0;
 };
-GpsDate GpsWeekToDate(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays = todayDays());
+// `field`: how the log stores the week (SiRF a 10-bit counter, UBX the full week).
+GpsDate GpsWeekToDate(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays = todayDays(),
+                      WeekField field = WeekField::TenBit);
 
 // "QRVmmddyy.tmp" in `folder` for the given computer date.
 std::filesystem::path downloadTempPath(const std::filesystem::path& folder, const platform::CivilDate& today);

@@ -16,21 +16,27 @@ class FieldCutter {
   FieldCutter() = default;
   FieldCutter(std::string_view text, bool hasChecksum) : rest_(text), hasChecksum_(hasChecksum) {}
 
-  // The field up to `delimiter`; false when it is empty or when no delimiter follows.
+  // The field up to `delimiter`; false when it is empty or when no delimiter follows (found()
+  // tells the two apart).
   bool next(char delimiter, std::string_view& field) {
     field = {};
+    found_ = false;
     const size_t pos = rest_.find(delimiter);
     if (pos == std::string_view::npos) {
       // A sentence sent without checksum ends its last field at the end of the line.
       if (delimiter != '*' || hasChecksum_ || rest_.empty()) return false;
       field = rest_;
       rest_ = {};
+      found_ = true;
       return true;
     }
+    found_ = true;
     field = rest_.substr(0, pos);
     rest_.remove_prefix(pos + 1);
     return !field.empty();
   }
+  // Whether the last next() found its field (empty or not) rather than the end of the text.
+  bool found() const { return found_; }
   bool next(char delimiter) {
     std::string_view ignored;
     return next(delimiter, ignored);
@@ -39,6 +45,7 @@ class FieldCutter {
  private:
   std::string_view rest_;
   bool hasChecksum_ = false;
+  bool found_ = false;
 };
 
 bool isHex(char c) {
@@ -167,18 +174,25 @@ int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
   if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
 
-  if (!cut.next(',', f)) return 0;
-  fix.trueCourse = toFloat(platform::leadingDouble(f));
-  if (!cut.next(',')) return 0;  // "T"
-
+  // A receiver standing still leaves the course (and often its "T") empty; its speed still counts.
   int result = 1;
-  if (cut.next(',', f)) {
-    fix.magneticCourse = toFloat(platform::leadingDouble(f));
-  } else {
-    fix.magneticCourse = fix.trueCourse;
-    result = 2;
-  }
+  const bool haveCourse = cut.next(',', f);
+  if (!cut.found()) return 0;  // no fields at all
+  if (haveCourse) fix.trueCourse = toFloat(platform::leadingDouble(f));
+  const bool haveT = cut.next(',');
+  if (!cut.found() || (haveCourse && !haveT)) return 0;  // cut short, or a course without its "T"
+
+  std::string_view magnetic;
+  const bool haveMagnetic = cut.next(',', magnetic);
   if (!cut.next(',')) result = 2;  // "M"
+  if (haveCourse) {
+    if (haveMagnetic) {
+      fix.magneticCourse = toFloat(platform::leadingDouble(magnetic));
+    } else {
+      fix.magneticCourse = fix.trueCourse;
+      result = 2;
+    }
+  }
 
   std::string_view knots;
   const bool haveKnots = cut.next(',', knots);
@@ -191,7 +205,7 @@ int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
     fix.speedKnots = toFloat(double(fix.speedKmh) * kKnotsPerKmh);
     result = 3;
   }
-  return result;
+  return haveCourse ? result : kVtgNoCourse;
 }
 
 int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
@@ -215,9 +229,16 @@ int parseRmcDate(std::string_view sentence, TrackPointRecord& fix) {
   if (!fieldsAfterName(sentence, cut)) return 0;
   std::string_view f;
 
+  // With a valid fix (status "A") the date counts whatever else is empty: a receiver standing
+  // still sends no course. Otherwise every field up to the date must be there.
+  bool allPresent = true;
+  bool valid = false;
   for (int i = 0; i < 8; ++i) {  // time, status, position, speed, course
-    if (!cut.next(',', f)) return 0;
+    const bool present = cut.next(',', f);
+    allPresent = allPresent && present;
+    if (i == 1) valid = present && f == "A";
   }
+  if (!valid && !allPresent) return 0;
   if (!cut.next(',', f)) return 0;
   const int64_t date = platform::leadingInt(f);
   const int64_t day = date / 10000;

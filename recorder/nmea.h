@@ -53,12 +53,15 @@ std::string_view sentenceName(std::string_view sentence);
 // fix quality is 0. An empty or unusable altitude field leaves the record without altitude.
 int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime);
 // VTG: courses and speeds. 1 when every field was there, 2 when the magnetic course was empty
-// (it repeats the true course), 3 when knots were empty (computed from km/h).
+// (it repeats the true course), 3 when knots were empty (computed from km/h), kVtgNoCourse when
+// the true course was empty (a receiver standing still): the speeds are taken and the courses
+// left as they were.
+inline constexpr int kVtgNoCourse = 4;
 int parseVtg(std::string_view sentence, TrackPointRecord& fix);
 // ZDA: time and date. 1, or 0 as GGA for a repeated time.
 int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime);
-// RMC: only its date (ddmmyy) is taken; every field up to it is required. 1, or 0 for a day
-// outside 1..31 or a month outside 1..12.
+// RMC: only its date (ddmmyy) is taken. With the status "A" only the date is required; with any
+// other status every field up to it is. 1, or 0 for a day outside 1..31 or a month outside 1..12.
 int parseRmcDate(std::string_view sentence, TrackPointRecord& fix);
 // ADA2D: eight analog channels and the flag byte, hexadecimal. A channel field of more than four
 // digits stores 0. 1 on success.

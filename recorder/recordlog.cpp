@@ -35,19 +35,22 @@ platform::Status RecordLog::append(const TrackPointRecord& record) {
   if (fd_ < 0) return platform::Status::failure("No record log is open");
   uint8_t bytes[kTrackPointRecordSize];
   recordToBytes(record, bytes);
-  const off_t end = ::lseek(fd_, 0, SEEK_END);
-  if (end < 0) {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
     const int e = errno;
     return platform::Status::failure("Cannot reach the end of " + path_ + ": " + std::strerror(e), e);
   }
+  // A torn last record (a power cut in the middle of a write) is written over, so that every
+  // record after it starts on a whole record again.
+  const off_t end = st.st_size - st.st_size % static_cast<off_t>(kTrackPointRecordSize);
   size_t done = 0;
   while (done < sizeof bytes) {
-    const ssize_t n = ::write(fd_, bytes + done, sizeof bytes - done);
+    const ssize_t n = ::pwrite(fd_, bytes + done, sizeof bytes - done, end + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int e = n < 0 ? errno : ENOSPC;
       if (::ftruncate(fd_, end) != 0) {
-        // The file keeps the partial record; its readers ignore a trailing part.
+        // The file keeps the partial record; the next append writes over it.
       }
       return platform::Status::failure("Cannot write to the record log " + path_ + ": " + std::strerror(e), e);
     }

@@ -163,12 +163,22 @@ void UbxReadout::sendRequest() {
   requests_.push_back(r);
   ++retries_;
   host_.send(ubx::requestLogData(r.first, r.count));
+  startRequestTimer();
+}
+
+void UbxReadout::startRequestTimer() {
+  requestOut_ = true;
   host_.startTimer(kTimerRequest, 1000);
+}
+
+void UbxReadout::stopRequestTimer() {
+  requestOut_ = false;
+  host_.stopTimer(kTimerRequest);
 }
 
 void UbxReadout::onLogData(const ubx::Message& m) {
   if (state_ != State::Reading) return;  // no read-out running: nothing to store or ask
-  host_.stopTimer(kTimerRequest);
+  stopRequestTimer();
   retries_ = 0;
   const auto record = ubx::decodeLogData(m);
   const uint32_t needed = received_ / 24;
@@ -218,13 +228,20 @@ void UbxReadout::onLogData(const ubx::Message& m) {
   if (!covered(received_ / 24)) {
     sendRequest();
   } else {
-    host_.startTimer(kTimerRequest, 1000);
+    startRequestTimer();
   }
 }
 
 void UbxReadout::onWatchdog() {
   if (state_ != State::Reading) return;
-  host_.stopTimer(kTimerRequest);
+  // While a record request is out, silence is its time-out's business: it asks again and ends the
+  // read-out after the last try. The watchdog only re-arms then, so a silent unit ends the same
+  // way however the two timers fall on a busy machine.
+  if (requestOut_) {
+    host_.armWatchdog(true);
+    return;
+  }
+  stopRequestTimer();
   host_.armWatchdog(false);
   host_.beep();
   host_.status("Download does not seem to finish normally.");
@@ -271,7 +288,7 @@ void UbxReadout::erased() {
 
 void UbxReadout::fail(std::string_view text) {
   state_ = State::Failed;
-  host_.stopTimer(kTimerRequest);
+  stopRequestTimer();
   host_.stopTimer(kTimerUbxStep);
   host_.armWatchdog(false);
   releaseLog();
@@ -287,6 +304,7 @@ void UbxReadout::finish(int code) {
 
 void UbxReadout::onTimer(int id) {
   host_.stopTimer(id);
+  if (id == kTimerRequest) requestOut_ = false;
   if (id == kTimerRequest && state_ == State::Reading) {
     if (retries_ > 3) {
       fail("Transfer failed!  Please recycle unit's power and try again.");

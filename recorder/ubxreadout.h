@@ -52,7 +52,8 @@ class UbxReadout {
   void start();
   bool onFrame(std::span<const uint8_t> frame);
   void onTimer(int id);
-  // The receive thread saw no UBX frame for too long during the read-out.
+  // The receive thread saw no UBX frame for too long during the read-out. A record request's
+  // time-out still running owns the silence: the watchdog then only re-arms.
   void onWatchdog();
   // After the decoder: erase when asked, else power save (mini tracker) or finish.
   void afterDecode(bool erase);
@@ -69,6 +70,9 @@ class UbxReadout {
   void pollLogInfo();
   void sendPowerSave();
   void sendRequest();
+  // The record request's time-out; while it runs a request is out (and the silence is its).
+  void startRequestTimer();
+  void stopRequestTimer();
   bool covered(uint32_t index) const;
   uint32_t missingCount() const;
   // Sends a step's message and waits for its answer; a time-out sends it again, up to three times.
@@ -98,6 +102,7 @@ class UbxReadout {
   int retries_ = 0;
   uint64_t rejectedRecords_ = 0;
   bool readoutOver_ = false;  // the read-out ended; the power-save acknowledgement finishes
+  bool requestOut_ = false;   // the record request's time-out runs
 };
 
 }  // namespace recorder

@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
-  libgtest-dev libgmock-dev libbenchmark-dev
-  gpsd-clients gpsbabel geographiclib-tools socat unzip zip 7zip bzip2
-  libxml2-utils imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
+  gpsd gpsd-clients gpsbabel geographiclib-tools socat unzip zip 7zip bzip2
+  libxml2-utils chromium imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
   nodejs npm libboost-dev
+  xdg-utils binutils
 )
 
 # Tried but not required: the benchmark script bench/mapnik_compare.py compares the renderer with

@@ -1,5 +1,6 @@
 // Drawing speed of the device context on a 1024x768 back buffer: one-pixel segments (against
-// plain QPainter calls on the same image) and rotated labels.
+// plain QPainter calls on the same image), rotated labels, a full-window block of pixel rows (an
+// underlay image) and Bezier curves.
 #include "platform/draw/dcpainter.h"
 
 #include <QGuiApplication>
@@ -137,5 +138,40 @@ void BM_DcRotatedLabels(benchmark::State& state) {
   state.counters["us_per_label"] = benchmark::Counter(total / kLabels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DcRotatedLabels)->Unit(benchmark::kMillisecond);
+
+// A whole back buffer of pixel rows, as an underlay image is copied under the map on every paint;
+// the goal is well under a frame's 16 ms.
+void BM_DcPixelRowsFullWindow(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  std::vector<uint32_t> block(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+  PainterDc dc(image);
+  for (auto _ : state) {
+    dc.drawPixelRows(0, 0, kWidth, kHeight, block.data(), kWidth);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["megapixels_per_s"] =
+      benchmark::Counter(double(kWidth) * kHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DcPixelRowsFullWindow)->Unit(benchmark::kMillisecond);
+
+void BM_DcBezierCurves(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  PainterDc dc(image);
+  dc.selectPen(Pen(PenStyle::Solid, 1, ColorRef::rgb(200, 0, 0)));
+  constexpr int kCurves = 1000;
+  for (auto _ : state) {
+    for (int i = 0; i < kCurves; ++i) {
+      const int x = (i * 97) % (kWidth - 200), y = (i * 61) % (kHeight - 200);
+      const Point p[4] = {{x, y + 150}, {x + 30, y}, {x + 170, y + 200}, {x + 200, y + 50}};
+      dc.polyBezier(p, 4);
+    }
+  }
+  state.counters["curves_per_s"] = benchmark::Counter(kCurves, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DcBezierCurves)->Unit(benchmark::kMillisecond);
 
 }  // namespace

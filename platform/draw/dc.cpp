@@ -1,5 +1,8 @@
 #include "platform/draw/dc.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -231,6 +234,68 @@ bool Dc::restore(int level) {
 
 int pointFontHeight(const Dc& dc, int tenthsOfPoint) {
   return -int(std::lround(double(tenthsOfPoint) * dc.logPixelsY() / 720.0));
+}
+
+// ----------------------------------------------------------------------------------- curves
+
+namespace {
+
+// Flattens one cubic curve into points after `p0` (the end point included), with steps short
+// enough in device units that the polyline cannot be told from the curve.
+void flattenCubic(const Dc& dc, Point p0, Point p1, Point p2, Point p3, std::vector<Point>& out) {
+  const auto dev = [&dc](Point p) { return dc.toDevice(p); };
+  const Point d0 = dev(p0), d1 = dev(p1), d2 = dev(p2), d3 = dev(p3);
+  const auto len = [](Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); };
+  const double hull = len(d0, d1) + len(d1, d2) + len(d2, d3);
+  const int steps = std::clamp(int(hull / 3.0), 1, 1024);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = double(i) / steps, u = 1.0 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    out.push_back({int(std::lround(a * p0.x + b * p1.x + c * p2.x + d * p3.x)),
+                   int(std::lround(a * p0.y + b * p1.y + c * p2.y + d * p3.y))});
+  }
+}
+
+}  // namespace
+
+void Dc::polyBezier(const Point* points, int count) {
+  if (!points || count < 4) return;
+  std::vector<Point> line{points[0]};
+  for (int i = 0; i + 3 < count; i += 3) flattenCubic(*this, points[i], points[i + 1], points[i + 2], points[i + 3], line);
+  polyline(line.data(), int(line.size()));
+}
+
+void Dc::polyBezierTo(const Point* points, int count) {
+  if (!points || count < 3) return;
+  const int curves = count / 3;
+  std::vector<Point> all{currentPosition()};
+  all.insert(all.end(), points, points + curves * 3);
+  polyBezier(all.data(), int(all.size()));
+  moveTo(all.back().x, all.back().y);
+}
+
+void Dc::drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  const Point origin = toDevice({x, y});
+  for (int r = 0; r < height; ++r) {
+    const uint32_t* row = pixels + std::ptrdiff_t(r) * stride;
+    for (int c = 0; c < width; ++c) {
+      const Point at = toLogical({origin.x + c, origin.y + r});
+      setPixel(at.x, at.y, ColorRef::rgb((row[c] >> 16) & 0xFF, (row[c] >> 8) & 0xFF, row[c] & 0xFF));
+    }
+  }
+}
+
+std::vector<int> Dc::charWidths(std::string_view text) const {
+  std::vector<int> out;
+  const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    qsizetype n = (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+    const QByteArray one = s.mid(i, n).toUtf8();
+    out.push_back(textExtent(std::string_view(one.constData(), size_t(one.size()))).width);
+    i += n - 1;
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/draw/gdiobjects.h"
 #include "platform/draw/gdiregion.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -209,10 +210,24 @@ public:
   virtual ColorRef setPixel(int x, int y, ColorRef colour) = 0;
   virtual ColorRef getPixel(int x, int y) const = 0;
 
+  // Cubic Bezier curves: `count` is 1 + 3n (a start point, then two control points and an end
+  // point per curve), drawn with the selected pen. The default flattens each curve into a
+  // polyline of steps no longer than a few device pixels.
+  virtual void polyBezier(const Point* points, int count);
+  // The same from the current position (`count` is 3n); the end point becomes the position.
+  virtual void polyBezierTo(const Point* points, int count);
+
+  // A block of 32-bit pixels (0x00RRGGBB), copied unscaled with its top-left at the logical point
+  // (x, y): row r of the block starts at pixels + r * stride (a negative stride draws bottom-up
+  // data). Clipping applies; the raster operation does not.
+  virtual void drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride);
+
   // --- text (UTF-8)
   virtual void textOut(int x, int y, std::string_view text) = 0;
   virtual Size textExtent(std::string_view text) const = 0;
   virtual TextMetrics textMetrics() const = 0;
+  // The advance of each character (Unicode code point) of `text` on its own, in logical units.
+  virtual std::vector<int> charWidths(std::string_view text) const;
 
   // --- blits from another context (its logical coordinates)
   virtual void bitBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy, BlitOp op) = 0;

@@ -154,6 +154,11 @@ PainterDc::~PainterDc() {
   if (painter_.isActive()) painter_.end();
 }
 
+void PainterDc::finish() {
+  if (painter_.isActive()) painter_.end();
+  device_ = nullptr;
+}
+
 std::unique_ptr<Dc> createMemoryDc() { return std::make_unique<PainterDc>(); }
 
 void PainterDc::beginPainter(QPaintDevice* device) {
@@ -806,6 +811,39 @@ ColorRef PainterDc::getPixel(int x, int y) const {
   return ColorRef::fromArgb(sourcePixel(*target_, d.x, d.y, kOpaque, 0xFFFFFFFFu));
 }
 
+void PainterDc::drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  Scope scope(*this);
+  const Point o = toDevice({x, y});
+  if (fastPixels()) {
+    // Straight into the pixels, row by row, inside the clip.
+    const QRect block = QRect(o.x, o.y, width, height).intersected(clipBounds_);
+    for (int dy = block.top(); dy <= block.bottom(); ++dy) {
+      const uint32_t* src = pixels + std::ptrdiff_t(dy - o.y) * stride;
+      QRgb* dst = reinterpret_cast<QRgb*>(paintImage_->scanLine(dy));
+      if (clipIsRect_) {
+        for (int dx = block.left(); dx <= block.right(); ++dx) dst[dx] = src[dx - o.x] | kOpaque;
+      } else {
+        for (int dx = block.left(); dx <= block.right(); ++dx)
+          if (clipRegion_.contains(QPoint(dx, dy))) dst[dx] = src[dx - o.x] | kOpaque;
+      }
+    }
+    return;
+  }
+  if (!painter_.isActive()) return;
+  QImage block(width, height, QImage::Format_RGB32);
+  for (int r = 0; r < height; ++r) {
+    const uint32_t* src = pixels + std::ptrdiff_t(r) * stride;
+    QRgb* dst = reinterpret_cast<QRgb*>(block.scanLine(r));
+    for (int c = 0; c < width; ++c) dst[c] = src[c] | kOpaque;
+  }
+  painter_.save();
+  painter_.resetTransform();
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.drawImage(QPoint(o.x, o.y), block);
+  painter_.restore();
+}
+
 // ----------------------------------------------------------------------------------- text
 
 QFont deviceFontFor(const Font& f, double scaleX, double scaleY, bool printer) {
@@ -894,6 +932,9 @@ void PainterDc::textOut(int x, int y, std::string_view text) {
                       state().backgroundColour.toQColor());
   painter_.setFont(font);
   painter_.setPen(state().textColour.toQColor());
+  // The opaque background, when asked for, is filled above; a stroke may have left the painter
+  // filling behind its text, which would wipe out what the text is drawn over.
+  painter_.setBackgroundMode(Qt::TransparentMode);
   painter_.drawText(QPoint(ox, baseline), s);
   painter_.restore();
   if (updateCp) {
@@ -913,6 +954,19 @@ Size PainterDc::textExtent(std::string_view text) const {
 }
 
 TextMetrics PainterDc::textMetrics() const { return metricsOf(deviceFont(), state().font, scaleX(), scaleY()); }
+
+std::vector<int> PainterDc::charWidths(std::string_view text) const {
+  const QFontMetrics m(deviceFont());
+  const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  const double sx = std::fabs(scaleX());
+  std::vector<int> out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const qsizetype n = (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+    out.push_back(int(std::lround(m.horizontalAdvance(s.mid(i, n)) / sx)));
+    i += n - 1;
+  }
+  return out;
+}
 
 // ----------------------------------------------------------------------------------- blits
 

@@ -29,6 +29,11 @@ public:
 
   // Ends the page of a printer or PDF writer and starts the next; false on other devices.
   bool newPage();
+  // False when the device could not be drawn on (a printer or file that would not open).
+  bool isActive() const { return painter_.isActive() || fastPixels(); }
+  // Finishes the drawing on a printer or PDF writer (the file is complete afterwards); the
+  // context draws nothing more.
+  void finish();
 
   Size pixelSize() const override;
   int logPixelsX() const override;
@@ -55,10 +60,12 @@ public:
   void patBlt(int x, int y, int width, int height, BlitOp op) override;
   ColorRef setPixel(int x, int y, ColorRef colour) override;
   ColorRef getPixel(int x, int y) const override;
+  void drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) override;
 
   void textOut(int x, int y, std::string_view text) override;
   Size textExtent(std::string_view text) const override;
   TextMetrics textMetrics() const override;
+  std::vector<int> charWidths(std::string_view text) const override;
 
   void bitBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy, BlitOp op) override;
   void stretchBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy, int sw, int sh,

@@ -264,6 +264,26 @@ ColorRef RecordingDc::getPixel(int x, int y) const {
   return it == pixelsSet_.end() ? colors::white : it->second;
 }
 
+void RecordingDc::polyBezier(const Point* p, int count) { log(cformat("PolyBezier %d: ", count) + points(p, count)); }
+
+void RecordingDc::polyBezierTo(const Point* p, int count) {
+  log(cformat("PolyBezierTo %d: ", count) + points(p, count));
+  if (p && count >= 3) Dc::moveTo(p[count / 3 * 3 - 1].x, p[count / 3 * 3 - 1].y);
+}
+
+void RecordingDc::drawPixelRows(int x, int y, int w, int h, const uint32_t* pixels, int stride) {
+  // FNV-1a over the pixels as drawn, so a test can tell two blocks apart without storing them.
+  uint32_t hash = 2166136261u;
+  for (int r = 0; pixels && r < h; ++r) {
+    const uint32_t* row = pixels + std::ptrdiff_t(r) * stride;
+    for (int c = 0; c < w; ++c) {
+      const uint32_t v = row[c] & 0x00FFFFFFu;
+      for (int b = 0; b < 3; ++b) hash = (hash ^ ((v >> (8 * b)) & 0xFF)) * 16777619u;
+    }
+  }
+  log(cformat("PixelRows %d,%d %dx%d hash 0x%08x", x, y, w, h, hash));
+}
+
 void RecordingDc::textOut(int x, int y, std::string_view s) {
   const Point at = (textAlign() & textalign::UpdateCp) ? currentPosition() : Point{x, y};
   log(cformat("TextOut %d,%d ", at.x, at.y) + quoted(s));
@@ -320,6 +340,15 @@ Size RecordingDc::textExtent(std::string_view s) const {
     out = {int(std::lround(chars * 0.55 * em / std::fabs(scaleX()))), estimatedMetrics(font(), scaleX(), scaleY()).height};
   }
   if (logQueries_) log("GetTextExtent " + quoted(s) + cformat(" -> %dx%d", out.width, out.height));
+  return out;
+}
+
+std::vector<int> RecordingDc::charWidths(std::string_view s) const {
+  const bool was = logQueries_;
+  const_cast<RecordingDc*>(this)->logQueries_ = false;
+  std::vector<int> out = Dc::charWidths(s);
+  const_cast<RecordingDc*>(this)->logQueries_ = was;
+  if (logQueries_) log("GetCharWidths " + quoted(s));
   return out;
 }
 

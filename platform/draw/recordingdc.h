@@ -68,10 +68,15 @@ public:
   void patBlt(int x, int y, int width, int height, BlitOp op) override;
   ColorRef setPixel(int x, int y, ColorRef colour) override;
   ColorRef getPixel(int x, int y) const override;
+  void polyBezier(const Point* points, int count) override;
+  void polyBezierTo(const Point* points, int count) override;
+  // Logged with a checksum of the pixels: "PixelRows x,y wxh crc 0x...".
+  void drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) override;
 
   void textOut(int x, int y, std::string_view text) override;
   Size textExtent(std::string_view text) const override;
   TextMetrics textMetrics() const override;
+  std::vector<int> charWidths(std::string_view text) const override;
 
   void bitBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy, BlitOp op) override;
   void stretchBlt(int x, int y, int width, int height, const Dc& source, int sx, int sy, int sw, int sh,

@@ -14,7 +14,16 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QHeaderView>
+#include <QPainter>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <mutex>
+
+#include "platform/draw/dcpainter.h"
+#include "platform/gui/ownerdraw.h"
 
 namespace platform {
 namespace {
@@ -36,7 +45,63 @@ Qt::Alignment textAlignment(uint32_t style) {
   return Qt::AlignLeft | Qt::AlignTop;
 }
 
+std::mutex g_classesMutex;
+std::map<QString, ControlFactory>& controlClasses() {
+  static std::map<QString, ControlFactory> classes;
+  return classes;
+}
+
+void makeOwnerDrawn(QAbstractItemView* view, uint32_t style) {
+  if (!(style & (kStyleOwnerDrawFixed | kStyleOwnerDrawVariable))) return;
+  view->setItemDelegate(new OwnerDrawDelegate(style & kStyleOwnerDrawVariable, view));
+}
+
 }  // namespace
+
+void registerControlClass(const QString& name, ControlFactory factory) {
+  std::lock_guard lock(g_classesMutex);
+  controlClasses()[name.toLower()] = std::move(factory);
+}
+
+bool isControlClassRegistered(const QString& name) {
+  std::lock_guard lock(g_classesMutex);
+  return controlClasses().count(name.toLower()) != 0;
+}
+
+void OwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  auto* view = qobject_cast<const QAbstractItemView*>(parent());
+  if (!draw_ || !view) return QStyledItemDelegate::paint(painter, option, index);
+  // The whole row is drawn at once; each column's cell shows its slice of it.
+  QRect row = option.rect;
+  if (auto* tree = qobject_cast<const QTreeView*>(view); tree && index.model()->columnCount(index.parent()) > 1) {
+    const int last = index.model()->columnCount(index.parent()) - 1;
+    row.setLeft(tree->visualRect(index.siblingAtColumn(0)).left());
+    row.setRight(tree->visualRect(index.siblingAtColumn(last)).right());
+  }
+  if (row.isEmpty()) return;
+  QImage image(row.size(), QImage::Format_RGB32);
+  image.fill(option.palette.color(QPalette::Base));
+  {
+    PainterDc dc(image);
+    dc.setWindowOrg(row.left(), row.top());
+    DrawItemInfo info;
+    info.index = index.row();
+    info.rect = row;
+    info.selected = option.state & QStyle::State_Selected;
+    info.focused = option.state & QStyle::State_HasFocus;
+    info.enabled = option.state & QStyle::State_Enabled;
+    draw_(dc, info);
+  }
+  const QRect cell = option.rect.intersected(row);
+  painter->drawImage(cell.topLeft(), image, cell.translated(-row.topLeft()));
+}
+
+QSize OwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+  if (!measure_) return natural;
+  const int h = measure_(variable_ ? index.row() : 0);
+  return QSize(natural.width(), h > 0 ? h : natural.height());
+}
 
 void ControlSet::build(QWidget* parent, const std::vector<ControlTemplate>& controls, const DialogUnits& units,
                        const QFont& font, const Sink& sink) {
@@ -128,6 +193,7 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
     case ControlKind::ListBox: {
       auto* l = new QListWidget(parent);
       l->setSortingEnabled(c.style & kStyleSorted);
+      makeOwnerDrawn(l, c.style);
       QObject::connect(l, &QListWidget::itemSelectionChanged, parent, [sink, id] { sink(id, Notify::SelectionChanged); });
       QObject::connect(l, &QListWidget::itemDoubleClicked, parent, [sink, id] { sink(id, Notify::DoubleClicked); });
       w = l;
@@ -167,6 +233,47 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
       QObject::connect(s, &QSlider::valueChanged, parent, [sink, id] { sink(id, Notify::Scrolled); });
       QObject::connect(s, &QSlider::sliderReleased, parent, [sink, id] { sink(id, Notify::Released); });
       w = s;
+      break;
+    }
+    case ControlKind::Tab: {
+      auto* t = new QTabBar(parent);
+      t->setExpanding(false);
+      t->setDrawBase(true);
+      QObject::connect(t, &QTabBar::currentChanged, parent, [sink, id] { sink(id, Notify::SelectionChanged); });
+      w = t;
+      break;
+    }
+    case ControlKind::ListView: {
+      auto* v = new QTreeWidget(parent);
+      v->setRootIsDecorated(false);
+      v->setItemsExpandable(false);
+      v->setColumnCount(0);
+      v->setHeaderHidden(c.style & kStyleNoColumnHeader);
+      v->header()->setStretchLastSection(false);
+      v->setSelectionMode(QAbstractItemView::SingleSelection);
+      v->setSelectionBehavior(QAbstractItemView::SelectRows);
+      v->setAllColumnsShowFocus(true);
+      v->setUniformRowHeights(!(c.style & kStyleOwnerDrawVariable));
+      v->setSortingEnabled(false);
+      makeOwnerDrawn(v, c.style);
+      QObject::connect(v, &QTreeWidget::itemSelectionChanged, parent, [sink, id] { sink(id, Notify::SelectionChanged); });
+      QObject::connect(v, &QTreeWidget::itemDoubleClicked, parent, [sink, id] { sink(id, Notify::DoubleClicked); });
+      w = v;
+      break;
+    }
+    case ControlKind::Custom: {
+      ControlFactory factory;
+      {
+        std::lock_guard lock(g_classesMutex);
+        auto it = controlClasses().find(c.text.toLower());
+        if (it != controlClasses().end()) factory = it->second;
+      }
+      if (factory) w = factory(parent, [sink, id](Notify code) { sink(id, code); });
+      if (!w) {
+        // An unknown class still takes its place, so the dialog's layout and ids stay whole.
+        qWarning("dialog control %d: no control class \"%s\" is registered", id, qPrintable(c.text));
+        w = new QWidget(parent);
+      }
       break;
     }
     case ControlKind::MonthCalendar: {

@@ -17,6 +17,13 @@ class QButtonGroup;
 
 namespace platform {
 
+// A control class a template names for ControlKind::Custom: makes the widget on `parent`;
+// `notify` tells the dialog what happened to it (a click, a change, ...).
+using ControlFactory = std::function<QWidget*(QWidget* parent, std::function<void(Notify)> notify)>;
+// Registers (or replaces) a control class for every dialog of the process.
+void registerControlClass(const QString& name, ControlFactory factory);
+bool isControlClassRegistered(const QString& name);
+
 class ControlSet {
  public:
   using Sink = std::function<void(int id, Notify code)>;

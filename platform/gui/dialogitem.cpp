@@ -15,6 +15,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QTextCharFormat>
 #include <QtDebug>
 
@@ -36,6 +38,9 @@ const char* kindName(ControlKind k) {
     case ControlKind::Spin: return "spin";
     case ControlKind::Slider: return "slider";
     case ControlKind::MonthCalendar: return "month calendar";
+    case ControlKind::Tab: return "tab row";
+    case ControlKind::ListView: return "list view";
+    case ControlKind::Custom: return "custom control";
   }
   return "control";
 }
@@ -84,6 +89,8 @@ QString DialogItem::text() const {
   if (auto* g = qobject_cast<QGroupBox*>(widget_)) return g->title();
   if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->currentText();
   if (auto* l = qobject_cast<QListWidget*>(widget_)) return l->currentItem() ? l->currentItem()->text() : QString();
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) return t->tabText(t->currentIndex());
+  if (auto* v = qobject_cast<QTreeWidget*>(widget_)) return v->currentItem() ? v->currentItem()->text(0) : QString();
   if (auto* s = qobject_cast<QSpinBox*>(widget_)) return s->text();
   if (auto* l = qobject_cast<QLabel*>(widget_)) return l->text();
   return widget_->windowTitle();
@@ -165,7 +172,16 @@ bool DialogItem::hasFocus() const {
 }
 
 int DialogItem::addString(const QString& s) {
-  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox}, "entries")) return -1;
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "entries"))
+    return -1;
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) {
+    const QSignalBlocker block(t);
+    const int current = t->currentIndex();
+    const int index = t->addTab(s);
+    if (current >= 0) t->setCurrentIndex(current);
+    return index;
+  }
+  if (kind_ == ControlKind::ListView) return insertItem(count(), s);
   if (auto* c = qobject_cast<QComboBox*>(widget_)) {
     const QSignalBlocker block(c);
     const int current = c->currentIndex();
@@ -182,35 +198,67 @@ int DialogItem::addString(const QString& s) {
 }
 
 void DialogItem::resetContent() {
-  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox}, "entries")) return;
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "entries"))
+    return;
   const QSignalBlocker block(widget_);
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) {
+    while (t->count() > 0) t->removeTab(t->count() - 1);
+    return;
+  }
+  if (auto* v = qobject_cast<QTreeWidget*>(widget_)) return v->clear();
   if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->clear();
   static_cast<QListWidget*>(widget_.data())->clear();
 }
 
 int DialogItem::count() const {
-  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox}, "entries")) return 0;
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "entries"))
+    return 0;
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) return t->count();
+  if (auto* v = qobject_cast<QTreeWidget*>(widget_)) return v->topLevelItemCount();
   if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->count();
   return static_cast<QListWidget*>(widget_.data())->count();
 }
 
 QString DialogItem::string(int index) const {
-  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox}, "entries")) return {};
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "entries"))
+    return {};
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) return t->tabText(index);
+  if (kind_ == ControlKind::ListView) return itemText(index, 0);
   if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->itemText(index);
   auto* it = static_cast<QListWidget*>(widget_.data())->item(index);
   return it ? it->text() : QString();
 }
 
 int DialogItem::curSel() const {
-  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox}, "selection")) return -1;
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "selection"))
+    return -1;
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) return t->currentIndex();
+  if (auto* v = qobject_cast<QTreeWidget*>(widget_)) {
+    const auto selected = v->selectedItems();
+    return selected.isEmpty() ? -1 : v->indexOfTopLevelItem(selected.front());
+  }
   if (auto* c = qobject_cast<QComboBox*>(widget_)) return c->currentIndex();
   auto* l = static_cast<QListWidget*>(widget_.data());
   return l->selectedItems().isEmpty() ? -1 : l->currentRow();
 }
 
 void DialogItem::setCurSel(int index) {
-  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox}, "selection")) return;
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "selection"))
+    return;
   const QSignalBlocker block(widget_);
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) {
+    if (index >= 0 && index < t->count()) t->setCurrentIndex(index);
+    return;
+  }
+  if (auto* v = qobject_cast<QTreeWidget*>(widget_)) {
+    v->clearSelection();
+    if (QTreeWidgetItem* it = v->topLevelItem(index)) {
+      v->setCurrentItem(it);
+      it->setSelected(true);
+      v->scrollToItem(it);
+    }
+    return;
+  }
   if (auto* c = qobject_cast<QComboBox*>(widget_)) {
     c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
     return;
@@ -230,6 +278,135 @@ int DialogItem::findStringExact(const QString& s, bool caseSensitive) const {
     if (QString::compare(string(i), s, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
+}
+
+bool DialogItem::deleteString(int index) {
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ComboBox, ControlKind::Tab, ControlKind::ListView}, "entries"))
+    return false;
+  if (index < 0 || index >= count()) return false;
+  const QSignalBlocker block(widget_);
+  if (auto* t = qobject_cast<QTabBar*>(widget_)) t->removeTab(index);
+  else if (auto* c = qobject_cast<QComboBox*>(widget_)) c->removeItem(index);
+  else if (auto* l = qobject_cast<QListWidget*>(widget_)) delete l->takeItem(index);
+  else if (auto* v = qobject_cast<QTreeWidget*>(widget_)) delete v->takeTopLevelItem(index);
+  return true;
+}
+
+int DialogItem::insertColumn(int index, const QString& heading, int widthPixels) {
+  if (!is(ControlKind::ListView, "columns")) return -1;
+  auto* v = static_cast<QTreeWidget*>(widget_.data());
+  const int n = v->columnCount();
+  const int at = std::clamp(index, 0, n);
+  QStringList headings;
+  for (int i = 0; i < n; ++i) headings << v->headerItem()->text(i);
+  std::vector<int> widths;
+  for (int i = 0; i < n; ++i) widths.push_back(v->columnWidth(i));
+  headings.insert(at, heading);
+  widths.insert(widths.begin() + at, widthPixels);
+  v->setColumnCount(n + 1);
+  v->setHeaderLabels(headings);
+  // Rows keep their texts in their columns: shift the cells right of the new column.
+  for (int r = 0; r < v->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* it = v->topLevelItem(r);
+    for (int c = n; c > at; --c) it->setText(c, it->text(c - 1));
+    it->setText(at, QString());
+  }
+  for (int i = 0; i <= n; ++i) v->setColumnWidth(i, widths[size_t(i)]);
+  return at;
+}
+
+int DialogItem::columnCount() const {
+  if (!is(ControlKind::ListView, "columns")) return 0;
+  return static_cast<QTreeWidget*>(widget_.data())->columnCount();
+}
+
+int DialogItem::columnWidth(int column) const {
+  if (!is(ControlKind::ListView, "columns")) return 0;
+  return static_cast<QTreeWidget*>(widget_.data())->columnWidth(column);
+}
+
+int DialogItem::insertItem(int row, const QString& text) {
+  if (!is(ControlKind::ListView, "rows")) return -1;
+  auto* v = static_cast<QTreeWidget*>(widget_.data());
+  const QSignalBlocker block(v);
+  if (v->columnCount() == 0) v->setColumnCount(1);
+  auto* it = new QTreeWidgetItem();
+  it->setText(0, text);
+  const int at = std::clamp(row, 0, v->topLevelItemCount());
+  v->insertTopLevelItem(at, it);
+  return at;
+}
+
+void DialogItem::setItemText(int row, int column, const QString& text) {
+  if (!is(ControlKind::ListView, "rows")) return;
+  auto* v = static_cast<QTreeWidget*>(widget_.data());
+  if (QTreeWidgetItem* it = v->topLevelItem(row); it && column >= 0 && column < v->columnCount()) it->setText(column, text);
+}
+
+QString DialogItem::itemText(int row, int column) const {
+  if (!is(ControlKind::ListView, "rows")) return {};
+  auto* v = static_cast<QTreeWidget*>(widget_.data());
+  QTreeWidgetItem* it = v->topLevelItem(row);
+  return it ? it->text(column) : QString();
+}
+
+void DialogItem::setItemData(int row, qint64 data) {
+  if (!is(ControlKind::ListView, "rows")) return;
+  if (QTreeWidgetItem* it = static_cast<QTreeWidget*>(widget_.data())->topLevelItem(row))
+    it->setData(0, Qt::UserRole, data);
+}
+
+qint64 DialogItem::itemData(int row) const {
+  if (!is(ControlKind::ListView, "rows")) return 0;
+  QTreeWidgetItem* it = static_cast<QTreeWidget*>(widget_.data())->topLevelItem(row);
+  return it ? it->data(0, Qt::UserRole).toLongLong() : 0;
+}
+
+namespace {
+
+OwnerDrawDelegate* ownerDrawDelegateOf(QWidget* w) {
+  auto* view = qobject_cast<QAbstractItemView*>(w);
+  return view ? dynamic_cast<OwnerDrawDelegate*>(view->itemDelegate()) : nullptr;
+}
+
+}  // namespace
+
+void DialogItem::setDrawItemHandler(DrawItemHandler handler) {
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ListView}, "owner drawing")) return;
+  OwnerDrawDelegate* d = ownerDrawDelegateOf(widget_);
+  if (!d) {
+    qWarning("dialog control %d is not owner-drawn", id_);
+    return;
+  }
+  d->setDrawHandler(std::move(handler));
+  static_cast<QAbstractItemView*>(widget_.data())->viewport()->update();
+}
+
+void DialogItem::setMeasureItemHandler(MeasureItemHandler handler) {
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ListView}, "owner drawing")) return;
+  OwnerDrawDelegate* d = ownerDrawDelegateOf(widget_);
+  if (!d) {
+    qWarning("dialog control %d is not owner-drawn", id_);
+    return;
+  }
+  d->setMeasureHandler(std::move(handler));
+  // Row heights are asked again.
+  if (auto* l = qobject_cast<QListWidget*>(widget_)) l->doItemsLayout();
+  if (auto* v = qobject_cast<QTreeWidget*>(widget_)) v->doItemsLayout();
+}
+
+QRect DialogItem::itemRect(int index) const {
+  if (!isAnyOf({ControlKind::ListBox, ControlKind::ListView}, "rows")) return {};
+  if (auto* l = qobject_cast<QListWidget*>(widget_)) {
+    QListWidgetItem* it = l->item(index);
+    return it ? l->visualItemRect(it) : QRect();
+  }
+  auto* v = static_cast<QTreeWidget*>(widget_.data());
+  QTreeWidgetItem* it = v->topLevelItem(index);
+  if (!it) return {};
+  QRect r = v->visualItemRect(it);
+  if (v->columnCount() > 1) r.setRight(v->visualRect(v->indexFromItem(it, v->columnCount() - 1)).right());
+  return r;
 }
 
 void DialogItem::setRange(int low, int high) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/gui/dialogtemplate.h"
+#include "platform/gui/ownerdraw.h"
 
 namespace platform {
 
@@ -44,7 +45,7 @@ class DialogItem {
   void setFocus();
   bool hasFocus() const;
 
-  // List box and combo box.
+  // List box, combo box, tab row (the tab texts) and list view (the rows' first column).
   int addString(const QString& s);  // index of the new entry
   void resetContent();
   int count() const;
@@ -52,6 +53,24 @@ class DialogItem {
   int curSel() const;  // -1 none
   void setCurSel(int index);
   int findStringExact(const QString& s, bool caseSensitive = false) const;
+  // Removes one entry (a list box, combo box, tab or list view row); false when there is none.
+  bool deleteString(int index);
+
+  // List view: columns, rows with a text per column, and a number kept with each row.
+  int insertColumn(int index, const QString& heading, int widthPixels);
+  int columnCount() const;
+  int columnWidth(int column) const;
+  int insertItem(int row, const QString& text);  // the row's index; past the end appends
+  void setItemText(int row, int column, const QString& text);
+  QString itemText(int row, int column) const;
+  void setItemData(int row, qint64 data);
+  qint64 itemData(int row) const;
+
+  // Owner-drawn list box or list view (kStyleOwnerDrawFixed or kStyleOwnerDrawVariable).
+  void setDrawItemHandler(DrawItemHandler handler);
+  void setMeasureItemHandler(MeasureItemHandler handler);
+  // The rectangle of one row in the list's pixels (empty when the row does not exist).
+  QRect itemRect(int index) const;
 
   // Progress bar, spin and slider.
   void setRange(int low, int high);

@@ -23,6 +23,9 @@ enum class ControlKind {
   Spin,           // up-down number field
   Slider,
   MonthCalendar,
+  Tab,            // a row of tabs (entries are the tab texts); the pages are the dialog's business
+  ListView,       // rows of columns with a header; owner-drawn rows when a style says so
+  Custom,         // a widget made by the control class that `text` names (registerControlClass)
 };
 
 // Style bits of a control (our own numbering).
@@ -43,6 +46,9 @@ enum ControlStyle : uint32_t {
   kStyleSorted = 1u << 12,
   kStyleVertical = 1u << 13,     // slider
   kStyleTriState = 1u << 14,     // check box
+  kStyleOwnerDrawFixed = 1u << 15,     // list box or list view: rows drawn by the owner, one height
+  kStyleOwnerDrawVariable = 1u << 16,  // list box or list view: each row measured and drawn by the owner
+  kStyleNoColumnHeader = 1u << 17,     // list view without its header
 };
 
 // Style bits of the dialog itself.

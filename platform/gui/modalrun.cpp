@@ -35,7 +35,7 @@ void ModalRun::waitOrAnswer(Window& window, const char* kind, int resourceId,
                             const std::function<void(int id)>& press) {
   PromptService& prompts = PromptService::instance();
   const QString title = window.windowTitle();
-  if (!prompts.testMode()) {
+  if (!prompts.answersInAdvance()) {
     prompts.takeDialogAnswer(title, resourceId);  // history only
     QEventLoop loop;
     loop_ = &loop;

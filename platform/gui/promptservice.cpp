@@ -5,15 +5,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtDebug>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/gui/beep.h"
 #include "platform/gui/dialogtemplate.h"
 #include "platform/gui/ownmessagebox.h"
+#include "platform/gui/print/printer.h"
 
 namespace platform {
 namespace {
@@ -26,6 +32,9 @@ const char* kindName(PromptKind k) {
     case PromptKind::Colour: return "colour dialog";
     case PromptKind::Font: return "font dialog";
     case PromptKind::Dialog: return "dialog";
+    case PromptKind::Print: return "print dialog";
+    case PromptKind::PageSetup: return "print set-up";
+    case PromptKind::Menu: return "pop-up menu";
   }
   return "prompt";
 }
@@ -102,8 +111,32 @@ PromptAnswer PromptAnswer::dialogButton(int id, std::function<void(Window&)> bef
   return a;
 }
 
+PromptAnswer PromptAnswer::printAccepted(std::function<void(PrinterSettings&)> edit) {
+  PromptAnswer a = answerOf(PromptKind::Print);
+  a.accepted = true;
+  a.editPrinter = std::move(edit);
+  return a;
+}
+PromptAnswer PromptAnswer::printCancelled() { return answerOf(PromptKind::Print); }
+PromptAnswer PromptAnswer::pageSetupAccepted(std::function<void(PrinterSettings&)> edit) {
+  PromptAnswer a = answerOf(PromptKind::PageSetup);
+  a.accepted = true;
+  a.editPrinter = std::move(edit);
+  return a;
+}
+PromptAnswer PromptAnswer::pageSetupCancelled() { return answerOf(PromptKind::PageSetup); }
+PromptAnswer PromptAnswer::menuChoice(int id) {
+  PromptAnswer a = answerOf(PromptKind::Menu);
+  a.button = id;
+  return a;
+}
+
 PromptService::PromptService() {
-  if (const char* mode = std::getenv("PLATFORM_PROMPTS"); mode && QString(mode).toLower() == "test") testMode_ = true;
+  if (const char* mode = std::getenv("PLATFORM_PROMPTS")) {
+    const QString m = QString(mode).toLower();
+    testMode_ = m == "test";
+    printMode_ = m == "print";
+  }
 }
 
 PromptService& PromptService::instance() {
@@ -118,6 +151,10 @@ void PromptService::setTestMode(bool on) {
 bool PromptService::testMode() const {
   std::lock_guard lock(mutex_);
   return testMode_;
+}
+bool PromptService::answersInAdvance() const {
+  std::lock_guard lock(mutex_);
+  return testMode_ || printMode_;
 }
 void PromptService::queue(PromptAnswer answer) {
   std::lock_guard lock(mutex_);
@@ -173,6 +210,11 @@ std::optional<PromptAnswer> PromptService::take(PromptKind kind, const QString& 
   {
     std::lock_guard lock(mutex_);
     history_.push_back({kind, text, caption});
+    if (printMode_ && !testMode_) {
+      fprintf(stderr, "prompt: %s \"%s\"%s\n", kindName(kind), qPrintable(plain(text)),
+              caption.isEmpty() ? "" : qPrintable(" (" + caption + ")"));
+      return std::nullopt;
+    }
     if (!testMode_) return std::nullopt;
     const std::string what = std::string(kindName(kind)) + " \"" + plain(text).toStdString() + "\"" +
                              (caption.isEmpty() ? "" : " (" + caption.toStdString() + ")");
@@ -194,7 +236,7 @@ std::optional<PromptAnswer> PromptService::take(PromptKind kind, const QString& 
 
 int PromptService::messageBox(const QString& text, const QString& caption, MessageIcon icon, MessageButtons buttons,
                               QWidget* parent) {
-  if (testMode()) {
+  if (answersInAdvance()) {
     auto a = take(PromptKind::Message, text, caption);
     if (!a) return cancelAnswer(buttons);
     if (!buttonFits(a->button, buttons)) {
@@ -242,7 +284,7 @@ int PromptService::messageBox(const QString& text, const QString& caption, Messa
 void PromptService::ownMessageBox(const QString& text, const QString& caption, int kind, QWidget* parent) {
   if (kind == 0) beep(BeepKind::Warning);
   if (kind == 1) beep(BeepKind::Ok);
-  if (testMode()) {
+  if (answersInAdvance()) {
     const MessageIcon icon = kind == 0 ? MessageIcon::Warning : kind == 1 ? MessageIcon::Information : MessageIcon::None;
     messageBox(text, caption, icon, MessageButtons::Ok, parent);
     return;
@@ -300,7 +342,7 @@ template <typename T>
 std::optional<T> PromptService::ask(PromptKind kind, const QString& text, const QString& caption,
                                     std::optional<T> PromptAnswer::*value,
                                     const std::function<std::optional<T>()>& askPerson) {
-  const bool test = testMode();
+  const bool test = answersInAdvance();
   const std::optional<PromptAnswer> answer = take(kind, text, caption);
   if (!test) return askPerson();
   if (!answer) return std::nullopt;
@@ -371,12 +413,71 @@ std::optional<QFont> PromptService::chooseFont(const QFont& initial, QWidget* pa
 }
 
 std::optional<PromptAnswer> PromptService::takeDialogAnswer(const QString& caption, int resourceId) {
-  if (!testMode()) {
+  if (!answersInAdvance()) {
     std::lock_guard lock(mutex_);
     history_.push_back({PromptKind::Dialog, caption, QString::number(resourceId)});
     return std::nullopt;
   }
   return take(PromptKind::Dialog, caption, QString::number(resourceId));
+}
+
+bool PromptService::printSetup(PrinterSettings& settings, bool setupOnly, QWidget* parent) {
+  const PromptKind kind = setupOnly ? PromptKind::PageSetup : PromptKind::Print;
+  const QString title = setupOnly ? QStringLiteral("Print Setup") : QStringLiteral("Print");
+  if (answersInAdvance()) {
+    const std::optional<PromptAnswer> a = take(kind, title, settings.describe());
+    if (!a || !a->accepted) return false;
+    if (a->editPrinter) a->editPrinter(settings);
+    return true;
+  }
+  take(kind, title, settings.describe());  // history only
+  QPrinter printer(QPrinter::HighResolution);
+  applyToPrinter(settings, printer);
+  bool accepted = false;
+  if (setupOnly) {
+    QPageSetupDialog dialog(&printer, parent);
+    accepted = dialog.exec() == QDialog::Accepted;
+  } else {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    accepted = dialog.exec() == QDialog::Accepted;
+  }
+  if (!accepted) return false;
+  const PrinterSettings chosen = settingsOfPrinter(printer);
+  // The dialogs know nothing of a resolution chosen elsewhere; keep the one asked for.
+  const int resolution = settings.resolution;
+  settings = chosen;
+  if (printer.outputFormat() == QPrinter::PdfFormat) settings.resolution = resolution;
+  return true;
+}
+
+int PromptService::popupMenu(QMenu& menu, const QPoint& globalPos) {
+  const QString title = menu.title().isEmpty() && !menu.actions().isEmpty() ? menu.actions().front()->text() : menu.title();
+  if (answersInAdvance()) {
+    const std::optional<PromptAnswer> a = take(PromptKind::Menu, title, QString());
+    if (!a || a->button == 0) return 0;
+    // Only an item a person could click: present, not a separator or pop-up, and enabled.
+    std::function<QAction*(QMenu&)> find = [&](QMenu& m) -> QAction* {
+      for (QAction* act : m.actions()) {
+        if (act->menu()) {
+          if (QAction* inner = find(*act->menu())) return inner;
+        } else if (!act->isSeparator() && act->data().toInt() == a->button) {
+          return act;
+        }
+      }
+      return nullptr;
+    };
+    QAction* chosen = find(menu);
+    if (!chosen || !chosen->isEnabled()) {
+      recordFailure("pop-up menu \"" + title.toStdString() + "\" has no enabled item " + std::to_string(a->button));
+      return 0;
+    }
+    chosen->trigger();
+    return a->button;
+  }
+  take(PromptKind::Menu, title, QString());  // history only
+  QAction* chosen = menu.exec(globalPos);
+  return chosen ? chosen->data().toInt() : 0;
 }
 
 ScopedTestPrompts::ScopedTestPrompts(std::function<void(const std::string&)> onFailure)

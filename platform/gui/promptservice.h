@@ -1,8 +1,11 @@
 #pragma once
 // Every question the programs put to the user goes through here: message boxes, the program's
-// own message box, file, folder, colour and font choosers and modal dialogs. A test answers them
-// in advance from a queue; in test mode an unexpected prompt is recorded as a failure with its
-// text and gets the cancel (or no) answer instead of waiting for a person.
+// own message box, file, folder, colour and font choosers, modal dialogs, the print dialog and
+// print set-up, and pop-up menus. A test answers them in advance from a queue; in test mode an
+// unexpected prompt is recorded as a failure with its text and gets the cancel (or no) answer
+// instead of waiting for a person. With PLATFORM_PROMPTS=print in the environment (a program run
+// by a test in a process of its own) every prompt is written to standard error and gets the
+// cancel answer (OK for a box with only OK), without a failure.
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -15,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/print/printersettings.h"
+
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace platform {
@@ -24,7 +31,7 @@ class Window;
 enum class MessageIcon { None, Warning, Information, Question, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
-enum class PromptKind { Message, File, Folder, Colour, Font, Dialog };
+enum class PromptKind { Message, File, Folder, Colour, Font, Dialog, Print, PageSetup, Menu };
 
 // A file open or save dialog. The filter is written "Label (*.a)|*.a|Label 2|*.b;*.c||".
 struct FileDialogRequest {
@@ -52,6 +59,8 @@ struct PromptAnswer {
   std::optional<QFont> font;              // Font: none means cancelled
   std::function<void(Window&)> beforePress;  // Dialog: fills in controls before the button is pressed
   QString expectText;                      // when set, the prompt's text must contain it
+  bool accepted = false;                   // Print, PageSetup: OK rather than Cancel
+  std::function<void(PrinterSettings&)> editPrinter;  // Print, PageSetup: what the person changes
 
   static PromptAnswer messageButton(int id, QString expect = {});
   static PromptAnswer file(QString path);
@@ -61,6 +70,12 @@ struct PromptAnswer {
   static PromptAnswer colourChosen(QColor c);
   static PromptAnswer fontChosen(QFont f);
   static PromptAnswer dialogButton(int id, std::function<void(Window&)> beforePress = {});
+  static PromptAnswer printAccepted(std::function<void(PrinterSettings&)> edit = {});
+  static PromptAnswer printCancelled();
+  static PromptAnswer pageSetupAccepted(std::function<void(PrinterSettings&)> edit = {});
+  static PromptAnswer pageSetupCancelled();
+  // A pop-up menu: the command id chosen (0: dismissed without a choice).
+  static PromptAnswer menuChoice(int id);
 };
 
 class PromptService {
@@ -71,6 +86,8 @@ class PromptService {
   // environment has PLATFORM_PROMPTS=test.
   void setTestMode(bool on);
   bool testMode() const;
+  // True in test mode and in print mode: no prompt waits for a person.
+  bool answersInAdvance() const;
   void queue(PromptAnswer answer);
   size_t pendingAnswers() const;
   void clearAnswers();
@@ -94,6 +111,14 @@ class PromptService {
   std::optional<QColor> chooseColour(const QColor& initial, QWidget* parent = nullptr);
   std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent = nullptr);
 
+  // The print dialog (or, with `setupOnly`, the print set-up) on `settings`, which an accepted
+  // prompt changes. True when accepted.
+  bool printSetup(PrinterSettings& settings, bool setupOnly, QWidget* parent = nullptr);
+  // Shows a pop-up menu whose actions carry command ids (QAction::data) and returns the id chosen,
+  // 0 when none; the chosen action is triggered, as a click would. A queued choice of a missing or
+  // greyed item is a failure and chooses nothing.
+  int popupMenu(QMenu& menu, const QPoint& globalPos);
+
   // For modal windows: in test mode, the queued answer for a dialog (or none, after recording
   // the failure). Outside test mode, none.
   std::optional<PromptAnswer> takeDialogAnswer(const QString& caption, int resourceId);
@@ -109,6 +134,7 @@ class PromptService {
 
   mutable std::mutex mutex_;
   bool testMode_ = false;
+  bool printMode_ = false;  // PLATFORM_PROMPTS=print
   std::deque<PromptAnswer> answers_;
   std::vector<PromptRecord> history_;
   std::vector<std::string> failures_;

@@ -1,7 +1,14 @@
 #include "platform/gui/window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QMoveEvent>
@@ -10,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -151,7 +159,16 @@ bool WindowRef::post(unsigned msg, WParam w, LParam l) const {
 
 Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), core_(makeCore(this)) {}
 
+namespace {
+QPointer<Window> g_capture;
+}
+
 Window::~Window() {
+  // Gone: nothing more can be told to this window, not even that it lost the capture.
+  if (g_capture == this) {
+    g_capture = nullptr;
+    releaseMouse();
+  }
   if (exists()) {
     killAllTimers();
   }
@@ -218,7 +235,22 @@ LResult Window::dispatch(unsigned msg, WParam w, LParam l) {
 
 LResult Window::defaultHandler(unsigned msg, WParam w, LParam) {
   if (msg == kTimerMessage) onTimer(static_cast<int>(w));
+  if (msg == kSysCommandMessage) {
+    switch (w & 0xFFF0) {
+      case kScMinimize: setShowState(ShowState::Minimized); break;
+      case kScMaximize: setShowState(ShowState::Maximized); break;
+      case kScRestore: setShowState(ShowState::Normal); break;
+      case kScClose: close(); break;
+      default: break;
+    }
+  }
   return 0;
+}
+
+bool Window::hasHandlerFor(unsigned msg) const {
+  if (ownHandlers_.count(msg)) return true;
+  const MessageMap* map = messageMap();
+  return map && map->find(msg);
 }
 
 // Hands over the queued messages one by one. A handler may destroy the window (or the object);
@@ -256,6 +288,19 @@ void Window::drain(std::shared_ptr<detail::WindowCore> core) {
 }
 
 bool Window::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && exists() && hasHandlerFor(kToolTipNeeded)) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    ToolTipRequest request;
+    request.position = help->pos();
+    send(kToolTipNeeded, 0, reinterpret_cast<LParam>(&request));
+    if (request.text.isEmpty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), request.text, this, request.area);
+    }
+    return true;
+  }
   if (e->type() == kWakeEvent) {
     drain(core_);
     return true;
@@ -418,13 +463,249 @@ void Window::showEvent(QShowEvent* e) {
 
 void Window::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  if (isWindow() && showState() == ShowState::Normal) restored_ = geometry();
   if (!surface_.image().isNull()) invalidate(QRect(), true);
   if (exists()) onSize(e->size());
 }
 
 void Window::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
+  if (isWindow() && showState() == ShowState::Normal) restored_ = geometry();
   if (exists()) onMove(isWindow() ? frameGeometry().topLeft() : mapToGlobal(QPoint(0, 0)));
+}
+
+// ---- placement
+
+ShowState Window::showState() const {
+  const Qt::WindowStates s = windowState();
+  if (s & Qt::WindowMinimized) return ShowState::Minimized;
+  if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return ShowState::Maximized;
+  return ShowState::Normal;
+}
+
+void Window::setShowState(ShowState state) {
+  switch (state) {
+    case ShowState::Normal:
+      setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+      if (restored_.isValid() && isWindow()) setGeometry(restored_);
+      break;
+    case ShowState::Minimized: setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); break;
+    case ShowState::Maximized: setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+  }
+  // The window manager may report the change later; the request is answered now.
+  if (state != lastShowState_) {
+    lastShowState_ = state;
+    if (exists()) onShowStateChanged(state);
+  }
+}
+
+QRect Window::restoredGeometry() const {
+  if (restored_.isValid()) return restored_;
+  return geometry();
+}
+
+WindowPlacement Window::placement() const { return {showState(), restoredGeometry()}; }
+
+void Window::setPlacement(const WindowPlacement& p) {
+  if (p.restored.isValid()) {
+    restored_ = p.restored;
+    if (showState() == ShowState::Normal) setGeometry(p.restored);
+  }
+  setShowState(p.state);
+}
+
+void Window::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange) return;
+  const ShowState now = showState();
+  if (now == lastShowState_) return;
+  lastShowState_ = now;
+  if (exists()) onShowStateChanged(now);
+}
+
+// ---- input
+
+namespace {
+
+unsigned modifiersOf(Qt::KeyboardModifiers m) {
+  unsigned bits = 0;
+  if (m & Qt::ShiftModifier) bits |= kMkShift;
+  if (m & Qt::ControlModifier) bits |= kMkControl;
+  if (m & Qt::AltModifier) bits |= kMkAlt;
+  return bits;
+}
+
+unsigned mouseBits(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  unsigned bits = modifiersOf(m);
+  if (b & Qt::LeftButton) bits |= kMkLeftButton;
+  if (b & Qt::RightButton) bits |= kMkRightButton;
+  if (b & Qt::MiddleButton) bits |= kMkMiddleButton;
+  return bits;
+}
+
+// The message of a button event: 0 down, 1 up, 2 double click.
+unsigned buttonMessage(Qt::MouseButton b, int what) {
+  switch (b) {
+    case Qt::LeftButton: return kLeftButtonDown + what;
+    case Qt::RightButton: return kRightButtonDown + what;
+    case Qt::MiddleButton: return kMiddleButtonDown + what;
+    default: return 0;
+  }
+}
+
+Qt::CursorShape qtCursor(CursorShape s) {
+  switch (s) {
+    case CursorShape::Arrow: return Qt::ArrowCursor;
+    case CursorShape::IBeam: return Qt::IBeamCursor;
+    case CursorShape::Wait: return Qt::WaitCursor;
+    case CursorShape::Cross: return Qt::CrossCursor;
+    case CursorShape::UpArrow: return Qt::UpArrowCursor;
+    case CursorShape::SizeNWSE: return Qt::SizeFDiagCursor;
+    case CursorShape::SizeNESW: return Qt::SizeBDiagCursor;
+    case CursorShape::SizeWE: return Qt::SizeHorCursor;
+    case CursorShape::SizeNS: return Qt::SizeVerCursor;
+    case CursorShape::SizeAll: return Qt::SizeAllCursor;
+    case CursorShape::No: return Qt::ForbiddenCursor;
+    case CursorShape::Hand: return Qt::PointingHandCursor;
+    case CursorShape::AppStarting: return Qt::BusyCursor;
+    case CursorShape::Help: return Qt::WhatsThisCursor;
+  }
+  return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+int virtualKeyOf(int k) {
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return vk::F1 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_Tab: return vk::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::Return;
+    case Qt::Key_Shift: return vk::Shift;
+    case Qt::Key_Control: return vk::Control;
+    case Qt::Key_Alt: return vk::Alt;
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Space: return vk::Space;
+    case Qt::Key_PageUp: return vk::PageUp;
+    case Qt::Key_PageDown: return vk::PageDown;
+    case Qt::Key_End: return vk::End;
+    case Qt::Key_Home: return vk::Home;
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Up: return vk::Up;
+    case Qt::Key_Right: return vk::Right;
+    case Qt::Key_Down: return vk::Down;
+    case Qt::Key_Insert: return vk::Insert;
+    case Qt::Key_Delete: return vk::Delete;
+    case Qt::Key_Plus: return vk::Add;
+    case Qt::Key_Minus: return vk::Subtract;
+    default: return 0;
+  }
+}
+
+void Window::setCapture() {
+  if (g_capture == this) return;
+  Window* old = g_capture;
+  g_capture = this;
+  grabMouse();
+  if (old && old->exists()) old->send(kCaptureChanged, 0, 0);
+}
+
+void Window::releaseCapture() {
+  Window* old = g_capture;
+  if (!old) return;
+  g_capture = nullptr;
+  old->releaseMouse();
+  if (old->exists()) old->send(kCaptureChanged, 0, 0);
+}
+
+Window* Window::capture() { return g_capture; }
+
+void Window::setCursorShape(CursorShape shape) {
+  cursorShape_ = shape;
+  setCursor(qtCursor(shape));
+}
+
+unsigned Window::keyModifiers() { return modifiersOf(QGuiApplication::queryKeyboardModifiers()); }
+
+void Window::mousePressEvent(QMouseEvent* e) {
+  const unsigned msg = buttonMessage(e->button(), 0);
+  if (!msg || !exists() || !hasHandlerFor(msg)) return QWidget::mousePressEvent(e);
+  const QPoint p = e->position().toPoint();
+  send(msg, mouseBits(e->buttons(), e->modifiers()), pointParam(p.x(), p.y()));
+  e->accept();
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* e) {
+  const unsigned msg = buttonMessage(e->button(), 1);
+  if (!msg || !exists() || !hasHandlerFor(msg)) return QWidget::mouseReleaseEvent(e);
+  const QPoint p = e->position().toPoint();
+  send(msg, mouseBits(e->buttons(), e->modifiers()), pointParam(p.x(), p.y()));
+  e->accept();
+}
+
+void Window::mouseDoubleClickEvent(QMouseEvent* e) {
+  const unsigned msg = buttonMessage(e->button(), 2);
+  if (!msg || !exists() || !hasHandlerFor(msg)) return QWidget::mouseDoubleClickEvent(e);
+  const QPoint p = e->position().toPoint();
+  send(msg, mouseBits(e->buttons(), e->modifiers()), pointParam(p.x(), p.y()));
+  e->accept();
+}
+
+void Window::mouseMoveEvent(QMouseEvent* e) {
+  if (!exists()) return QWidget::mouseMoveEvent(e);
+  mouseInside_ = true;
+  const QPoint p = e->position().toPoint();
+  if (hasHandlerFor(kSetCursorMessage)) send(kSetCursorMessage, 0, pointParam(p.x(), p.y()));
+  if (!hasHandlerFor(kMouseMove)) return QWidget::mouseMoveEvent(e);
+  send(kMouseMove, mouseBits(e->buttons(), e->modifiers()), pointParam(p.x(), p.y()));
+  e->accept();
+}
+
+void Window::wheelEvent(QWheelEvent* e) {
+  if (!exists() || !hasHandlerFor(kMouseWheel)) return QWidget::wheelEvent(e);
+  const int delta = std::clamp(e->angleDelta().y(), -32768, 32767);
+  const QPoint g = e->globalPosition().toPoint();
+  const WParam w = (static_cast<WParam>(static_cast<uint16_t>(delta)) << 16) | mouseBits(e->buttons(), e->modifiers());
+  send(kMouseWheel, w, pointParam(g.x(), g.y()));
+  e->accept();
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+  const int key = virtualKeyOf(e->key());
+  bool handled = false;
+  if (exists() && key && hasHandlerFor(kKeyDown)) {
+    send(kKeyDown, static_cast<WParam>(key), (e->isAutoRepeat() ? (1 << 30) : 0) | 1);
+    handled = true;
+  }
+  if (exists() && hasHandlerFor(kChar)) {
+    for (const QChar c : e->text()) {
+      if (c.unicode() >= 0x20 || c == '\r' || c == '\b' || c == '\t' || c == QChar(0x1B)) {
+        send(kChar, c.unicode(), 1);
+        handled = true;
+      }
+    }
+  }
+  if (handled) {
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void Window::keyReleaseEvent(QKeyEvent* e) {
+  const int key = virtualKeyOf(e->key());
+  if (!exists() || !key || !hasHandlerFor(kKeyUp)) return QWidget::keyReleaseEvent(e);
+  send(kKeyUp, static_cast<WParam>(key), (1 << 30) | (1u << 31) | 1);
+  e->accept();
+}
+
+void Window::leaveEvent(QEvent* e) {
+  QWidget::leaveEvent(e);
+  if (mouseInside_ && exists() && hasHandlerFor(kMouseLeave)) send(kMouseLeave, 0, 0);
+  mouseInside_ = false;
 }
 
 }  // namespace platform

@@ -10,6 +10,12 @@
 //
 // All drawing goes through a `Dc` on the surface: the paint cycle hands one to its erase and
 // paint passes, and a `WindowDc` (windowdc.h) draws outside a paint cycle.
+//
+// Input reaches a window as messages (inputmessages.h): mouse buttons with their modifier bits,
+// double clicks, moves, the wheel, keys and characters, the cursor and tool tips; `setCapture`
+// sends every mouse message to one window until `releaseCapture`. A window is maximised,
+// minimised and restored on request (`setShowState`, `setPlacement`, or the system commands) and
+// reports its state and the rectangle it is restored to, whoever changed it.
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -23,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gui/inputmessages.h"
 #include "platform/gui/surface.h"
 
 class QTimer;
@@ -148,6 +155,25 @@ class Window : public QWidget {
   void setBackgroundColour(const QColor& c) { surface_.setBackground(c); }
   QColor backgroundColour() const { return surface_.background(); }
 
+  // Every mouse message goes to this window until released (or another window takes it); the
+  // window that loses it gets kCaptureChanged.
+  void setCapture();
+  static void releaseCapture();
+  static Window* capture();
+  // The cursor shown over the window (unless a kSetCursorMessage handler sets another).
+  void setCursorShape(CursorShape shape);
+  CursorShape cursorShape() const { return cursorShape_; }
+  // The modifier bits (kMkShift, kMkControl, kMkAlt) held now.
+  static unsigned keyModifiers();
+
+  // Placement of a top-level window.
+  ShowState showState() const;
+  void setShowState(ShowState state);
+  // The rectangle the window has when it is (or would be) restored.
+  QRect restoredGeometry() const;
+  WindowPlacement placement() const;
+  void setPlacement(const WindowPlacement& placement);
+
  protected:
   virtual const MessageMap* messageMap() const { return nullptr; }
   // Messages without a handler; timers come here as kTimerMessage and go on to onTimer.
@@ -157,6 +183,8 @@ class Window : public QWidget {
   // The window was moved (top-left in screen pixels) or resized (client size in pixels).
   virtual void onMove(const QPoint& topLeft) { (void)topLeft; }
   virtual void onSize(const QSize& size) { (void)size; }
+  // The window was maximised, minimised or restored (by a request or by the window manager).
+  virtual void onShowStateChanged(ShowState state) { (void)state; }
   // The passes of a paint cycle. Each gets the context in its default state, limited to the
   // region being painted (window pixels); the default erase fills it with the background colour.
   virtual void onEraseBackground(Dc& dc, const QRegion& region);
@@ -167,6 +195,18 @@ class Window : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+  // True when the window has a handler of its own or in its message map for `msg`.
+  bool hasHandlerFor(unsigned msg) const;
 
  private:
   LResult dispatch(unsigned msg, WParam w, LParam l);
@@ -191,6 +231,10 @@ class Window : public QWidget {
   int surfaceHolders_ = 0;
   bool paintScheduled_ = false;
   int paintCycles_ = 0;
+  CursorShape cursorShape_ = CursorShape::Arrow;
+  ShowState lastShowState_ = ShowState::Normal;
+  QRect restored_;
+  bool mouseInside_ = false;
 };
 
 }  // namespace platform

@@ -137,6 +137,11 @@ bool CAdvanceSetupDlg::onInitDialog() {
     item(kIdMaxDistance).setNumber(rounded(settings_.minDistChange * 1000));
   }
   item(kIdMinSegment).setNumber(settings_.minSegment);
+  // What each filter box showed: a box left as it was writes nothing back, so the round trip
+  // through feet or miles never moves a stored value (250 km/h shown as 155 mph is not 249.45).
+  shownFilters_.clear();
+  for (int id : kFilterEdits) shownFilters_[id] = item(id).text();
+  shownFilters_[kIdMinSegment] = item(kIdMinSegment).text();
   item(kIdSamplingRate).setText("1");
   const bool off = settings_.disableFilter != 0;
   item(kIdDisableFilters).setCheck(off ? 1 : 0);
@@ -161,13 +166,18 @@ void CAdvanceSetupDlg::onDisableFilters() {
 void CAdvanceSetupDlg::applyFilterSettings() {
   const int unit = settings_.displayUnit;
   const bool imperial = unit == 1 || unit == 2;
+  auto changed = [this](int id) {
+    const auto shown = shownFilters_.find(id);
+    return shown == shownFilters_.end() || shown->second != item(id).text();
+  };
   auto real = [this](int id) { return platform::leadingDouble(item(id).text().toStdString()); };
-  settings_.maxSpeed = real(kIdMaxSpeed) * (unit == 1 ? 1.609344 : unit == 2 ? 1.852 : 1.0);
-  settings_.maxAlt = real(kIdMaxAlt) * (imperial ? 0.3048 : 1.0);
-  settings_.minAlt = real(kIdMinAlt) * (imperial ? 0.3048 : 1.0);
-  settings_.minAltChange = real(kIdMaxAltShift) * (imperial ? 0.3048 : 1.0);
-  settings_.minSegment = std::atoi(item(kIdMinSegment).text().toStdString().c_str());
-  settings_.minDistChange = real(kIdMaxDistance) * (imperial ? 0.00030480000000000004 : 0.001);
+  if (changed(kIdMaxSpeed)) settings_.maxSpeed = real(kIdMaxSpeed) * (unit == 1 ? 1.609344 : unit == 2 ? 1.852 : 1.0);
+  if (changed(kIdMaxAlt)) settings_.maxAlt = real(kIdMaxAlt) * (imperial ? 0.3048 : 1.0);
+  if (changed(kIdMinAlt)) settings_.minAlt = real(kIdMinAlt) * (imperial ? 0.3048 : 1.0);
+  if (changed(kIdMaxAltShift)) settings_.minAltChange = real(kIdMaxAltShift) * (imperial ? 0.3048 : 1.0);
+  if (changed(kIdMinSegment)) settings_.minSegment = std::atoi(item(kIdMinSegment).text().toStdString().c_str());
+  if (changed(kIdMaxDistance))
+    settings_.minDistChange = real(kIdMaxDistance) * (imperial ? 0.00030480000000000004 : 0.001);
 }
 
 void CAdvanceSetupDlg::onOK() {
@@ -212,7 +222,9 @@ void CAdvanceSetupDlg::onPortCloseUp() {
   }
 }
 
-void CAdvanceSetupDlg::onBrowseGoogleEarth() {
+void CAdvanceSetupDlg::onBrowseGoogleEarth() { browseGoogleEarth(this, kViewerSettingsKey); }
+
+void browseGoogleEarth(QWidget* owner, const std::string& settingsKey) {
   platform::FileDialogRequest r;
   r.title = "Locate Google Earth";
   r.filter = "EXE Files (*.exe)|*.exe|All Files (*.*)|*.*||";
@@ -220,9 +232,9 @@ void CAdvanceSetupDlg::onBrowseGoogleEarth() {
   r.defaultExtension = "exe";
   r.proposedName = "C:\\Program Files\\Google\\Google Earth\\GoogleEarth.exe";
   r.overwritePrompt = true;
-  auto chosen = platform::PromptService::instance().openFile(r, this);
+  auto chosen = platform::PromptService::instance().openFile(r, owner);
   if (!chosen) return;
-  platform::Settings::currentUser(kViewerSettingsKey).writeString("GOOGLEEARTH.EXE", chosen->toStdString());
+  platform::Settings::currentUser(settingsKey).writeString("GOOGLEEARTH.EXE", chosen->toStdString());
 }
 
 void CAdvanceSetupDlg::message(std::string_view text, std::string_view caption, ConfigIcon icon) {

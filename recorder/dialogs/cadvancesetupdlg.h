@@ -2,6 +2,7 @@
 // The advanced set-up: the Google Earth path, a manual port choice, the load filters, and the
 // receiver operations of ReceiverConfig (NMEA speed of a USB unit; sampling rate, power saving
 // and factory settings of a mini tracker).
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,12 @@ class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
   ReceiverConfig config_;
   LinkReader reader_;
   std::vector<std::unique_ptr<platform::WaitCursor>> waits_;
+  std::map<int, QString> shownFilters_;  // the text each filter box was given at the start
 };
+
+// The Google Earth browse of the advanced set-up: asks for the program and writes its path as
+// "GOOGLEEARTH.EXE" under the settings key `settingsKey` (each program keeps it under its own).
+void browseGoogleEarth(QWidget* owner, const std::string& settingsKey);
 
 // The viewer's menu command: the dialog on a temporary track store.
 int runAdvancedSetup(RecorderSettings& settings, QWidget* parent = nullptr);

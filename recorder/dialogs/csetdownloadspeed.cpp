@@ -1,12 +1,17 @@
 #include "recorder/dialogs/csetdownloadspeed.h"
 
+#include <QDir>
+
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/core/clock.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cadvancesetupdlg.h"
 #include "recorder/dialogs/recordermessages.h"
+#include "recorder/pointfile.h"
 
 namespace recorder {
 
@@ -157,42 +162,6 @@ void CSetDownloadSpeed::endWait() {
 }
 void CSetDownloadSpeed::portChanged(const std::string& name) { item(kIdPortState).setText(assigned(name)); }
 
-platform::DialogTemplate CMemoryCardDriveDlg::makeTemplate() {
-  platform::DialogTemplate t;
-  t.resourceId = kResourceId;
-  t.caption = "Select Memory Card Drive";
-  t.size = QSize(150, 60);
-  t.controls = {
-      ControlTemplate{kIdDrives, ControlKind::ComboBox, "", 0, QRect(10, 10, 60, 120)},
-      ControlTemplate{platform::kIdOk, ControlKind::PushButton, "OK", platform::kStyleDefault, QRect(88, 8, 50, 14)},
-      ControlTemplate{platform::kIdCancel, ControlKind::PushButton, "Cancel", 0, QRect(88, 28, 50, 14)},
-  };
-  return t;
-}
-
-CMemoryCardDriveDlg::CMemoryCardDriveDlg(QWidget* parent) : platform::Dialog(makeTemplate(), parent) {
-  addCommand(kIdDrives, [this] {
-    const int sel = item(kIdDrives).curSel();
-    if (sel < 0) return;
-    driveRoot = "D:\\";
-    driveRoot[0] = static_cast<char>('A' + sel);
-  }, platform::Notify::SelectionChanged);
-}
-
-bool CMemoryCardDriveDlg::onInitDialog() {
-  platform::Dialog::onInitDialog();
-  auto list = item(kIdDrives);
-  list.resetContent();
-  for (char c = 'A'; c <= 'Z'; ++c) list.addString(QString("%1:").arg(QChar(c)));
-  int select = 'D' - 'A';
-  if (!driveRoot.empty()) {
-    for (char& c : driveRoot) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (driveRoot[0] >= 'A' && driveRoot[0] <= 'Z') select = driveRoot[0] - 'A';
-  }
-  list.setCurSel(select);
-  return true;
-}
-
 int runRecorderSetup(RecorderSettings& settings, QWidget* parent) {
   CTrackApi api;
   CSetDownloadSpeed dlg(api, settings, parent);
@@ -206,14 +175,20 @@ int runRecorderSetup(RecorderSettings& settings, QWidget* parent) {
 }
 
 int runMemoryCardDrive(RecorderSettings& settings, QWidget* parent) {
-  CMemoryCardDriveDlg dlg(parent);
-  dlg.driveRoot = settings.memoryCardDrive;
-  const int result = dlg.runModal();
-  if (result == platform::kIdOk) {
-    settings.memoryCardDrive = dlg.driveRoot;
-    platform::Settings::currentUser(kViewerSettingsKey).writeString("Memory Card Drive", settings.memoryCardDrive);
-  }
-  return result;
+  // A card reader is a mounted folder here: the stored one is offered again while it exists.
+  std::error_code ec;
+  const bool stored = !settings.memoryCardDrive.empty() && std::filesystem::is_directory(settings.memoryCardDrive, ec);
+  const QString start = stored ? QString::fromStdString(settings.memoryCardDrive) : QDir::homePath();
+  const auto chosen =
+      platform::PromptService::instance().chooseFolder(QString::fromUtf8(kMemoryCardTitle), start, parent);
+  if (!chosen) return platform::kIdCancel;
+  settings.memoryCardDrive = chosen->toStdString();
+  platform::Settings::currentUser(kViewerSettingsKey).writeString("Memory Card Drive", settings.memoryCardDrive);
+  return platform::kIdOk;
+}
+
+std::filesystem::path memoryCardFile(const RecorderSettings& settings) {
+  return std::filesystem::path(settings.memoryCardDrive) / pointfilenames::kMemoryCardName;
 }
 
 }  // namespace recorder

@@ -1,6 +1,7 @@
 #pragma once
 // The recording-unit set-up: the kind of unit, the download speed and the unit's port, which it
 // can find by itself (PortSearch); its Advanced button opens the advanced set-up.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,26 +65,14 @@ class CSetDownloadSpeed : public platform::Dialog, private PortSearchShell {
   std::vector<std::unique_ptr<platform::WaitCursor>> waits_;
 };
 
-// The memory card reader's drive.
-class CMemoryCardDriveDlg : public platform::Dialog {
-  Q_OBJECT
-
- public:
-  static constexpr int kResourceId = 137;
-  static constexpr int kIdDrives = 1019;
-
-  explicit CMemoryCardDriveDlg(QWidget* parent = nullptr);
-  static platform::DialogTemplate makeTemplate();
-
-  std::string driveRoot;  // a drive letter, a colon and a backslash
-
- protected:
-  bool onInitDialog() override;
-};
-
 // The viewer's "Setup Quorix track recording unit" command; returns the dialog's result.
 int runRecorderSetup(RecorderSettings& settings, QWidget* parent = nullptr);
-// The viewer's memory-card drive command.
+// The viewer's memory-card drive command: the card reader's folder, chosen with the folder
+// chooser (starting at the stored folder while it exists, else at home) and stored as "Memory
+// Card Drive". kIdOk when a folder was chosen, kIdCancel when the chooser was cancelled.
+inline constexpr const char* kMemoryCardTitle = "Select Memory Card Drive";
 int runMemoryCardDrive(RecorderSettings& settings, QWidget* parent = nullptr);
+// The card's point file ("QRV_REC.DAT") in the chosen folder.
+std::filesystem::path memoryCardFile(const RecorderSettings& settings);
 
 }  // namespace recorder

@@ -27,7 +27,7 @@ struct RecorderSettings {
   double minDistChange = 0.08;      // "MIN DIST CHANGE", km per second
   int minSegment = 10;              // "MIN SEGMENT", samples
   int displayUnit = 1;              // "DisplayUnit": 0 km, 1 mile, 2 knot (the frame's list)
-  std::string memoryCardDrive;      // "Memory Card Drive" (the frame's list): "E:\"
+  std::string memoryCardDrive;      // "Memory Card Drive" (the frame's list): the card reader's folder
 
   // Reads every value present (with the profile's adjustments); missing values keep the fields.
   void load(const platform::Settings& profile = platform::Settings::currentUser(kViewerProfileKey));

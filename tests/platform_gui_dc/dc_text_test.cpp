@@ -125,6 +125,26 @@ TEST(DcText, OpaqueTextPaintsItsCellAndTransparentDoesNot) {
   }
 }
 
+TEST(DcText, TransparentTextAfterAWideStrokeKeepsWhatLiesBehindIt) {
+  // A wide road drawn while the context's background is opaque (its default), then a label in
+  // transparent mode across it: the road must show between the letters.
+  QImage image = whiteImage(120, 40);
+  {
+    PainterDc dc(image);
+    dc.selectPen(Pen(PenStyle::Solid, 5, kGreen));
+    dc.moveTo(0, 20);
+    dc.lineTo(120, 20);
+    Font f;
+    f.height = -24;
+    dc.selectFont(f);
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.setTextColour(kRed);
+    dc.textOut(10, 6, "  .  ");
+  }
+  EXPECT_EQ(at(image, 14, 20), kGreen) << "the label's cell wiped out the road";
+  EXPECT_EQ(at(image, 110, 20), kGreen);
+}
+
 TEST(DcText, UpdateCurrentPositionMovesPastTheText) {
   QImage image = whiteImage(200, 40);
   PainterDc dc(image);

@@ -250,9 +250,35 @@ TEST_F(AdvancedSetupTest, FiltersAreShownAndStoredInTheDisplayUnit) {
        PromptAnswer::messageButton(platform::kIdOk, "In correct sampling rate!")});
   EXPECT_NEAR(settings.maxSpeed, 96.56064, 1e-9);
   EXPECT_EQ(settings.disableFilter, 1);
-  EXPECT_NEAR(settings.maxAlt, 328 * 0.3048, 1e-9);
+  // The boxes left alone write nothing back: no round trip through feet moves them.
+  EXPECT_EQ(settings.maxAlt, 100);
+  EXPECT_EQ(settings.minAlt, 100);
+  EXPECT_EQ(settings.minDistChange, 0.08);
 
   settings.displayUnit = 2;
   run([&](CAdvanceSetupDlg& d) { d.item(CAdvanceSetupDlg::kIdMaxSpeed).setText("60"); }, {});
   EXPECT_NEAR(settings.maxSpeed, 111.12, 1e-9);
+}
+
+// OK alone changes no filter, in any display unit: 250 km/h shown as 155 mph stays 250 km/h.
+TEST_F(AdvancedSetupTest, OkAloneKeepsEveryFilterValue) {
+  platform::ScopedTestPrompts prompts(failTest);
+  for (int unit : {0, 1, 2}) {
+    SCOPED_TRACE(unit);
+    RecorderSettings defaults;
+    settings.displayUnit = unit;
+    settings.maxSpeed = defaults.maxSpeed;
+    settings.maxAlt = defaults.maxAlt;
+    settings.minAlt = defaults.minAlt;
+    settings.minAltChange = defaults.minAltChange;
+    settings.minDistChange = defaults.minDistChange;
+    settings.minSegment = defaults.minSegment;
+    run([&](CAdvanceSetupDlg&) {}, {});
+    EXPECT_EQ(settings.maxSpeed, 250);
+    EXPECT_EQ(settings.maxAlt, 5000);
+    EXPECT_EQ(settings.minAlt, -400);
+    EXPECT_EQ(settings.minAltChange, 50);
+    EXPECT_EQ(settings.minDistChange, 0.08);
+    EXPECT_EQ(settings.minSegment, 10);
+  }
 }

@@ -9,12 +9,16 @@
 #include <QTimer>
 
 #include <chrono>
+#include <vector>
+#include <thread>
+#include <atomic>
 #include <ctime>
 #include <sys/resource.h>
 
 #include "downloadharness.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "platform/core/numbers.h"
 #include "platform/core/serialport.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/promptservice.h"
@@ -362,15 +366,46 @@ TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
   }
 }
 
+// Busy threads beside a test, to show that its outcome does not hang on the machine's load.
+class CpuLoad {
+ public:
+  explicit CpuLoad(int threads) {
+    for (int i = 0; i < threads; ++i) {
+      threads_.emplace_back([this] {
+        volatile uint64_t x = 0;
+        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+      });
+    }
+  }
+  ~CpuLoad() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 // The unit goes quiet in the middle of the read-out: the request and three repeats go unanswered.
+// For a u-blox unit the five-second watchdog falls among those repeats; it leaves the silence to
+// them, so the end is the same at any time scale and under any load.
 TEST_F(DownloadDialogTest, FourUnansweredRequestsGiveTransferFailedAndReturnToIdle) {
-  for (auto kind : {recsim::UnitKind::Sirf, recsim::UnitKind::Ubx}) {
-    SCOPED_TRACE(kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX");
-    // The u-blox read-out gives up after four seconds of unanswered requests, one second before
-    // its silence watchdog would end it: run it slow enough that a loaded machine keeps that order.
-    platform::ScopedTimeScale scale(kind == recsim::UnitKind::Sirf ? 0.1 : 0.25);
+  struct Case {
+    recsim::UnitKind kind;
+    double scale;
+    int loadThreads;
+  };
+  const Case cases[] = {
+      {recsim::UnitKind::Sirf, 0.1, 0},
+      {recsim::UnitKind::Ubx, 0.05, 3},
+      {recsim::UnitKind::Ubx, 0.25, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::cformat("%s at time scale %.2f", c.kind == recsim::UnitKind::Sirf ? "SiRF" : "UBX", c.scale));
+    platform::ScopedTimeScale scale(c.scale);
     platform::ScopedTestPrompts prompts(failTest);
-    auto unit = startUnit(kind, 3000);
+    auto unit = startUnit(c.kind, 3000);
     DialogRun r = download();
     dltest::SimPort* sim = unit.get();
     r.act = [sim](CDownloadDlg& d) {
@@ -384,9 +419,13 @@ TEST_F(DownloadDialogTest, FourUnansweredRequestsGiveTransferFailedAndReturnToId
       ASSERT_TRUE(dltest::pumpUntil(reading, 30000));
       sim->runner().stop();
     };
-    EXPECT_FALSE(
-        run(r, {PromptAnswer::messageButton(platform::kIdOk, "Transfer failed!  Please recycle unit's power and try again.")})
-            .has_value());
+    std::optional<std::string> opened;
+    {
+      CpuLoad load(c.loadThreads);
+      opened = run(r, {PromptAnswer::messageButton(platform::kIdOk,
+                                                   "Transfer failed!  Please recycle unit's power and try again.")});
+    }
+    EXPECT_FALSE(opened.has_value());
     EXPECT_FALSE(portWasOpen);
     EXPECT_TRUE(downloadEnabled);
     EXPECT_EQ(mode, DownloadSequence::kIdle);

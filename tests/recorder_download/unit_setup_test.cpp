@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "downloadharness.h"
 #include "platform/core/clock.h"
 #include "platform/gui/promptservice.h"
@@ -114,28 +116,41 @@ TEST_F(UnitSetupTest, KindAndSpeedChoices) {
   }
 }
 
-TEST_F(UnitSetupTest, MemoryCardDrive) {
+// The card reader is a folder, chosen with the folder chooser: it starts at the stored folder
+// while that exists (else at home); a cancel keeps what was stored.
+TEST_F(UnitSetupTest, MemoryCardFolder) {
   platform::ScopedTestPrompts prompts(failTest);
+  const std::filesystem::path card = dltest::freshFolder("card-reader");
+  const std::filesystem::path other = dltest::freshFolder("other-card");
   struct Case {
     std::string stored;
-    int choose;  // -1: no new selection
-    QString shown;
+    std::optional<QString> chosen;  // none: cancelled
+    QString start;
     std::string expected;
+    int result;
   };
-  for (const Case& c : {Case{"e:\\", -1, "E:", "E:\\"}, Case{"", -1, "D:", ""}, Case{"", 6, "D:", "G:\\"},
-                        Case{"7", -1, "D:", "7"}}) {
+  const Case cases[] = {
+      {card.string(), other.string().c_str(), QString::fromStdString(card.string()), other.string(), platform::kIdOk},
+      {"E:\\", card.string().c_str(), QDir::homePath(), card.string(), platform::kIdOk},
+      {"", std::nullopt, QDir::homePath(), "", platform::kIdCancel},
+      {card.string(), std::nullopt, QString::fromStdString(card.string()), card.string(), platform::kIdCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
     settings.memoryCardDrive = c.stored;
-    QString shown;
-    PromptService::instance().queue(PromptAnswer::dialogButton(platform::kIdOk, [&](platform::Window& w) {
-      auto& d = static_cast<CMemoryCardDriveDlg&>(w);
-      shown = d.item(CMemoryCardDriveDlg::kIdDrives).text();
-      if (c.choose >= 0) {
-        d.item(CMemoryCardDriveDlg::kIdDrives).setCurSel(c.choose);
-        d.command(CMemoryCardDriveDlg::kIdDrives, platform::Notify::SelectionChanged);
-      }
-    }));
-    EXPECT_EQ(runMemoryCardDrive(settings), platform::kIdOk);
-    EXPECT_EQ(shown, c.shown) << c.stored;
-    EXPECT_EQ(settings.memoryCardDrive, c.expected) << c.stored;
+    PromptService::instance().clearHistory();
+    PromptService::instance().queue(c.chosen ? PromptAnswer::folder(*c.chosen) : PromptAnswer::folderCancelled());
+    EXPECT_EQ(runMemoryCardDrive(settings), c.result);
+    EXPECT_EQ(settings.memoryCardDrive, c.expected);
+    const auto history = PromptService::instance().history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].kind, platform::PromptKind::Folder);
+    EXPECT_EQ(history[0].text, kMemoryCardTitle);
+    EXPECT_EQ(history[0].caption, c.start);
+    if (c.result == platform::kIdOk) {
+      EXPECT_EQ(platform::Settings::currentUser(kViewerSettingsKey).readString("Memory Card Drive"), c.expected);
+    }
   }
+  settings.memoryCardDrive = card.string();
+  EXPECT_EQ(memoryCardFile(settings), card / "QRV_REC.DAT");
 }

@@ -112,6 +112,39 @@ TEST(TrackApiRecordLog, CreatesOpensAndAppendsRawRecords) {
   EXPECT_EQ(api.OpenRecordFile("/nonexistent-folder/log.qrv"), 0);
 }
 
+// A power cut left one whole record and 36 bytes of the next: appends start on a whole record
+// again, so the three records after it all load.
+TEST(TrackApiRecordLog, AppendsAfterATornRecordStayAligned) {
+  const std::string path = scratch("torn-log.qrv");
+  auto record = [](int second) {
+    TrackPointRecord r{};
+    r.time = 81520 + second;
+    r.latitude = 4152.5 + second * 0.001;
+    r.longitude = -8737.25;
+    r.year = 24;
+    r.month = 3;
+    r.day = 5;
+    r.speedKmh = 20;
+    r.altitude = 2180;
+    return r;
+  };
+  {
+    uint8_t bytes[64];
+    recordToBytes(record(0), bytes);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), 64);
+    out.write(reinterpret_cast<const char*>(bytes), 36);
+  }
+  CTrackApi api;
+  ASSERT_EQ(api.OpenRecordFile(path), 1);
+  for (int second = 1; second <= 3; ++second) EXPECT_EQ(api.AppendRecord(record(second)), 1);
+  api.CloseRecordFile();
+  EXPECT_EQ(fileBytes(path).size(), 4u * 64);
+  CTrackApi store;
+  ASSERT_EQ(store.LoadFile(path), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(store.GetRecords(0)[i].time, 81520 + i) << i;
+}
+
 TEST(TrackApiXml, ElementsTagsAndSamples) {
   CTrackApi api;
   const std::string text =

@@ -44,6 +44,73 @@ TEST(Nmeadump, FileWithDamagedSentences) {
                      "nmeadump: 5 sentences, 1 rejected, 2 fixes\n");
 }
 
+std::string writeNmea(const std::string& name, const std::string& text) {
+  const std::string path = std::string(PROJECT_BINARY_DIR) + "/testhome/recorder_link_tests/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string dump(const std::string& args) {
+  return run(std::string("'") + NMEADUMP_PATH + "' " + args + " 2>&1; echo \"exit $?\"");
+}
+
+// A receiver that sends its ZDA before its GGA, and one that sends it after: each kind of
+// sentence has its own repeated-time check, so both keep every position and every date.
+TEST(Nmeadump, ZdaBeforeAndAfterGga) {
+  const std::string zdaFirst = writeNmea("zda-first.nmea",
+                                         "$GPZDA,081522.00,05,03,2024,00,00\r\n"
+                                         "$GPGGA,081522.00,4152.500,N,08737.250,W,1,05,1.2,180.6,M,-33.9,M,,\r\n"
+                                         "$GPVTG,,T,,M,0.0,N,0.0,K,A\r\n"
+                                         "$GPZDA,081523.00,05,03,2024,00,00\r\n"
+                                         "$GPGGA,081523.00,4152.500,N,08737.250,W,1,06,1.2,180.6,M,-33.9,M,,\r\n");
+  const std::string zdaAfter = writeNmea("zda-after.nmea",
+                                         "$GPGGA,081522,4152.500,N,08737.250,W,1,05,1.2,180.6,M,-33.9,M,,\r\n"
+                                         "$GPZDA,081522,05,03,2024,00,00\r\n"
+                                         "$GPGGA,081523,4152.500,N,08737.250,W,1,06,1.2,180.6,M,-33.9,M,,\r\n"
+                                         "$GPZDA,081523,05,03,2024,00,00\r\n");
+  const std::string rows = "081522.000,2024-03-05,41.875000000,-87.620833333,%s,180,5\n"
+                           "081523.000,2024-03-05,41.875000000,-87.620833333,,,,180,6\n";
+  auto expected = [&](const char* motion, int sentences) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, rows.c_str(), motion);
+    return std::string(kHeader) + buffer + "nmeadump: " + std::to_string(sentences) +
+           " sentences, 0 rejected, 2 fixes\nexit 0\n";
+  };
+  EXPECT_EQ(dump("'" + zdaFirst + "'"), expected("0.000,0.000,", 5));  // standing still: no course
+  EXPECT_EQ(dump("'" + zdaAfter + "'"), expected(",,", 4));
+  // The same GGA time again is still a repeat.
+  const std::string repeated = writeNmea("repeated.nmea",
+                                         "$GPGGA,081522,4152.500,N,08737.250,W,1,05,1.2,180.6,M,-33.9,M,,\r\n"
+                                         "$GPGGA,081522,4152.500,N,08737.250,W,1,05,1.2,180.6,M,-33.9,M,,\r\n");
+  EXPECT_EQ(dump("'" + repeated + "'"), std::string(kHeader) +
+                                            "081522.000,,41.875000000,-87.620833333,,,,180,5\n"
+                                            "nmeadump: 2 sentences, 1 rejected, 1 fixes\nexit 0\n");
+}
+
+// --all prints groups without a position too, with the group's own time.
+TEST(Nmeadump, AllPrintsRmcOnlyGroupsWithTheirTime) {
+  const std::string path = writeNmea("rmc-only.nmea",
+                                     "$GPRMC,081530,A,4152.500,N,08737.250,W,,,050324,,,A\r\n"
+                                     "$GPRMC,081531,A,4152.500,N,08737.250,W,3.5,90.0,050324,,,A\r\n");
+  EXPECT_EQ(dump("--all '" + path + "'"), std::string(kHeader) +
+                                              "081530.000,2024-03-05,,,,,,,\n"
+                                              "081531.000,2024-03-05,,,,,,,\n"
+                                              "nmeadump: 2 sentences, 0 rejected, 2 fixes\nexit 0\n");
+}
+
+// What cannot be read says why and fails; bad option values are refused; --help answers.
+TEST(Nmeadump, ErrorsAndUsage) {
+  const std::string folder = std::string(PROJECT_BINARY_DIR) + "/testhome/recorder_link_tests";
+  EXPECT_EQ(dump("'" + folder + "'"), "nmeadump: cannot read " + folder + ": Is a directory\nexit 1\n");
+  EXPECT_EQ(dump("'" + folder + "/absent.nmea'"),
+            "nmeadump: cannot read " + folder + "/absent.nmea: No such file or directory\nexit 1\n");
+  EXPECT_EQ(dump("--baud abc -"), "nmeadump: --baud: not a valid value: abc\nexit 2\n");
+  EXPECT_EQ(dump("--seconds -5 -"), "nmeadump: --seconds: not a valid value: -5\nexit 2\n");
+  const std::string help = dump("--help");
+  EXPECT_EQ(help.rfind("usage: nmeadump", 0), 0u) << help;
+  EXPECT_NE(help.find("exit 0"), std::string::npos) << help;
+}
+
 TEST(Nmeadump, ReadsASerialPort) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());

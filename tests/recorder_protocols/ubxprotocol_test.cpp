@@ -245,19 +245,36 @@ TEST(UbxReadout, RecordRequestsRetryThenFail) {
   EXPECT_EQ(host.errors.back(), "Transfer failed!  Please recycle unit's power and try again.");
 }
 
-TEST(UbxReadout, WatchdogEndsWithWhatArrived) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
-  r.onFrame(logInfo(80));
-  for (uint8_t k = 0; k < 12; ++k) r.onFrame(record(k, k));
-  r.onWatchdog();
-  EXPECT_EQ(host.lastStatus(), "Download does not seem to finish normally.");
-  EXPECT_TRUE(host.hasEvent(ReadoutEvent::LogIncomplete));
-  EXPECT_EQ(r.log().size(), 12u * 24);
+// A unit that goes silent mid-batch ends one way only, wherever the five-second watchdog falls
+// among the request's time-outs: while a request is out the watchdog only re-arms, and the
+// fourth unanswered request ends the read-out with "Transfer failed!".
+TEST(UbxReadout, SilenceEndsTheSameWayWhereverTheWatchdogFalls) {
+  for (int timeoutsBeforeWatchdog = 0; timeoutsBeforeWatchdog <= 4; ++timeoutsBeforeWatchdog) {
+    SCOPED_TRACE(timeoutsBeforeWatchdog);
+    RecordingHost host;
+    UbxSettings s;
+    s.currentBaud = s.downloadBaud = 38400;
+    UbxReadout r(host, s);
+    r.start();
+    r.onFrame(ack(6, 0));
+    r.onFrame(logInfo(80));
+    for (uint8_t k = 0; k < 12; ++k) r.onFrame(record(k, k));
+    for (int i = 0; i < 5; ++i) {
+      if (i == timeoutsBeforeWatchdog) {
+        r.onWatchdog();
+        EXPECT_EQ(r.state(), UbxReadout::State::Reading);
+        EXPECT_TRUE(host.watchdog);  // re-armed
+        EXPECT_EQ(r.log().size(), 12u * 24);
+      }
+      r.onTimer(kTimerRequest);
+    }
+    EXPECT_FALSE(host.hasEvent(ReadoutEvent::LogIncomplete));
+    EXPECT_TRUE(host.hasEvent(ReadoutEvent::Failed));
+    EXPECT_EQ(host.errors.back(), "Transfer failed!  Please recycle unit's power and try again.");
+    EXPECT_FALSE(host.watchdog);
+    r.onWatchdog();  // a late one changes nothing
+    EXPECT_EQ(r.state(), UbxReadout::State::Failed);
+  }
 }
 
 TEST(UbxReadout, EraseOutcomes) {

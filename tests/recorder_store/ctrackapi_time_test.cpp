@@ -1,6 +1,8 @@
 // Times, zones, texts, units, distances and stops.
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <limits>
 
 #include "platform/core/calendar.h"
+#include "recorder/computerzone.h"
 #include "recorder/ctrackapi.h"
 #include "testrecords.h"
 
@@ -99,7 +102,14 @@ TEST(TrackStoreTime, CalendarPartsLocalAndUtc) {
   EXPECT_EQ(s.api.GetMinute(0, 0), 33);
   EXPECT_EQ(s.api.GetSecond(0, 0), 44);
   EXPECT_EQ(s.api.GetYear(0, 1, 0), 0);
-  EXPECT_EQ(s.api.GetHour(0, 1, 0), 0);
+  EXPECT_EQ(s.api.GetHour(0, 1, 0), 0);  // no point
+  EXPECT_EQ(s.api.GetMinute(0, 1), 0);
+  // A point whose date is no calendar date: the calendar parts fail with -1.
+  s.api.AddLivePoint(fileRecord(120000, 41.8, -87.6, 2007, 13, 1), 0, 0);
+  EXPECT_EQ(s.api.GetHour(1, 0, 0), -1);
+  EXPECT_EQ(s.api.GetMinute(1, 0), -1);
+  EXPECT_EQ(s.api.GetSecond(1, 0), -1);
+  EXPECT_EQ(s.api.GetYear(1, 0, 0), 0);
   std::string name;
   ASSERT_EQ(s.api.MakeFileName(name, 0), 1);
   EXPECT_EQ(name, "010108.qrv");
@@ -124,15 +134,35 @@ TEST(TrackStoreTime, ElapsedSecondsIgnoreDaylightSavingAndThe2038Limit) {
   EXPECT_EQ(s.api.GetElapsedSeconds(&e, 0, 9), 0);
 }
 
-TEST(TrackStoreTime, TimeZoneFromTheComputer) {
-  CTrackApi api;
-  {
-    ScopedTz tz("Etc/GMT-3");  // three hours east of Greenwich
-    EXPECT_EQ(api.SetTimeZone(1, 0), 3);
+// The computer's zone is its UTC offset truncated toward zero to whole hours: half- and
+// quarter-hour zones give the same hours at every minute, and daylight saving counts when in
+// force. Minute 10 and minute 40 of one UTC hour fall on two sides of a local hour in each of
+// the half-hour zones, where subtracting clock hours would differ by one.
+TEST(TrackStoreTime, ComputerZoneIsTheTruncatedUtcOffset) {
+  struct Case {
+    const char* zone;
+    int winter;  // January
+    int summer;  // July
+  };
+  const Case cases[] = {
+      {"Asia/Kolkata", 5, 5},       {"America/St_Johns", -3, -2}, {"Asia/Kathmandu", 5, 5},
+      {"Europe/London", 0, 1},      {"America/New_York", -5, -4}, {"Pacific/Tongatapu", 13, 13},
+  };
+  for (const Case& c : cases) {
+    ScopedTz tz(c.zone);
+    for (int minute : {10, 40}) {
+      for (int hour : {0, 6, 23}) {
+        EXPECT_EQ(computerZoneHours(civil(2024, 1, 15, hour, minute, 0)), c.winter) << c.zone << " " << hour << ":" << minute;
+        EXPECT_EQ(computerZoneHours(civil(2024, 7, 15, hour, minute, 0)), c.summer) << c.zone << " " << hour << ":" << minute;
+      }
+    }
   }
-  {
-    ScopedTz tz("Etc/GMT+11");
-    EXPECT_EQ(api.SetTimeZone(1, 0), -11);
+  // The store takes it at the current moment; zones without daylight saving answer alike all year.
+  CTrackApi api;
+  for (auto [zone, hours] : {std::pair{"Asia/Kolkata", 5}, {"Asia/Kathmandu", 5}, {"Etc/GMT+11", -11}}) {
+    ScopedTz tz(zone);
+    EXPECT_EQ(api.SetTimeZone(1, 0), hours) << zone;
+    EXPECT_EQ(api.GetTimeZone(), hours) << zone;
   }
   EXPECT_EQ(api.SetTimeZone(0, 14), 14);
   EXPECT_EQ(api.GetTimeZone(), 14);
@@ -169,10 +199,13 @@ TEST(TrackStoreTime, DateAndTimeTexts) {
 
 TEST(TrackStoreTime, CoordinateTexts) {
   Store s;
+  // Points 3 and 4 lie 59.99996 seconds past a whole minute: the seconds (and, at 59 minutes, the
+  // minutes) carry instead of showing 60.
   ASSERT_EQ(s.load({fileRecord(120000, 4152.5, -8737.25), fileRecord(120010, -3351.5, 15112.25),
-                    fileRecord(120020, 0.0, 30.0)},
+                    fileRecord(120020, 0.0, 30.0), fileRecord(120030, 4159.999999333, -8759.999999333),
+                    fileRecord(120040, 4130.999999333, -8730.999999333)},
                    LoadFilterArgs{1}),
-            3);
+            5);
   struct Case {
     int index, style;
     const char* lat;
@@ -186,6 +219,10 @@ TEST(TrackStoreTime, CoordinateTexts) {
       {1, 0, "S 33\xB0" "51'30.0000\"", "E 151\xB0" "12'15.0000\""},
       {1, 2, "33.858333 S", "151.204167 E"},
       {2, 0, "S 0\xB0" "00'00.0000\"", "E 0\xB0" "30'00.0000\""},  // exactly 0 counts as south
+      {3, 0, "N 42\xB0" "00'00.0000\"", "W 88\xB0" "00'00.0000\""},
+      {3, 1, "42\xB0" " 0.00000' N", "88\xB0" "  0.00000' W"},
+      {4, 0, "N 41\xB0" "31'00.0000\"", "W 87\xB0" "31'00.0000\""},
+      {4, 1, "41\xB0" "31.00000' N", "87\xB0" " 31.00000' W"},
   };
   std::string a, b;
   for (const auto& c : cases) {
@@ -199,6 +236,10 @@ TEST(TrackStoreTime, CoordinateTexts) {
   EXPECT_EQ(s.api.FormatLatitude(0, 7, a, 0), 0);  // no point: -1000 is out of range
   EXPECT_EQ(a, "");
   EXPECT_EQ(s.api.FormatLongitude(1, -1, b, 2), 0);
+  // Shown or saved as UTF-8, the degree sign takes its two-byte form.
+  s.api.FormatLatitude(0, 0, a, 0);
+  EXPECT_EQ(coordinateTextUtf8(a), "N 41\xC2\xB0" "52'30.0000\"");
+  EXPECT_EQ(QString::fromUtf8(coordinateTextUtf8(a).c_str()), QString::fromLatin1(a.c_str()));
 }
 
 TEST(TrackStoreTime, UnitConversions) {
@@ -290,15 +331,47 @@ TEST(TrackStoreTime, StopsFromSlowRunsAndGaps) {
   EXPECT_EQ(gap.minutes, 20);
   EXPECT_EQ(gap.seconds, 1);
   EXPECT_FLOAT_EQ(gap.maxSpeed, 50);
-  // Total: every step up to point n-2.
+  // Total: every segment, the last one too.
   double total = 0;
-  for (int i = 1; i <= 48; ++i) total += s.api.GetDistanceBetween(i - 1, i, 0);
+  for (int i = 1; i <= 49; ++i) total += s.api.GetDistanceBetween(i - 1, i, 0);
   EXPECT_NEAR(s.api.GetTotalDistance(), total, 1e-9);
 
   s.api.SetStopDuration(900);
   ASSERT_EQ(s.load(recs), 50);
   ASSERT_EQ(s.api.GetStopCount(), 1);
   EXPECT_EQ(s.api.GetStopList()[0].firstIndex, 39);
+}
+
+// The total counts every segment: two points make one, ten points nine. A slow run that motion
+// ends at the very last point is a stop whose distance includes that last segment.
+TEST(TrackStoreTime, TotalDistanceCountsEverySegment) {
+  for (int points : {2, 10}) {
+    SCOPED_TRACE(points);
+    std::vector<TrackPointRecord> recs;
+    for (int i = 0; i < points; ++i) recs.push_back(fileRecord(120000 + i * 100, 4150.0 + i * 0.5, -8737.25));
+    Store s;
+    ASSERT_EQ(s.load(recs, LoadFilterArgs{1}), points);
+    // 0.5 minute of latitude is 1/120 degree: the great-circle length of each segment by hand.
+    const double segment = 6378.137 * (1.0 / 120) * kPi / 180;
+    EXPECT_NEAR(s.api.GetTotalDistance(), (points - 1) * segment, 1e-6);
+    s.api.FindStops();
+    EXPECT_NEAR(s.api.GetTotalDistance(), (points - 1) * segment, 1e-6);
+  }
+  // Slow for 20 minutes, then moving at the last point: one stop, holding every segment.
+  std::vector<TrackPointRecord> recs;
+  recs.push_back(fileRecord(120000, 4150.0, -8737.25, 2007, 3, 9, 30));
+  for (int i = 1; i <= 20; ++i) recs.push_back(fileRecord(120000 + i * 100, 4150.5, -8737.25, 2007, 3, 9, 0.5f));
+  recs.push_back(fileRecord(122100, 4151.0, -8737.25, 2007, 3, 9, 40));
+  Store s;
+  s.api.SetStopDuration(900);
+  ASSERT_EQ(s.load(recs, LoadFilterArgs{1}), 22);
+  ASSERT_EQ(s.api.GetStopCount(), 1);
+  const StopEntry& stop = s.api.GetStopList()[0];
+  EXPECT_EQ(stop.firstIndex, 1);
+  EXPECT_EQ(stop.lastIndex, 21);
+  EXPECT_EQ(stop.minutes, 20);
+  EXPECT_NEAR(stop.distance, s.api.GetTotalDistance(), 1e-5);
+  EXPECT_FLOAT_EQ(stop.maxSpeed, 40);
 }
 
 TEST(TrackStoreTime, NoStopsWhileNeverMovingOrStillStoppedAtTheEnd) {

@@ -147,7 +147,8 @@ TEST(GeneratedTracks, DumpCommandPrintsTheGeneratorsSummary) {
       EXPECT_NE(out.find(speedUnit), std::string::npos) << out;
     }
   }
-  // A file that cannot be read is reported with the store's message.
-  const std::string missing = run(trackdump + " /nonexistent/x.qrv 2>&1");
-  EXPECT_NE(missing.find("Having problem open file /nonexistent/x.qrv"), std::string::npos) << missing;
+  // A file that cannot be opened is reported with its reason, and nothing more is tried.
+  EXPECT_EQ(run(trackdump + " /nonexistent/x.qrv 2>&1; echo \"exit $?\""),
+            "trackdump: cannot open /nonexistent/x.qrv: No such file or directory\nexit 1\n");
+  EXPECT_EQ(run(trackdump + " " + bin + " 2>&1; echo \"exit $?\""), "trackdump: not a regular file: " + bin + "\nexit 1\n");
 }

@@ -1,18 +1,22 @@
 // downloadrun: runs the viewer's Download command offscreen against a recorder, answering its
 // prompts, and tells what it saved.
 //
-//   downloadrun [--kind sirf|ubx] [--fixes N] [--port DEVICE] [--serial 0|1|2] [--nmea-baud B]
-//               [--speed 0..3] [--erase] [--scale S] [--save PATH] [--seconds S]
+//   downloadrun [--kind sirf|ubx] [--fixes N] [--fast] [--port DEVICE] [--serial 0|1|2]
+//               [--nmea-baud 4800|9600] [--speed 0..3] [--erase] [--scale S] [--save PATH] [--seconds S]
 //
 // Without --port a simulated unit (recsim) is started in the process; with it, COM3 is mapped to
 // the given device (for example the link of a recsim command). The save dialog is answered with
 // --save (default: download.qrv in the current folder); any other prompt gets OK, No or Cancel
 // and is reported.
 #include <QApplication>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,19 +24,54 @@
 #include <unistd.h>
 
 #include "platform/core/clock.h"
+#include "platform/core/numbers.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cdownloaddlg.h"
 #include "tools/recsim/ptyrunner.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: downloadrun [--kind sirf|ubx] [--fixes N] [--fast] [--port DEVICE] [--serial 0|1|2]\n"
+    "                   [--nmea-baud 4800|9600] [--speed 0..3] [--erase] [--scale S] [--save PATH]\n"
+    "                   [--seconds S]\n"
+    "Runs the viewer's Download command offscreen against a simulated recorder (or DEVICE, mapped\n"
+    "to COM3) and prints the last status and what was saved.\n"
+    "  --fast      the simulated track adds legs at 720 and 1023 km/h\n"
+    "  --scale S   program time scale (0.1 runs the protocol's waits ten times faster)\n"
+    "  --seconds S give up after S seconds (default 300)\n";
+
+[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
+  std::fprintf(stderr, "downloadrun: %s: %s: %s\n", option.c_str(), what, text.c_str());
+  std::exit(2);
+}
+
+int wholeValue(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
+  const auto v = platform::parseInt(text);
+  if (!v) refuse(option, text, "not a whole number");
+  if (*v < lo || *v > hi) refuse(option, text, "out of range");
+  return static_cast<int>(*v);
+}
+
+double positiveValue(const std::string& option, const std::string& text) {
+  const auto v = platform::parseDouble(text);
+  if (!v || !std::isfinite(*v)) refuse(option, text, "not a number");
+  if (!(*v > 0)) refuse(option, text, "out of range");
+  return *v;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The command's settings go to a folder of its own, never into the user's.
-  char configDir[] = "/tmp/downloadrun-XXXXXX";
-  if (::mkdtemp(configDir)) ::setenv("XDG_CONFIG_HOME", configDir, 1);
-  QApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   std::string kind = "sirf", port, save;
   int fixes = 1000, serial = 0, nmeaBaud = 4800, speed = 2;
-  bool erase = false;
+  bool erase = false, fast = false;
   double scale = 1.0, seconds = 300;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -44,17 +83,22 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--kind") kind = value();
-    else if (a == "--fixes") fixes = std::atoi(value().c_str());
+    else if (a == "--fixes") fixes = wholeValue(a, value(), 1, 10000000);
+    else if (a == "--fast") fast = true;
     else if (a == "--port") port = value();
-    else if (a == "--serial") serial = std::atoi(value().c_str());
-    else if (a == "--nmea-baud") nmeaBaud = std::atoi(value().c_str());
-    else if (a == "--speed") speed = std::atoi(value().c_str());
+    else if (a == "--serial") serial = wholeValue(a, value(), 0, 2);
+    else if (a == "--nmea-baud") {
+      const std::string v = value();
+      nmeaBaud = wholeValue(a, v, 0, 1000000);
+      if (nmeaBaud != 4800 && nmeaBaud != 9600) refuse(a, v, "not 4800 or 9600");
+    } else if (a == "--speed") speed = wholeValue(a, value(), 0, 3);
     else if (a == "--erase") erase = true;
-    else if (a == "--scale") scale = std::atof(value().c_str());
+    else if (a == "--scale") scale = positiveValue(a, value());
     else if (a == "--save") save = value();
-    else if (a == "--seconds") seconds = std::atof(value().c_str());
+    else if (a == "--seconds") seconds = positiveValue(a, value());
     else {
       std::fprintf(stderr, "downloadrun: unknown argument %s\n", a.c_str());
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
@@ -62,10 +106,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "downloadrun: unknown kind %s (sirf or ubx)\n", kind.c_str());
     return 2;
   }
-  if (!(scale > 0)) {
-    std::fprintf(stderr, "downloadrun: the time scale must be above 0\n");
-    return 2;
-  }
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The command's settings go to a folder of its own, never into the user's.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string configTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/downloadrun-XXXXXX";
+  char* configDir = configTemplate.data();
+  if (::mkdtemp(configDir)) ::setenv("XDG_CONFIG_HOME", configDir, 1);
+  QApplication app(argc, argv);
   platform::ScopedTimeScale timeScale(scale);
 
   std::unique_ptr<recsim::PtyRunner> sim;
@@ -75,6 +122,7 @@ int main(int argc, char** argv) {
     config.nmeaBaud = nmeaBaud;
     recsim::TrackShape shape;
     shape.fixes = fixes;
+    shape.speeds = fast ? recsim::kEveryChangeSpeeds : recsim::kPlausibleSpeeds;
     sim = std::make_unique<recsim::PtyRunner>(config, recsim::makeTrack(shape));
     if (!sim->start()) {
       std::fprintf(stderr, "downloadrun: %s\n", sim->errorText().c_str());
@@ -102,11 +150,17 @@ int main(int argc, char** argv) {
   p.queue(platform::PromptAnswer::dialogButton(platform::kIdCancel, [&](platform::Window& w) {
     auto& dlg = static_cast<recorder::CDownloadDlg&>(w);
     dlg.command(recorder::CDownloadDlg::kIdDownload);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!dlg.ended() && std::chrono::steady_clock::now() < until) {
+    // Everything that moves the download on comes as an event (a line or frame handed over, a
+    // timer, a posted message): sleep until one comes, or until the deadline's timer fires.
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+    deadline.start(static_cast<int>(std::min(seconds * 1000.0, 2.0e9)));
+    while (!dlg.ended() && !late) {
       const bool idle = dlg.sequence().mode() == recorder::DownloadSequence::kIdle && !dlg.sequence().portOpen();
       if (idle && p.pendingAnswers() <= 1) break;
-      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     lastStatus = dlg.item(recorder::CDownloadDlg::kIdStatus).text().toStdString();
   }));

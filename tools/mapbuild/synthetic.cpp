@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "routingroads.h"
 #include "syntheticwriter.h"
 
 namespace mapbuild {
@@ -174,6 +175,7 @@ MapDataSet syntheticState(int blocks) {
   d.landmarks.push_back({15, std::string(1, char(58)) + "LINCOLN HIGH SCHOOL", {gridX(36), gridY(30)}});
   d.landmarks.push_back({15, std::string(1, char(35)) + "NORTHGATE GENERAL HOSPITAL", {gridX(22), gridY(22)}});
 
+  joinRampEnds(d);
   d.viewMin = {gridX(-1), gridY(-1)};
   d.viewMax = {gridX(ns), gridY(ew)};
   return d;

@@ -5,18 +5,21 @@
 //
 // Sentences that share a time (GGA, RMC, ZDA, with the VTG that follows them) form one fix; a fix
 // is printed when its GGA was accepted (with --all also fixes without one). Rejected sentences
-// (bad checksum, missing fields) are counted on standard error at the end.
+// (bad checksum, missing fields, a repeated time) are counted on standard error at the end.
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/clock.h"
 #include "platform/core/numbers.h"
+#include "platform/core/serialport.h"
 #include "recorder/nmea.h"
 #include "recorder/seriallink.h"
 
@@ -25,12 +28,13 @@ namespace {
 std::atomic<int> interrupted{0};
 
 struct Group {
-  std::string timeText;
+  std::optional<double> time;  // the time field the group's sentences share
   recorder::TrackPointRecord fix;
   int satellites = 0;
   bool hasPosition = false;
   bool hasDate = false;
   bool hasMotion = false;
+  bool hasCourse = false;
 };
 
 class Dumper {
@@ -50,15 +54,18 @@ class Dumper {
     const std::string_view kind = name.substr(name.size() - 3);
     const bool timed = kind == "GGA" || kind == "RMC" || kind == "ZDA";
     if (timed) {
+      // "081522" and "081522.00" are the same second: sentences are grouped by the time's value.
       const std::string timeText = fieldAfterName(text);
-      if (timeText != group_.timeText) {
+      const std::optional<double> time =
+          timeText.empty() ? std::nullopt : std::optional<double>(platform::leadingDouble(timeText));
+      if (time != group_.time) {
         flush();
-        group_.timeText = timeText;
+        group_.time = time;
       }
     }
     int ok = 0;
     if (kind == "GGA") {
-      ok = recorder::nmea::parseGga(text, group_.fix, lastTime_);
+      ok = recorder::nmea::parseGga(text, group_.fix, lastGgaTime_);
       if (ok > 0) {
         group_.satellites = ok;
         group_.hasPosition = true;
@@ -67,11 +74,14 @@ class Dumper {
       ok = recorder::nmea::parseRmcDate(text, group_.fix);
       if (ok) group_.hasDate = true;
     } else if (kind == "ZDA") {
-      ok = recorder::nmea::parseZda(text, group_.fix, lastTime_);
+      ok = recorder::nmea::parseZda(text, group_.fix, lastZdaTime_);
       if (ok) group_.hasDate = true;
     } else if (kind == "VTG") {
       ok = recorder::nmea::parseVtg(text, group_.fix);
-      if (ok) group_.hasMotion = true;
+      if (ok) {
+        group_.hasMotion = true;
+        group_.hasCourse = ok != recorder::nmea::kVtgNoCourse;
+      }
     } else if (name == "ADA2D") {
       ok = recorder::nmea::parseAda2d(text, group_.fix);
     } else {
@@ -102,7 +112,7 @@ class Dumper {
 
   void print() {
     const recorder::TrackPointRecord& f = group_.fix;
-    std::string row = platform::cformat("%010.3f,", f.time);
+    std::string row = group_.time ? platform::cformat("%010.3f,", *group_.time) : std::string(",");
     if (group_.hasDate) {
       const int year = f.year < 98 ? 2000 + f.year : 1900 + f.year;
       row += platform::cformat("%04d-%02d-%02d", year, int(f.month), int(f.day));
@@ -116,7 +126,8 @@ class Dumper {
     }
     row += ',';
     if (group_.hasMotion) {
-      row += platform::cformat("%.3f,%.3f,%.3f", double(f.speedKmh), double(f.speedKnots), double(f.trueCourse));
+      row += platform::cformat("%.3f,%.3f,", double(f.speedKmh), double(f.speedKnots));
+      if (group_.hasCourse) row += platform::cformat("%.3f", double(f.trueCourse));
     } else {
       row += ",,";
     }
@@ -131,7 +142,10 @@ class Dumper {
 
   bool all_;
   Group group_;
-  double lastTime_ = -1;  // no sentence seen yet: a first fix at midnight is not a repeat
+  // Each kind keeps its own last time: a receiver stamps its GGA and its ZDA of one second alike.
+  // -1: no sentence seen yet, so a first fix at midnight is not a repeat.
+  double lastGgaTime_ = -1;
+  double lastZdaTime_ = -1;
   unsigned long long sentences_ = 0;
   unsigned long long rejected_ = 0;
   unsigned long long fixes_ = 0;
@@ -191,8 +205,17 @@ int dumpPort(const std::string& name, int baud, double seconds, Dumper& dumper) 
   return 0;
 }
 
-void usage() {
-  std::fputs("usage: nmeadump [--baud N] [--seconds S] [--all] <file | - | COMn | /dev/...>\n", stderr);
+constexpr const char* kUsage =
+    "usage: nmeadump [--baud N] [--seconds S] [--all] <file | - | COMn | /dev/...>\n"
+    "Prints one CSV row per NMEA position fix of a file, standard input (-) or a serial port.\n"
+    "  --baud N      line speed of a serial port (default 4800)\n"
+    "  --seconds S   stop reading a serial port after S seconds (default: until interrupted)\n"
+    "  --all         also print fixes without a GGA position (date or motion only)\n";
+
+bool isPortName(const std::string& source) {
+  if (platform::ComPortMap::portNumber(source) > 0) return true;
+  struct stat st {};
+  return ::stat(source.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace
@@ -202,47 +225,71 @@ int main(int argc, char** argv) {
   double seconds = 0;
   bool all = false;
   std::string source;
+  auto refuse = [](const char* option, const char* text) {
+    std::fprintf(stderr, "nmeadump: %s: not a valid value: %s\n", option, text);
+    return 2;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--baud" && i + 1 < argc) {
-      baud = int(platform::leadingInt(argv[++i]));
-    } else if (arg == "--seconds" && i + 1 < argc) {
-      seconds = platform::leadingDouble(argv[++i]);
+    if ((arg == "--baud" || arg == "--seconds") && i + 1 >= argc) {
+      std::fprintf(stderr, "nmeadump: %s needs a value\n", argv[i]);
+      return 2;
+    }
+    if (arg == "--baud") {
+      const auto v = platform::parseInt(argv[++i]);
+      if (!v || *v < platform::SerialPort::kMinBaud || *v > platform::SerialPort::kMaxBaud)
+        return refuse("--baud", argv[i]);
+      baud = int(*v);
+    } else if (arg == "--seconds") {
+      const auto v = platform::parseDouble(argv[++i]);
+      if (!v || !(*v >= 0)) return refuse("--seconds", argv[i]);
+      seconds = *v;
     } else if (arg == "--all") {
       all = true;
     } else if (arg == "-h" || arg == "--help") {
-      usage();
+      std::fputs(kUsage, stdout);
       return 0;
-    } else if (source.empty()) {
+    } else if (source.empty() && (arg == "-" || arg.empty() || arg[0] != '-')) {
       source = arg;
     } else {
-      usage();
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
   if (source.empty()) {
-    usage();
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::signal(SIGINT, [](int) { interrupted = 1; });
   std::signal(SIGTERM, [](int) { interrupted = 1; });
 
-  Dumper dumper(all);
   int status;
-  struct stat st {};
   if (source == "-") {
+    Dumper dumper(all);
     status = dumpFile(stdin, dumper);
-  } else if (::stat(source.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
-    std::FILE* in = std::fopen(source.c_str(), "rb");
+    dumper.report();
+  } else if (isPortName(source)) {
+    Dumper dumper(all);
+    status = dumpPort(source, baud, seconds, dumper);
+    dumper.report();
+  } else {
+    // A file: anything it cannot be read as (missing, a folder, no access) is said with its reason.
+    struct stat st {};
+    int error = ::stat(source.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    std::FILE* in = error == 0 ? std::fopen(source.c_str(), "rb") : nullptr;
     if (!in) {
-      std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
+      if (error == 0) error = errno;
+      std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", source.c_str(), std::strerror(error));
       return 1;
     }
+    Dumper dumper(all);
     status = dumpFile(in, dumper);
+    if (std::ferror(in)) {
+      std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
+      status = 1;
+    }
     std::fclose(in);
-  } else {
-    status = dumpPort(source, baud, seconds, dumper);
+    dumper.report();
   }
-  dumper.report();
   return status;
 }

@@ -1,28 +1,39 @@
 // pointgen: writes a synthetic point file, and optionally the summary that the dump command
 // should print for it.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
 #include "pointgenerator.h"
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: pointgen OUTPUT [--points N] [--start YYYY-MM-DDTHH:MM:SS] [--lat DEG] [--lon DEG]\n"
-               "       [--heading DEG] [--moving S] [--stop S] [--gap S] [--short-stop S] [--altitude M]\n"
-               "       [--no-spikes] [--no-damage] [--tail BYTES] [--seed N]\n"
-               "       [--expect FILE --zone H --unit 0|1|2 --stop-duration S]\n");
+constexpr const char* kUsage =
+    "usage: pointgen OUTPUT [--points N] [--start YYYY-MM-DDTHH:MM:SS] [--lat DEG] [--lon DEG]\n"
+    "       [--heading DEG] [--moving S] [--stop S] [--gap S] [--short-stop S] [--altitude M]\n"
+    "       [--no-spikes] [--no-damage] [--tail BYTES] [--seed N]\n"
+    "       [--expect FILE --zone H --unit 0|1|2 --stop-duration S]\n"
+    "Writes a synthetic 1 Hz point file (stops, gaps, spikes and damaged records) and, with\n"
+    "--expect, the summary that trackdump should print for it.\n";
+
+[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
+  std::fprintf(stderr, "pointgen: %s: %s: %s\n", option.c_str(), what, text.c_str());
+  std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 2 || argv[1][0] == '-') {
-    usage();
+    std::fputs(kUsage, stderr);
     return 2;
   }
   pointgen::Options o;
@@ -37,41 +48,53 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    auto number = [&]() {
+    // A number within [lo, hi].
+    auto number = [&](double lo, double hi) {
       const std::string v = value();
       const auto d = platform::parseDouble(v);
-      if (!d) {
-        std::fprintf(stderr, "pointgen: %s: not a number: %s\n", a.c_str(), v.c_str());
-        std::exit(2);
-      }
+      if (!d || !std::isfinite(*d)) refuse(a, v, "not a number");
+      if (*d < lo || *d > hi) refuse(a, v, "out of range");
       return *d;
     };
-    if (a == "--points") o.points = static_cast<int64_t>(number());
+    auto whole = [&](int64_t lo, int64_t hi) {
+      const std::string v = value();
+      const auto n = platform::parseInt(v);
+      if (!n) refuse(a, v, "not a whole number");
+      if (*n < lo || *n > hi) refuse(a, v, "out of range");
+      return *n;
+    };
+    constexpr int64_t kMaxInt = 2147483647;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--points") o.points = whole(1, kMaxInt);
     else if (a == "--start") {
       const std::string v = value();
       if (std::sscanf(v.c_str(), "%d-%d-%dT%d:%d:%d", &o.startYear, &o.startMonth, &o.startDay, &o.startHour,
-                      &o.startMinute, &o.startSecond) != 6) {
-        std::fprintf(stderr, "pointgen: --start: expected YYYY-MM-DDTHH:MM:SS\n");
-        return 2;
+                      &o.startMinute, &o.startSecond) != 6 ||
+          !platform::isValidDate(o.startYear, o.startMonth, o.startDay) ||
+          !platform::isValidTime(o.startHour, o.startMinute, o.startSecond)) {
+        refuse(a, v, "expected a date and time YYYY-MM-DDTHH:MM:SS");
       }
-    } else if (a == "--lat") o.latitude = number();
-    else if (a == "--lon") o.longitude = number();
-    else if (a == "--heading") o.heading = number();
-    else if (a == "--moving") o.movingRun = static_cast<int>(number());
-    else if (a == "--stop") o.stopSeconds = static_cast<int>(number());
-    else if (a == "--gap") o.gapSeconds = static_cast<int>(number());
-    else if (a == "--short-stop") o.shortStopSeconds = static_cast<int>(number());
-    else if (a == "--altitude") o.altitude = static_cast<int>(number());
+    } else if (a == "--lat") o.latitude = number(-90, 90);
+    else if (a == "--lon") o.longitude = number(-180, 180);
+    else if (a == "--heading") o.heading = number(-360, 360);
+    else if (a == "--moving") o.movingRun = static_cast<int>(whole(1, kMaxInt));
+    else if (a == "--stop") o.stopSeconds = static_cast<int>(whole(0, kMaxInt));
+    else if (a == "--gap") o.gapSeconds = static_cast<int>(whole(0, kMaxInt));
+    else if (a == "--short-stop") o.shortStopSeconds = static_cast<int>(whole(0, kMaxInt));
+    else if (a == "--altitude") o.altitude = static_cast<int>(whole(-2000, 63535));
     else if (a == "--no-spikes") o.spikes = false;
     else if (a == "--no-damage") o.damaged = false;
-    else if (a == "--tail") o.truncatedTail = static_cast<int>(number()) % 64;
-    else if (a == "--seed") o.seed = static_cast<uint32_t>(number());
+    else if (a == "--tail") o.truncatedTail = static_cast<int>(whole(0, 63));
+    else if (a == "--seed") o.seed = static_cast<uint32_t>(whole(0, 4294967295LL));
     else if (a == "--expect") expectPath = value();
-    else if (a == "--zone") zone = static_cast<int>(number());
-    else if (a == "--unit") unit = static_cast<int>(number());
-    else if (a == "--stop-duration") stopDuration = static_cast<int>(number());
+    else if (a == "--zone") zone = static_cast<int>(whole(-32768, 32767));
+    else if (a == "--unit") unit = static_cast<int>(whole(0, 2));
+    else if (a == "--stop-duration") stopDuration = static_cast<int>(whole(0, 32767));
     else {
-      usage();
+      std::fprintf(stderr, "pointgen: unknown argument %s\n", a.c_str());
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }

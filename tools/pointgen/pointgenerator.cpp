@@ -247,8 +247,9 @@ std::string expectedSummary(const Generated& g, int zoneHours, int unit, int sto
     geo.GetDistanceAndBearing(k[a].latitude, k[a].longitude, k[b].latitude, k[b].longitude, &d, 0, nullptr);
     return std::isnan(d) ? 0.0 : d;
   };
+  // Every segment counts; the last point ends a slow run but starts no gap.
   int64_t runStart = -1;
-  for (size_t i = 0; i + 1 < k.size(); ++i) {
+  for (size_t i = 0; i < k.size(); ++i) {
     if (i > 0) {
       const double d = distance(i - 1, i);
       s.totalKm += d;
@@ -259,6 +260,7 @@ std::string expectedSummary(const Generated& g, int zoneHours, int unit, int sto
       if (runStart < 0) runStart = static_cast<int64_t>(i);
       continue;
     }
+    if (i + 1 == k.size() && runStart < 0) break;
     const size_t first = runStart >= 0 ? static_cast<size_t>(runStart) : i;
     const size_t last = runStart >= 0 ? i : i + 1;
     const int64_t length = k[last].utc - k[first].utc;

@@ -14,6 +14,12 @@ struct TruthFix {
   unsigned speedKmh = 0;
 };
 
+// Leg speeds in m/s. What a vehicle keeps (walk, town, open road): the tools' default, whose
+// downloads keep every point under the viewer's default filters.
+inline const std::vector<double> kPlausibleSpeeds = {3, 14, 30};
+// Every change size of the SiRF log, up to jumps no vehicle makes (720 and 1023 km/h).
+inline const std::vector<double> kEveryChangeSpeeds = {3, 14, 200, 2000};
+
 struct TrackShape {
   int64_t startUtc = 1714557600;  // 2024-05-01 10:00:00 UTC
   double latitude = 48.137;
@@ -22,8 +28,8 @@ struct TrackShape {
   int fixes = 120;
   int stepSeconds = 1;
   unsigned seed = 1;
-  // Each leg's speed cycles through these (m/s): walk, drive, fast jumps; covers every change size.
-  std::vector<double> speeds = {3, 14, 200, 2000};
+  // Each leg's speed cycles through these (m/s); the tests' default covers every change size.
+  std::vector<double> speeds = kEveryChangeSpeeds;
   int legLength = 10;
 };
 std::vector<TruthFix> makeTrack(const TrackShape& shape);

@@ -2,37 +2,74 @@
 // and for pointing outside tools at.
 //
 //   recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--link PATH] [--capture PREFIX]
-//          [--seconds S] [--cycle-groups] [--skip-groups] [--week10]
-//          [--fault drop=N|delay=N|duplicate=N|checksum=N|end=N|length=N|junk=N|limit=N|
+//          [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10]
+//          [--fault drop=N|delay=N|delay-ms=N|duplicate=N|checksum=N|end=N|length=N|junk=N|limit=N|
 //                   bytes|refuse-erase|throttle|silent]...
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "platform/core/clock.h"
+#include "platform/core/numbers.h"
 #include "tools/recsim/ptyrunner.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
+constexpr const char* kUsage =
+    "usage: recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--link PATH] [--capture PREFIX]\n"
+    "              [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10] [--fault F]...\n"
+    "Plays a track recorder (SiRF or u-blox logger) on a pseudo-terminal and prints its device path.\n"
+    "  --kind K         sirf (default) or ubx\n"
+    "  --fixes N        logged fixes, 1 or more (default 120)\n"
+    "  --nmea-baud B    the unit's NMEA speed, 4800 (default) or 9600\n"
+    "  --link PATH      also make PATH a link to the device (only where nothing is, or a link of ours)\n"
+    "  --capture PREFIX write every byte each way to PREFIX.unit.bin, PREFIX.host.bin, PREFIX.log\n"
+    "  --seconds S      stop after S seconds (default: until interrupted)\n"
+    "  --fast           add legs at 720 and 1023 km/h (dropped by the viewer's default filters)\n"
+    "  --cycle-groups, --skip-groups   SiRF log: cycle the change groups, add skip groups\n"
+    "  --week10         UBX log: store the week as a 10-bit counter\n"
+    "  --fault F        drop=N, delay=N, delay-ms=N, duplicate=N, checksum=N, end=N, length=N, junk=N,\n"
+    "                   limit=N, bytes, refuse-erase, throttle or silent (may be repeated)\n";
+
+[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
+  std::fprintf(stderr, "recsim: %s: %s: %s\n", option.c_str(), what, text.c_str());
+  std::exit(2);
+}
+
+int wholeValue(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
+  const auto v = platform::parseInt(text);
+  if (!v) refuse(option, text, "not a whole number");
+  if (*v < lo || *v > hi) refuse(option, text, "out of range");
+  return static_cast<int>(*v);
+}
+
 bool applyFault(recsim::Faults& f, const std::string& spec) {
   const auto eq = spec.find('=');
   const std::string name = spec.substr(0, eq);
-  const int value = eq == std::string::npos ? 1 : std::atoi(spec.c_str() + eq + 1);
-  if (name == "drop") f.drop = value;
-  else if (name == "delay") f.delay = value;
-  else if (name == "delay-ms") f.delayMs = value;
-  else if (name == "duplicate") f.duplicate = value;
-  else if (name == "checksum") f.corruptChecksum = value;
-  else if (name == "end") f.corruptEnd = value;
-  else if (name == "length") f.badLength = value;
-  else if (name == "junk") f.junk = value;
-  else if (name == "limit") f.limit = value;
+  auto count = [&]() {
+    if (eq == std::string::npos) return 1;
+    return wholeValue("--fault " + name, spec.substr(eq + 1), 0, 1000000000);
+  };
+  if (name == "drop") f.drop = count();
+  else if (name == "delay") f.delay = count();
+  else if (name == "delay-ms") f.delayMs = count();
+  else if (name == "duplicate") f.duplicate = count();
+  else if (name == "checksum") f.corruptChecksum = count();
+  else if (name == "end") f.corruptEnd = count();
+  else if (name == "length") f.badLength = count();
+  else if (name == "junk") f.junk = count();
+  else if (name == "limit") f.limit = count();
+  else if (eq != std::string::npos) return false;  // the switches below take no value
   else if (name == "bytes") f.byteByByte = true;
   else if (name == "refuse-erase") f.refuseErase = true;
   else if (name == "throttle") f.throttle = true;
@@ -40,11 +77,22 @@ bool applyFault(recsim::Faults& f, const std::string& spec) {
   else return false;
   return true;
 }
+
+// recsim makes its link to a pseudo-terminal's device: a link like that (left by an earlier run)
+// may be replaced; anything else at the path is someone's file and stays.
+bool isOurLink(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(path, ec)) return false;
+  const std::string target = std::filesystem::read_symlink(path, ec).string();
+  return !ec && target.rfind("/dev/pts/", 0) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   recsim::UnitConfig config;
   recsim::TrackShape shape;
+  shape.speeds = recsim::kPlausibleSpeeds;
   std::string link, capture;
   double seconds = 0;
   for (int i = 1; i < argc; ++i) {
@@ -56,24 +104,32 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--kind") {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--kind") {
       const std::string k = value();
       if (k == "sirf") config.kind = recsim::UnitKind::Sirf;
       else if (k == "ubx") config.kind = recsim::UnitKind::Ubx;
-      else {
-        std::fprintf(stderr, "recsim: unknown kind %s (sirf or ubx)\n", k.c_str());
-        return 2;
-      }
+      else refuse(a, k, "unknown kind (sirf or ubx)");
     } else if (a == "--fixes") {
-      shape.fixes = std::atoi(value().c_str());
+      shape.fixes = wholeValue(a, value(), 1, 10000000);
     } else if (a == "--nmea-baud") {
-      config.nmeaBaud = std::atoi(value().c_str());
+      const std::string v = value();
+      config.nmeaBaud = wholeValue(a, v, 0, 1000000);
+      if (config.nmeaBaud != 4800 && config.nmeaBaud != 9600) refuse(a, v, "not 4800 or 9600");
     } else if (a == "--link") {
       link = value();
     } else if (a == "--capture") {
       capture = value();
     } else if (a == "--seconds") {
-      seconds = std::atof(value().c_str());
+      const std::string v = value();
+      const auto s = platform::parseDouble(v);
+      if (!s || !std::isfinite(*s)) refuse(a, v, "not a number");
+      if (*s < 0) refuse(a, v, "out of range");
+      seconds = *s;
+    } else if (a == "--fast") {
+      shape.speeds = recsim::kEveryChangeSpeeds;
     } else if (a == "--cycle-groups") {
       config.sirf.cycleGroups = true;
     } else if (a == "--skip-groups") {
@@ -82,14 +138,18 @@ int main(int argc, char** argv) {
       config.ubxWeek10 = true;
     } else if (a == "--fault") {
       const std::string f = value();
-      if (!applyFault(config.faults, f)) {
-        std::fprintf(stderr, "recsim: unknown fault %s\n", f.c_str());
-        return 2;
-      }
+      if (!applyFault(config.faults, f)) refuse(a, f, "unknown fault");
     } else {
       std::fprintf(stderr, "recsim: unknown argument %s\n", a.c_str());
+      std::fputs(kUsage, stderr);
       return 2;
     }
+  }
+  std::error_code ec;
+  if (!link.empty() && std::filesystem::symlink_status(link, ec).type() != std::filesystem::file_type::not_found &&
+      !isOurLink(link)) {
+    std::fprintf(stderr, "recsim: will not replace %s: it is not a link that recsim made\n", link.c_str());
+    return 1;
   }
   recsim::PtyRunner runner(config, recsim::makeTrack(shape));
   if (!runner.start()) {
@@ -97,8 +157,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!link.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(link, ec);
+    std::filesystem::remove(link, ec);  // absent, or a stale link of ours
     std::filesystem::create_symlink(runner.slavePath(), link, ec);
     if (ec) {
       std::fprintf(stderr, "recsim: cannot link %s: %s\n", link.c_str(), ec.message().c_str());
@@ -112,7 +171,8 @@ int main(int argc, char** argv) {
   const platform::Deadline end(static_cast<int64_t>(seconds * 1000));
   while (!g_stop && (seconds <= 0 || !end.expired())) platform::Clock::sleepMs(50);
   runner.stop();
-  if (!link.empty()) std::filesystem::remove(link);
+  // Our link goes again, unless something else took its place meanwhile.
+  if (!link.empty() && std::filesystem::read_symlink(link, ec) == runner.slavePath()) std::filesystem::remove(link, ec);
   if (!capture.empty() && !runner.writeCapture(capture)) {
     std::fprintf(stderr, "recsim: cannot write the capture %s\n", capture.c_str());
     return 1;

@@ -1,0 +1,176 @@
+#include <fstream>
+#include <sstream>
+
+#include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/search/directions.h"
+#include "mapcontrol/search/searchstate.h"
+#include "mapcontrol/search/userroads.h"
+#include "platform/core/files.h"
+#include "routefixture.h"
+
+using namespace mapsearch;
+using mapengine::MapUnit;
+
+namespace {
+
+// The synthetic city's grid (see the map-data builder).
+MapUnit gridX(double i) { return -1904000 + MapUnit(i * 106); }
+MapUnit gridY(double j) { return 588800 + MapUnit(j * 87); }
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The expected text of a golden file; with UPDATE_GOLDEN set the file is written from `actual`
+// (to be read over by hand before it is committed).
+void expectGolden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(PROJECT_SOURCE_DIR) + "/tests/mapsearch_route/golden/" + name;
+  if (std::getenv("UPDATE_GOLDEN")) {
+    ASSERT_TRUE(platform::writeFileAtomic(path, actual));
+    return;
+  }
+  auto want = platform::readFileText(path);
+  ASSERT_TRUE(want) << path;
+  EXPECT_EQ(actual, *want) << name;
+}
+
+}  // namespace
+
+class EndToEnd : public RouteTest {
+ protected:
+  void route(MapUnit sx, MapUnit sy, MapUnit fx, MapUnit fy, int32_t flags) {
+    routeState().RouteStartX = sx;
+    routeState().RouteStartY = sy;
+    routeState().RouteFinishX = fx;
+    routeState().RouteFinishY = fy;
+    RunRoute(flags);
+  }
+  std::string events() const {
+    return "-- FindRte\n" + joined(host.routeRows) + "-- FindDir\n" + joined(host.directions);
+  }
+};
+
+TEST_F(EndToEnd, SyntheticCityFastest) {
+  loadData(SYNTHETIC_DIR);
+  routeSettings().RouteType = 1;
+  route(gridX(3), gridY(3), gridX(20), gridY(30), RT_Spots | RT_Hatch | RT_Total);
+  ASSERT_TRUE(routeState().RouteSucceeded);
+  EXPECT_EQ(window.dialog.front(), "Processing");
+  EXPECT_EQ(window.dialog.back(), "Completed.");
+  EXPECT_TRUE(window.hasReport("Success."));
+  EXPECT_TRUE(window.hasReport("Grids:"));
+  EXPECT_GT(window.ticks, 0);
+  expectGolden("synthetic_fastest.txt", joined(window.rows) + events());
+  // The path starts at the start's node and ends at the finish's.
+  const auto& path = search().path();
+  EXPECT_EQ(path.front().node, routeState().startNode);
+  EXPECT_EQ(path.back().node, routeState().finishNode);
+}
+
+TEST_F(EndToEnd, WestOaklandShortest) {
+  const std::string folder = routetest::westOaklandDir();
+  if (folder.empty()) GTEST_SKIP() << "no West Oakland extract in the shared data";
+  loadData(folder);
+  routeSettings().RouteType = 4;
+  route(routetest::units(-122.3020), routetest::units(37.8065), routetest::units(-122.2987), routetest::units(37.8088),
+        RT_Spots | RT_Hatch | RT_Total | RT_Km);
+  ASSERT_TRUE(routeState().RouteSucceeded);
+  expectGolden("westoakland_shortest.txt", joined(window.rows) + events());
+}
+
+TEST_F(EndToEnd, AUserRoadJoinsTheGraph) {
+  loadData(SYNTHETIC_DIR);
+  routeSettings().RouteType = 4;
+  // A diagonal short cut across eight blocks, drawn in the user road file.
+  ASSERT_TRUE(WriteUserRoads(routeState().userRoadPath,
+                             {UserRoadEntry(gridX(5), gridY(5), gridX(13), gridY(13), "SHORTCUT", 14)}));
+  route(gridX(5), gridY(5), gridX(13), gridY(13), RT_Spots | RT_Hatch | RT_Total);
+  ASSERT_TRUE(routeState().RouteSucceeded);
+  ASSERT_EQ(search().path().size(), 2u);
+  EXPECT_EQ(graph().names().text(search().path()[1].NameIndex), "SHORTCUT\t");
+  EXPECT_NE(window.rows[1].find("Starting on SHORTCUT head "), std::string::npos) << window.rows[1];
+}
+
+TEST_F(EndToEnd, RefusalsAndClearing) {
+  loadData(SYNTHETIC_DIR);
+  // North of 50 degrees: the message only.
+  EXPECT_FALSE(RouteCalculation(gridX(3), 790000, gridX(4), gridY(4), RT_Spots));
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to Route in Alaska!"});
+  EXPECT_TRUE(window.report.empty());
+  // A point not set.
+  EXPECT_FALSE(RouteCalculation(0, gridY(3), gridX(4), gridY(4), RT_Spots));
+  EXPECT_EQ(window.dialog.back(), "No Route!");
+  EXPECT_EQ(window.dialogColours.back(), kStatusRed);
+  // A route, then flags 0 clears it.
+  EXPECT_TRUE(RouteCalculation(gridX(3), gridY(3), gridX(5), gridY(4), RT_Spots));
+  EXPECT_FALSE(search().path().empty());
+  RouteCalculation(gridX(3), gridY(3), gridX(5), gridY(4), RT_Clear);
+  EXPECT_TRUE(search().path().empty());
+  EXPECT_EQ(routeNodes().RouteNodeCount(), 0);
+}
+
+TEST_F(EndToEnd, PrioritiesComeBackAfterACalculation) {
+  loadData(SYNTHETIC_DIR);
+  const auto before = routeSettings().RoadPriority;
+  routeNodes().onTick = nullptr;
+  window.ticks = 0;
+  struct Changer : routetest::RecordingWindow {};
+  route(gridX(3), gridY(3), gridX(6), gridY(6), RT_Spots);
+  EXPECT_EQ(routeSettings().RoadPriority, before);
+  EXPECT_TRUE(routeState().RouteIdle);
+  EXPECT_FALSE(routeState().busy);
+}
+
+TEST_F(EndToEnd, AFullNodeStoreFailsWithAReason) {
+  loadData(SYNTHETIC_DIR);
+  routeNodes().setCapacity(300);
+  route(gridX(3), gridY(3), gridX(20), gridY(30), RT_Spots);
+  EXPECT_FALSE(routeState().RouteSucceeded);
+  EXPECT_EQ(routeState().failureReason, "The route node store is full.");
+  EXPECT_EQ(window.dialog.back(), "Failure.");
+  EXPECT_TRUE(window.hasReport("The route node store is full."));
+  EXPECT_EQ(window.rows.front(), "\t\tFailure: Roadway Disconnected!\t\t\t\t\t\t");
+}
+
+// A map object whose message pump tries to start a second calculation, as a click on
+// "Calculate" would while the tiles load.
+class PumpingHost : public mapengine::test::FakeMapHost {
+ public:
+  bool pumpMessage() override {
+    ++pumps;
+    RunRoute(RT_Spots);
+    inner += RouteCalculation(1, 1, 2, 2, RT_Spots) ? 1 : 0;
+    return false;
+  }
+  int inner = 0;
+};
+
+TEST_F(EndToEnd, ASecondCalculationIsRefusedWhileOneRuns) {
+  loadData(SYNTHETIC_DIR);
+  PumpingHost pumping;
+  mapengine::engine().attach(&pumping);
+  route(gridX(3), gridY(3), gridX(8), gridY(9), RT_Spots);
+  mapengine::engine().detach(&pumping);
+  EXPECT_TRUE(routeState().RouteSucceeded);
+  EXPECT_GT(pumping.pumps, 0);  // one message per tile
+  EXPECT_EQ(pumping.inner, 0);
+  EXPECT_EQ(routeState().refusedRuns, 2 * pumping.pumps);
+}
+
+TEST_F(EndToEnd, TheStreetSearchesTakeTheScaleOfTheLastCalculation) {
+  auto& hook = searchState().approxMileFactors;
+  ASSERT_TRUE(hook);
+  double x = 0, y = 0;
+  EXPECT_FALSE(hook(x, y));  // no calculation yet
+  loadData(SYNTHETIC_DIR);
+  route(gridX(3), gridY(3), gridX(6), gridY(6), RT_Spots);
+  ASSERT_TRUE(hook(x, y));
+  EXPECT_EQ(x, graph().sx);
+  EXPECT_EQ(y, graph().sy);
+  EXPECT_NEAR(y, 6.4e-5 * 69.0, 0.01 * 6.4e-5 * 69.0);  // a degree of latitude is about 69 miles
+  routeSettings().DistApprox = false;
+  EXPECT_FALSE(hook(x, y));
+}

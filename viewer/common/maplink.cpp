@@ -45,7 +45,7 @@ std::string MapLinkAddress(double latitude, double longitude, int reportLink) {
 std::string MapLinkFromAnswer(const std::optional<std::string>& answer, double latitude, double longitude,
                               const std::string& coordinatesText, int reportLink) {
   std::string text;
-  if (answer && answer->size() >= 2) text = JoinAddress(SplitAddress(*answer));
+  if (answer && answer->size() >= 2) text = cleanUtf8(JoinAddress(SplitAddress(*answer)));
   // An answer with no usable piece would make an empty, invisible link: the coordinates instead.
   if (text.find_first_not_of(" ,\t") == std::string::npos) text = coordinatesText;
   std::string out = "<a href=\"";

@@ -18,6 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "<text> "<path>"<tail>", built piece by piece.
+std::string quoted(std::string_view head, std::string_view path, std::string_view tail) {
+  std::string s(head);
+  s += '"';
+  s += path;
+  s += '"';
+  s += tail;
+  return s;
+}
+
 std::string errnoText(const char* what, const fs::path& path) {
   return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
 }
@@ -66,7 +76,7 @@ platform::Result<fs::path> KmlFolder::folder() {
 }
 
 platform::Result<fs::path> KmlFolder::pathFor(std::string_view fileName) {
-  if (!isPlainName(fileName)) return platform::Error{"\"" + std::string(fileName) + "\" is not a file name"};
+  if (!isPlainName(fileName)) return platform::Error{quoted("", fileName, " is not a file name")};
   auto dir = folder();
   if (!dir) return dir.error();
   return *dir / std::string(fileName);
@@ -85,7 +95,7 @@ platform::Status KmlFolder::writeFile(std::string_view fileName,
   struct stat st {};
   if (::lstat(path->c_str(), &st) == 0) {
     if (!isOwnFile(*path))
-      return platform::Status::failure("\"" + path->string() + "\" is in the way: it was not written by this program");
+      return platform::Status::failure(quoted("", path->string(), " is in the way: it was not written by this program"));
   } else if (errno != ENOENT) {
     return platform::Status::failure(errnoText("Cannot examine", *path), errno);
   }

@@ -41,8 +41,6 @@ class KmlText {
     buf_ += kEol;
     spill();
   }
-  // Appends the escaped text.
-  void text(std::string_view t) { appendEscaped(buf_, t); }
   std::string& raw() { return buf_; }
   void spill(bool force = false) {
     if (buf_.size() < kChunk && !force) return;
@@ -126,8 +124,8 @@ void Document::placeAt(int i, std::string_view styleUrl) {
 }
 
 void Document::stopDescription(const recorder::StopEntry& stop) {
-  // The length from the two points' times in the store's one time base, so a stop over a
-  // daylight-saving change or a year's end is as long as the clock says.
+  // The length from the two points' times in the store's one time base (zone-shifted calendar
+  // fields, no daylight-saving jumps), as every other length of a stop is measured.
   int64_t d = 0;
   store_.GetElapsedSeconds(&d, stop.firstIndex, stop.lastIndex);
   if (d < 0) d = 0;

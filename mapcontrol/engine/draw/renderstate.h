@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,14 @@ struct RendererOptions {
   int32_t TextSizeStep = 5;
   bool LabelFrameDebug = false;
   bool FileFrameDebug = false;
+  // Set by the control around each pass: drawing in black and white (direct drawing), the
+  // control's background colour, the label font (face of at most 30 characters, pixel height)
+  // and the height of the host items' labels.
+  bool Monochrome = false;
+  platform::ColorRef BackColour = platform::ColorRef(0xAFFFFF);
+  std::string LabelFace = "Arial";
+  int32_t LabelSize = 13;
+  int32_t ItemLabelHeight = 13;
 };
 
 // The screen transform of the current view (computed from `CurView()` and the rotation angle).
@@ -120,6 +129,11 @@ class RenderState {
   TViewRec transformView;
   double transformAngle = 0;
   bool transformValid = false;
+
+  // --- the street-name callout: its map point (MarkX = 0: none), set by the Point Locator, and the
+  // close box of the last callout drawn, kept for the control's X button (0, 0: none yet)
+  MapUnit MarkX = 0, MarkY = 0;
+  int32_t CalloutCloseX = 0, CalloutCloseY = 0;
 
   // --- drawing layer
   InstanceTransform instance;

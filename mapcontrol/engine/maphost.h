@@ -11,12 +11,9 @@
 #include <string_view>
 
 #include "mapcontrol/engine/shortstr.h"
+#include "platform/draw/dc.h"
 
 class QWidget;
-
-namespace platform {
-class Dc;
-}
 
 namespace mapengine {
 

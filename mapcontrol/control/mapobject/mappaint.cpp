@@ -159,8 +159,12 @@ void TVxObject::paintMap(Dc& dc, const Rect& rect) {
 
   if (back) {
     if (dirtyOnly_ && mapServices().applyDirtyClip) mapServices().applyDirtyClip(dc);
-    dc.bitBlt(rect.left, rect.top, rect.width(), rect.height(), *back, rect.left, rect.top, platform::BlitOp::SrcCopy);
     back.reset();
+    // A plain copy of the buffer's rows (the drawing area starts at the buffer's top-left pixel).
+    if (rect.width() > 0 && rect.height() > 0)
+      dc.drawPixelRows(rect.left, rect.top, rect.width(), rect.height(),
+                       reinterpret_cast<const uint32_t*>(backBuffer_.constScanLine(0)),
+                       static_cast<int>(backBuffer_.bytesPerLine() / 4));
   }
   if (!noItems_) drawItems(dc);
   const mapsearch::RouteState& route = mapsearch::routeState();

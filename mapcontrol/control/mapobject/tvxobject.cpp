@@ -124,11 +124,12 @@ TVxObject::TVxObject(QWidget* parent) : Window(parent) {
   routeSizer_->setBw(4);
   routeSizer_->setBmp(anchorGlyph());
   routeSizer_->hide();
+  // A new width of the docked panel moves the map's centre: the map is drawn again. Its height
+  // follows the control's and changes nothing of the map.
   routeSizer_->Onresize = [this](QWidget*) {
-    if (dockedWidth_ > 0 && routeSizer_->isVisible()) {
-      dockedWidth_ = routeSizer_->width();
-      engine().view.DockLeft = dockedWidth_;
-    }
+    if (dockedWidth_ <= 0 || !routeSizer_->isVisible() || routeSizer_->width() == dockedWidth_) return;
+    dockedWidth_ = routeSizer_->width();
+    engine().view.DockLeft = dockedWidth_;
     RepaintNow();
   };
   routeSizer_->OnSpAnchor = [this](QWidget*) {

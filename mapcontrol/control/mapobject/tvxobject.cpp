@@ -234,6 +234,10 @@ void TVxObject::setUpEngine() {
 
 TVxObject::~TVxObject() {
   TraceLine("Tvxobject.Destroy");
+  // The children go with the window after this object's own part: they call back no more.
+  routeSizer_->Onresize = nullptr;
+  routeSizer_->OnSpAnchor = routeSizer_->OnSpclose = nullptr;
+  bubbleClose_->OnClick = nullptr;
   if (mapServices().askSaveUserStreets) mapServices().askSaveUserStreets();
   freeOwned();
   if (!IsDesigning() && mapServices().writeColourSchemes) mapServices().writeColourSchemes();

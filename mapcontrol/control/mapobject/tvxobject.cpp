@@ -221,8 +221,8 @@ void TVxObject::setUpEngine() {
   s.Path_data1 = e.DataDir + word + "/Data1/";
   s.Path_data2 = e.DataDir + word + "/Data2/";
   s.Path_data3 = e.DataDir + word + "/Data3/";
-  // 16.
-  s.Underlay = underlay_;
+  // 16. The main map, overlay and underlay layers on, the grid off.
+  s.Mainlay = s.Overlay = s.Underlay = true;
   renderState().options.ShowGrid = false;
   // 18. The program path.
   e.ProgramDir = libraryFolder();
@@ -321,6 +321,8 @@ void TVxObject::InitialLoad() {
   // Settings the configuration may have changed.
   if (!IsDesigning()) {
     if (engineLoad && mapServices().readColourSchemes) mapServices().readColourSchemes();
+    const mapengine::LayerSwitches& l = mapFiles().layers;
+    loadFlags_ = {l.airports, l.cities, l.counties, l.highways, l.hydrography, l.landmarks, l.states};
     setMapmode(mapMode_);
     applyCursor(mapMode_ == TMapmode::MdZoom ? 9 : mapMode_ == TMapmode::MdUser ? 0 : -3);
     RendererOptions& o = renderState().options;

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -226,6 +227,9 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   const std::string& DesignWord() const { return designWord_; }
   void setDesignWord(const std::string& w) { designWord_ = w; }
   const mapengine::ShortStr& Street() const { return streetText_; }
+  // The layer load flags in the order Air, City, County, Highway, Hydro, Landmark, State, as the
+  // configuration left them at the initial load.
+  const std::array<bool, 7>& LoadFlags() const { return loadFlags_; }
   bool ViewChanged() const { return viewChanged_; }
 
   // ---- events
@@ -312,6 +316,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   int32_t magnitudeIndex_ = 0;
   bool overlay_ = true, mainlay_ = true, underlay_ = true, autoPaint_ = true, backDraw_ = true, edgePan_ = false;
   bool dataLoaded_ = false;
+  std::array<bool, 7> loadFlags_{true, true, true, true, true, true, true};
   TCoord coordsOrder_ = TCoord::CdLonLat;
   bool viewChanged_ = false;
   bool dirtyOnly_ = false;

@@ -105,7 +105,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   QMenu* RoutePopup() const { return routePopup_.get(); }
   QWidget* LineEditor() const { return lineEditor_; }
 
-  // ---- painting (4.102)
+  // ---- painting
   void RepaintNow();
   void Redraw() { RepaintNow(); }
   void Refresh();
@@ -130,7 +130,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   // The back buffer (its top-left part of the map area's size holds the last picture).
   const QImage& BackBuffer() const { return backBuffer_; }
 
-  // ---- navigation (4.103)
+  // ---- navigation
   void ZoomIn();
   void ZoomOut();
   void ZoomLast();
@@ -169,7 +169,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   int32_t HeadsUp(double x1, double y1, double x2, double y2) const;
   int32_t Distance(double x1, double y1, double x2, double y2) const;
 
-  // ---- mouse (4.104)
+  // ---- mouse
   void MouseDown(MouseButton button, int shift, int x, int y);
   void MouseMove(int shift, int x, int y);
   void MouseUp(MouseButton button, int shift, int x, int y);

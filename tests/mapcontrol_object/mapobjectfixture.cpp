@@ -32,41 +32,6 @@ std::string scratchDir(const std::string& name) {
   return p.string() + "/";
 }
 
-void fakeDrawMap(platform::Dc& dc, int16_t) {
-  const mapengine::TViewRec& v = mapengine::CurView();
-  const platform::Pen old = dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, platform::ColorRef::rgb(0, 0, 160)));
-  // Lines every 1/8 of the view's width in map units, at round map coordinates.
-  const int64_t span = std::max<int64_t>(1, (int64_t{v.Right} - v.Left) / 8);
-  int64_t step = 1;
-  while (step * 10 <= span) step *= 10;
-  for (int64_t x = (v.Left / step) * step; x <= v.Right + step; x += step) {
-    int32_t x1, y1, x2, y2;
-    mapengine::WorldToScreen(static_cast<int32_t>(x), v.Bottom, x1, y1);
-    mapengine::WorldToScreen(static_cast<int32_t>(x), v.Top, x2, y2);
-    dc.moveTo(x1, y1);
-    dc.lineTo(x2, y2);
-  }
-  for (int64_t y = (v.Bottom / step) * step; y <= v.Top + step; y += step) {
-    int32_t x1, y1, x2, y2;
-    mapengine::WorldToScreen(v.Left, static_cast<int32_t>(y), x1, y1);
-    mapengine::WorldToScreen(v.Right, static_cast<int32_t>(y), x2, y2);
-    dc.moveTo(x1, y1);
-    dc.lineTo(x2, y2);
-  }
-  // Each loaded file's extent as a red frame.
-  dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, platform::ColorRef::rgb(200, 0, 0)));
-  dc.selectBrush(platform::Brush::null());
-  auto& files = mapengine::mapFiles();
-  for (int i = 1; i <= files.count(); ++i) {
-    const auto& e = files.entry(i);
-    int32_t x1, y1, x2, y2;
-    mapengine::WorldToScreen(e.extent[0], e.extent[1], x1, y1);
-    mapengine::WorldToScreen(e.extent[2], e.extent[3], x2, y2);
-    dc.rectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
-  }
-  dc.selectPen(old);
-}
-
 void PaintLog::attach(TVxObject& control) {
   TVxObject* c = &control;
   auto kind = [c](platform::Dc& dc) { return dc.surfaceImage() == &c->BackBuffer() ? "back" : "window"; };
@@ -81,7 +46,10 @@ void PaintLog::attach(TVxObject& control) {
     events.push_back(std::string("map:") + kind(dc));
     mapViews.push_back(mapengine::CurView());
     mapModes.push_back(mode);
+    // The renderer's own progress reports are not steps of the paint.
+    inMap = true;
     if (map) map(dc, mode);
+    inMap = false;
   };
   auto items = s.drawItems;
   s.drawItems = [this, items, kind](platform::Dc& dc, bool changed) {
@@ -90,7 +58,9 @@ void PaintLog::attach(TVxObject& control) {
   };
   control.OnPaintBefore = [this, kind](platform::Dc& dc) { events.push_back(std::string("before:") + kind(dc)); };
   control.OnpaintAfter = [this, kind](platform::Dc& dc) { events.push_back(std::string("after:") + kind(dc)); };
-  control.OnStatus = [this](int32_t p) { events.push_back("status:" + std::to_string(p)); };
+  control.OnStatus = [this](int32_t p) {
+    if (!inMap) events.push_back("status:" + std::to_string(p));
+  };
 }
 
 std::string PaintLog::joined() const {
@@ -111,7 +81,6 @@ void MapObjectTest::SetUp() {
   ::setenv("GEODREL40_DATA_DIR", SYNTHETIC_DIR, 1);
   mapcontrol::resetMapServices();
   auto& s = mapcontrol::mapServices();
-  s.drawMap = fakeDrawMap;
   struct CountingToolbar : mapcontrol::MapToolbar {
     ToolbarLog* log;
     QWidget w;

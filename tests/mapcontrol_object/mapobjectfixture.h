@@ -21,10 +21,6 @@ std::string syntheticDir();
 // A fresh scratch folder of the test program.
 std::string scratchDir(const std::string& name);
 
-// A stand-in for the renderer's pass until it is linked: view-dependent lines of longitude and
-// latitude and a dot per loaded map file, so that a wrong view or a stale picture shows.
-void fakeDrawMap(platform::Dc& dc, int16_t mode);
-
 // A tool bar that only counts.
 struct ToolbarLog {
   int created = 0;
@@ -39,6 +35,7 @@ struct PaintLog {
   std::vector<std::string> events;
   std::vector<mapengine::TViewRec> mapViews;  // the view of each map pass
   std::vector<int16_t> mapModes;
+  bool inMap = false;
   void attach(mapcontrol::TVxObject& control);
   std::string joined() const;
   void clear() {

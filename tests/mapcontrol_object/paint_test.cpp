@@ -4,12 +4,15 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <filesystem>
 
 #include "../mapcontrol/widgettest.h"
 #include "mapcontrol/control/speedbutton.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/mapconfig.h"
 #include "mapobjectfixture.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
@@ -112,8 +115,13 @@ TEST_F(MapObjectTest, RepaintsAreNotReentrantAndTheFlagsComeBackOnEveryPath) {
 TEST_F(MapObjectTest, ThePaintedViewIsTheEnginesDrawingOfTheView) {
   // Without a frame, and inside the default one-pixel raised bevel.
   auto c = makeControl(320, 240);
-  c->ZoomIn();
+  c->setMagnitude(12);  // one mile per inch over the synthetic city
   expectSameImage(c->surfaceImage(), engineDrawing(320, 240), "plain");
+  std::set<QRgb> colours;
+  for (int y = 0; y < 240; y += 3)
+    for (int x = 0; x < 320; x += 3) colours.insert(c->surfaceImage().pixel(x, y));
+  EXPECT_GE(colours.size(), 3u) << "the city's streets and areas are drawn";
+  if (std::getenv("MAPOBJECT_SAVE")) c->surfaceImage().save(QString::fromStdString(std::getenv("MAPOBJECT_SAVE")));
   c->setBevelOuter(mapcontrol::TBevelCut::Raised);
   c->RepaintNow();
   const QImage inner = c->surfaceImage().copy(1, 1, 318, 238);
@@ -167,7 +175,7 @@ TEST_F(MapObjectTest, DirectDrawWidensToTheTargetsShapeAtTheSameScaleAndRestores
   EXPECT_NEAR((double(drawn.Left) + drawn.Right) / 2, (double(view.Left) + view.Right) / 2, 2);
   EXPECT_EQ(CurView(), view) << "the view is exactly as it was";
   EXPECT_FALSE(mapengine::renderState().options.Printing);
-  EXPECT_FALSE(mapengine::renderState().options.Monochrome);
+  EXPECT_FALSE(mapengine::mapSettings().BlackWhite);
   EXPECT_EQ(target.pixelColor(399, 199), QColor(Qt::white)) << "cleared to the target's corner";
 
   // Without keeping the aspect the target's own size is the window.

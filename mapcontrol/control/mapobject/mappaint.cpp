@@ -21,6 +21,9 @@
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/draw/shapes.h"
 #include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/routecalc.h"
@@ -110,12 +113,10 @@ void TVxObject::paintMap(Dc& dc, const Rect& rect) {
   if (!dataLoaded_) InitialLoad();
   if (routeSizer_->isVisible()) repaintNow(*routeSizer_);
   mapengine::RendererOptions& options = renderState().options;
-  options.LabelFace = font_.face.substr(0, 30);
-  options.LabelSize = std::abs(font_.height);
+  mapengine::renderer().settings.FaceName1 = font_.face.substr(0, 30);
   TViewRec& v = mapengine::CurView();
   v.DrawWidth = v.WindowWidth = rect.width() + 1;
   v.DrawHeight = v.WindowHeight = rect.height() + 1;
-  options.Monochrome = false;
   options.BackColour = colour_;
   if (resetViewPending_) {
     mapengine::FullView();
@@ -303,19 +304,23 @@ platform::Status TVxObject::SavetoBitmap(const std::string& filename) {
 void TVxObject::DirectDraw(Dc& dc, int32_t x, int32_t y, int32_t w, int32_t h, bool flag, bool scaleflag, bool mono) {
   if (w <= 0 || h <= 0) return;
   mapengine::RendererOptions& options = renderState().options;
-  // 1.
-  options.Monochrome = mono;
+  // 1. A pass for a foreign context, in black and white when asked (the renderer draws black
+  // and white while printing with the black-and-white setting on).
+  mapengine::MapSettings& settings = mapengine::mapSettings();
+  const bool blackWhite = settings.BlackWhite;
+  settings.BlackWhite = mono;
   options.Printing = true;
   TViewRec& v = mapengine::CurView();
   const TViewRec saved = v;
   struct Restore {
     const TViewRec& saved;
+    bool blackWhite;
     ~Restore() {
       mapengine::CurView() = saved;
       renderState().options.Printing = false;
-      renderState().options.Monochrome = false;
+      mapengine::mapSettings().BlackWhite = blackWhite;
     }
-  } restore{saved};
+  } restore{saved, blackWhite};
   const int64_t cx = (int64_t{v.Left} + v.Right) / 2, cy = (int64_t{v.Bottom} + v.Top) / 2;
   // 2. The window: the target's own size, or the view's shape made the target's.
   if (!scaleflag) {

@@ -26,9 +26,11 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/search/routedraw.h"
 #include "platform/core/files.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/windowdc.h"
@@ -226,6 +228,8 @@ void TVxObject::setUpEngine() {
   renderState().options.ShowGrid = false;
   // 18. The program path.
   e.ProgramDir = libraryFolder();
+  // The route over the map, drawn by the renderer's pass.
+  renderer().hooks.drawRoute = [](platform::Dc& dc) { mapsearch::DrawRouteOverlay(dc); };
   // The user-street reader of the start-up load.
   startupState().loadStreetFile = [](const std::string& path) {
     if (mapServices().loadStreetFile) mapServices().loadStreetFile(path);
@@ -325,9 +329,8 @@ void TVxObject::InitialLoad() {
     loadFlags_ = {l.airports, l.cities, l.counties, l.highways, l.hydrography, l.landmarks, l.states};
     setMapmode(mapMode_);
     applyCursor(mapMode_ == TMapmode::MdZoom ? 9 : mapMode_ == TMapmode::MdUser ? 0 : -3);
-    RendererOptions& o = renderState().options;
-    o.LabelFace = "Arial";
-    o.LabelSize = 13;
+    RendererSettings& labels = renderer().settings;
+    labels.FaceName1 = labels.FaceName2 = labels.FaceName3 = "Arial";
   }
 }
 

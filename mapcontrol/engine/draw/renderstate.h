@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,14 +44,9 @@ struct RendererOptions {
   int32_t TextSizeStep = 5;
   bool LabelFrameDebug = false;
   bool FileFrameDebug = false;
-  // Set by the control around each pass: drawing in black and white (direct drawing), the
-  // control's background colour, the label font (face of at most 30 characters, pixel height)
-  // and the height of the host items' labels.
-  bool Monochrome = false;
+  // The control's background colour, set before each pass: the drawing area shows it where no
+  // underlay image is drawn.
   platform::ColorRef BackColour = platform::ColorRef(0xAFFFFF);
-  std::string LabelFace = "Arial";
-  int32_t LabelSize = 13;
-  int32_t ItemLabelHeight = 13;
 };
 
 // The screen transform of the current view (computed from `CurView()` and the rotation angle).

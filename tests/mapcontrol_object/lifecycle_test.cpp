@@ -16,6 +16,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/startupload.h"
+#include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapobjectfixture.h"
 #include "platform/comlite/variant.h"
@@ -80,6 +81,12 @@ TEST_F(MapObjectTest, NothingLoadsBeforeTheFirstPaintWhichLoadsShowsTheFullViewA
   EXPECT_EQ(c->activeTimers().at(mapcontrol::kHoverTimerId), 250);
   ASSERT_NE(c->RoutePopup(), nullptr);
   EXPECT_EQ(c->RoutePopup()->actions().size(), 9);
+  // The street archives keep the data's extension: zoomed in, the city's street tiles load.
+  EXPECT_EQ(mapengine::viewLoadState().DataFileExt, ".AEF");
+  c->setMagnitude(12);
+  bool streets = false;
+  for (int i = 1; i <= mapFiles().count(); ++i) streets |= mapFiles().entry(i).name.at1(1) == 'Y';
+  EXPECT_TRUE(streets);
 }
 
 TEST_F(MapObjectTest, DesignModeLoadsNothingShowsThePlaceholderAndWritesNoColourSchemes) {
@@ -182,12 +189,13 @@ TEST_F(MapObjectTest, TheStartUpLoadRunsOncePerEngineStart) {
     const int files = mapFiles().count();
     // "INIT" again, and a second control's load: the user streets are not read twice and the
     // shared table of map files stays.
+    const QMenu* popup = c->RoutePopup();
     c->InitialLoad();
     c->InitialLoad();
     auto second = makeControl();
     EXPECT_EQ(reads.size(), 1u);
     EXPECT_EQ(mapFiles().count(), files);
-    EXPECT_EQ(c->RoutePopup()->actions().size(), 9);
+    EXPECT_EQ(c->RoutePopup(), popup) << "one route popup per control";
     // A new engine (all controls gone) loads again.
   }
 }

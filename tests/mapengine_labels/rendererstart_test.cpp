@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "labelsfixture.h"
+#include "mapcontrol/engine/displayrecord.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/labels/labelstate.h"
@@ -105,6 +106,24 @@ TEST_F(LabelsTest, AJustLoadedFileIsDrawnAtOnce) {
   dc.clear();
   DrawLoadedFile(dc, 99);
   EXPECT_TRUE(dc.lines().empty()) << "no such file";
+}
+
+// A landmark point whose name carries no icon number keeps its whole name, even when it starts with
+// a letter or digit whose code is an icon number ('A' is 65).
+TEST_F(LabelsTest, ALandmarkNameWithoutAnIconKeepsItsFirstLetter) {
+  mapFiles().AddMapFile("LABELS");
+  RecordStore& store = engine().records;
+  store.NewLabelRecord(ShortStr(std::string_view(std::string{char(128), char(84)} + "ADAMS SCHOOL")), 0, -990, 1010)
+      ->feature = 150;  // a park point (class 19)
+  mapFiles().StoreMapFileResult("LABELS", {0, 0, 0, 0});
+  rendertest::setView(-1000, 1000, 4.0, 200, 150);
+  mapSettings().Shadows = false;
+  FixedDc dc({200, 150});
+  drawFile(dc, 1);
+  ASSERT_EQ(labelState().landmarks.size(), 1u);
+  DrawLandmarks(dc);
+  EXPECT_EQ(texts(dc), (std::vector<std::string>{"ADAMS SCHOOL"}));
+  EXPECT_TRUE(linesWith(dc, "BitBlt").empty()) << "no icon";
 }
 
 TEST_F(LabelsTest, APassWritesTheStreetNamesOfItsRecordsAndEmptiesItsLists) {

@@ -90,7 +90,7 @@ struct RenderHooks {
       offerPlaceName;
   // A place label at a screen point (landmark and city texts, "?"-prefixed state names).
   std::function<void(platform::Dc& dc, const ShortStr& text, int32_t x, int32_t y)> queuePlaceLabel;
-  // A landmark label: a first character 1..72 is the icon number.
+  // A landmark label: a first character 1..72 is the icon number, 0 marks a name without one.
   std::function<void(const ShortStr& text, int32_t x, int32_t y)> addLandmarkLabel;
   // The route-shield scan of a record name, and a route label (feature code 33) at a screen point.
   std::function<void(const ShortStr& name)> scanRouteShields;

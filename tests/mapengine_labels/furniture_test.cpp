@@ -169,7 +169,19 @@ std::vector<GridLabel> gridLabels(const platform::RecordingDc& dc) {
 TEST_F(LabelsTest, GridLabelsTurnWithTheMapAndMoveToTheOppositeEdgesOnAHalfTurn) {
   RenderState& rs = renderState();
   rs.options.ShowGrid = true;
-  for (const double degrees : {0.0, 180.0}) {
+  // Longitude labels run along their lines (270 degrees on the unturned map), latitude labels
+  // across; a half turn takes them to the top and the left; a quarter turn (north to the right)
+  // to the left and the bottom.
+  const struct {
+    double degrees;
+    int lonEscapement, latEscapement;
+    char lonEdge, latEdge;  // 'b'ottom, 't'op, 'l'eft, 'r'ight
+  } cases[] = {{0, 2700, 0, 'b', 'r'}, {180, 900, 1800, 't', 'l'}, {90, 1800, 2700, 'l', 'b'}};
+  auto onEdge = [](const GridLabel& g, char edge) {
+    return edge == 'b' ? g.y == 400 : edge == 't' ? g.y == 0 : edge == 'l' ? g.x == 0 : g.x == 600;
+  };
+  for (const auto& c : cases) {
+    const double degrees = c.degrees;
     SCOPED_TRACE(degrees);
     rs.options.RotationAngle = degrees * std::numbers::pi / 180;
     rendertest::setViewMiles(-1900000, 600000, 20, 600, 400);
@@ -178,13 +190,13 @@ TEST_F(LabelsTest, GridLabelsTurnWithTheMapAndMoveToTheOppositeEdgesOnAHalfTurn)
     const auto labels = gridLabels(dc);
     int longitudes = 0, latitudes = 0;
     for (const GridLabel& g : labels) {
-      if (g.escapement == (degrees == 0 ? 2700 : 900)) {
+      if (g.escapement == c.lonEscapement) {
         ++longitudes;
-        EXPECT_EQ(g.y, degrees == 0 ? 400 : 0) << "longitudes at the " << (degrees == 0 ? "bottom" : "top");
+        EXPECT_TRUE(onEdge(g, c.lonEdge)) << "longitude label at " << g.x << "," << g.y;
       } else {
-        ASSERT_EQ(g.escapement, degrees == 0 ? 0 : 1800);
+        ASSERT_EQ(g.escapement, c.latEscapement);
         ++latitudes;
-        EXPECT_EQ(g.x, degrees == 0 ? 600 : 0) << "latitudes at the " << (degrees == 0 ? "right" : "left");
+        EXPECT_TRUE(onEdge(g, c.latEdge)) << "latitude label at " << g.x << "," << g.y;
       }
     }
     EXPECT_GE(longitudes, 3);

@@ -14,7 +14,10 @@
 
 #include "labelsfixture.h"
 #include "mapbenchcore.h"
+#include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/labels/furniture.h"
 #include "mapcontrol/engine/labels/landmarkicons.h"
 #include "mapcontrol/engine/labels/shields.h"
 #include "mapcontrol/engine/render/renderpass.h"
@@ -120,6 +123,23 @@ TEST_F(Labelled, TheSyntheticCityWithItsLabels) {
     session.close();
   }
   expectGolden(render(0.25, 30, true), "labels-synthetic-rot30");
+}
+
+// The furniture over the city turned by 30 degrees: the grid with its labels along the map's
+// turn, the scale bar, the north arrow pointing to the map's north, and a callout.
+TEST_F(Labelled, TheFurnitureOnATurnedMap) {
+  QImage image = render(1, 30);
+  {
+    platform::PainterDc dc(image);
+    RenderState& rs = renderState();
+    rs.options.ShowGrid = true;
+    engine().coord.CoordMode = CmDecimal;
+    DrawLatLonGrid(dc, image.width(), image.height());
+    DrawScaleBar(dc, 20, 20);
+    DrawNorthArrow(dc, 960, 80);
+    DrawCallout(dc, "NORTHGATE", 512, 384);
+  }
+  expectGolden(image, "labels-furniture-rot30");
 }
 
 TEST_F(Labelled, ImageMagickAgreesWithTheComparison) {

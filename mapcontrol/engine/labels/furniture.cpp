@@ -281,10 +281,13 @@ void DrawLatLonGrid(Dc& dc, int32_t width, int32_t height, int32_t panelWidth, i
     WorldToScreen(xu, SafeRound(double(v.Bottom) - h), b.x, b.y);
     dc.moveTo(a.x, a.y);
     dc.lineTo(b.x, b.y);
+    // Where the line leaves the bottom (the top on a map turned 90..270 degrees); failing that,
+    // the side it leaves by (left, or right from a turn of 180 degrees on).
     Point at;
-    if (!meetEdge(a, b, true, rotation >= 90 && rotation < 270 ? 0 : height, at)) continue;
-    if (at.x < 1 || at.x > width) {
-      if (!meetEdge(a, b, false, at.x < 1 ? edgeLeft : width, at)) continue;
+    const bool across = meetEdge(a, b, true, rotation >= 90 && rotation < 270 ? 0 : height, at);
+    if (!across || at.x < 1 || at.x > width) {
+      const bool left = across ? at.x < 1 : rotation < 180;
+      if (!meetEdge(a, b, false, left ? edgeLeft : width, at)) continue;
     }
     label(ShortStr("  ") + coordText(lon) + "  ", at, 2700 - 10 * rotation);
   }
@@ -302,10 +305,13 @@ void DrawLatLonGrid(Dc& dc, int32_t width, int32_t height, int32_t panelWidth, i
     WorldToScreen(SafeRound(double(v.Right) + w), yu, b.x, b.y);
     dc.moveTo(a.x, a.y);
     dc.lineTo(b.x, b.y);
+    // Where the line leaves the right side (the left on a map turned 90..270 degrees); failing
+    // that, the bottom or the top.
     Point at;
-    if (!meetEdge(a, b, false, rotation >= 90 && rotation < 270 ? edgeLeft : width, at)) continue;
-    if (at.y < 0 || at.y > height) {
-      if (!meetEdge(a, b, true, at.y < 0 ? 0 : height, at)) continue;
+    const bool across = meetEdge(a, b, false, rotation >= 90 && rotation < 270 ? edgeLeft : width, at);
+    if (!across || at.y < 0 || at.y > height) {
+      const bool top = across ? at.y < 0 : rotation >= 180;
+      if (!meetEdge(a, b, true, top ? 0 : height, at)) continue;
     }
     label(ShortStr("   ") + coordText(lat), at, -10 * rotation);
   }

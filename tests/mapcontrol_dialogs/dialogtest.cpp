@@ -15,7 +15,8 @@ namespace dialogtest {
 void FakeHost::DirectDraw(platform::Dc& dc, int x, int y, int w, int h, bool clear, bool keepAspect, bool mono) {
   draws.push_back({x, y, w, h, clear, keepAspect, mono});
   if (clear) dc.fillRect({x, y, x + w, y + h}, platform::Brush::solid(platform::colors::white));
-  dc.fillRect({x, y, x + w, y + h}, platform::Brush::solid(platform::ColorRef::rgb(128, 128, 128)));
+  const platform::ColorRef fill = mono ? platform::ColorRef::rgb(128, 128, 128) : platform::ColorRef::rgb(40, 80, 200);
+  dc.fillRect({x, y, x + w, y + h}, platform::Brush::solid(fill));
   const platform::Pen old = dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, platform::colors::black));
   dc.moveTo(x, y);
   dc.lineTo(x + w, y + h);

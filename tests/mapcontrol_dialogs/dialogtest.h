@@ -20,8 +20,8 @@
 
 namespace dialogtest {
 
-// A map object as far as the dialogs see it. DirectDraw paints a recognisable picture: a mid-grey
-// map area with a black cross from corner to corner, and records each call.
+// A map object as far as the dialogs see it. DirectDraw paints a recognisable picture: the area in
+// mid-grey (in blue unless `mono`) with a black cross from corner to corner, and records each call.
 class FakeHost : public mapcontrol::DialogHost {
  public:
   struct DrawCall {

@@ -332,8 +332,9 @@ void TGendlg::buildForm() {
 
 void TGendlg::fillForm() {
   // The folder of the search files, as the form was made.
-  const std::string data3 = mapengine::mapSettings().Path_data3;
-  item(IdFolder).setText(QString::fromStdString(std::filesystem::path(data3).parent_path().string()));
+  std::string data3 = mapengine::mapSettings().Path_data3;
+  while (data3.size() > 1 && data3.back() == '/') data3.pop_back();
+  item(IdFolder).setText(QString::fromStdString(data3));
   item(IdTotalMem).setText(QStringLiteral("Total Mem:%1").arg(PhysicalMemorySize()));
   item(IdRgb).setCheck(1);
   {

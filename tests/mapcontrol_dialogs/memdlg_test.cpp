@@ -7,6 +7,7 @@
 #include "mapcontrol/control/tbmpavi.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 
 using namespace mapcontrol;
 using namespace dialogtest;
@@ -190,12 +191,20 @@ TEST_F(MapBlocksTest, TheDialogShowsTheTablesAndPurgesOnRequest) {
     EXPECT_EQ(d.item(TGendlg::IdShadow).check(), 1);
     d.item(TGendlg::IdShadow).setCheck(0);
     d.command(TGendlg::IdShadow);
+    EXPECT_EQ(d.item(TGendlg::IdUpper).text(), "Upper:4.000");
+    EXPECT_EQ(d.item(TGendlg::IdLower).text(), "Lower:0.100");
+    EXPECT_EQ(d.item(TGendlg::IdRatio).text(), "Ratio:12");
+    EXPECT_EQ(d.item(TGendlg::IdShields).check(), 1);
+    EXPECT_EQ(d.item(TGendlg::IdAllVisible).check(), 0);
+    d.item(TGendlg::IdAllVisible).setCheck(1);
+    d.command(TGendlg::IdAllVisible);
     d.item(TGendlg::IdAngle).setPos(90);
     d.command(TGendlg::IdAngle, platform::Notify::Scrolled);
     EXPECT_EQ(d.compass()->angle(), 90);
   });
   EXPECT_EQ(ShowMapBlocksDialog(host), kIdOk);
   EXPECT_FALSE(mapengine::mapSettings().Shadows);
+  EXPECT_TRUE(mapengine::renderer().settings.AllClasses);
 }
 
 TEST(MapBlocks, TheCompassStripRunsDarkLightDarkWithTheLettersOnTop) {

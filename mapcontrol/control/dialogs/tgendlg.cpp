@@ -12,6 +12,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/viewload.h"
@@ -291,9 +292,11 @@ void TGendlg::buildForm() {
     bool& flag;
   };
   mapengine::MapSettings& s = mapengine::mapSettings();
+  mapengine::RendererSettings& r = mapengine::renderer().settings;
   for (const Switch& sw : {Switch{IdShadow, s.Shadows}, Switch{IdStates, s.StateShading},
                            Switch{IdCounty, s.CountyShading}, Switch{IdMcd, s.McdShading},
-                           Switch{IdPlace, s.PlaceShading}}) {
+                           Switch{IdPlace, s.PlaceShading}, Switch{IdShields, r.ShieldSwitch},
+                           Switch{IdAllVisible, r.AllClasses}}) {
     bool* flag = &sw.flag;
     const int id = sw.id;
     addCommand(id, [this, flag, id] { *flag = item(id).check() == 1; });
@@ -373,6 +376,11 @@ void TGendlg::refresh() {
   fat.resetContent();
   for (const std::string& row : FatRows()) fat.addString(QString::fromStdString(row));
 
+  const mapengine::RendererSettings& r = mapengine::renderer().settings;
+  item(IdUpper).setText(QString::fromStdString("Upper:" + mapengine::RealToDecStr(r.ZoomDistances.front()).str()));
+  item(IdLower).setText(QString::fromStdString("Lower:" + mapengine::RealToDecStr(r.ZoomDistances.back()).str()));
+  item(IdShields).setCheck(r.ShieldSwitch ? 1 : 0);
+  item(IdAllVisible).setCheck(r.AllClasses ? 1 : 0);
   item(IdRatio).setText(QStringLiteral("Ratio:%1").arg(mapengine::viewLoadState().LayerDivisor));
   item(IdExtents).setText(QStringLiteral("Extents:%1 x %2").arg(v.DrawWidth).arg(v.DrawHeight));
   const mapengine::MapSettings& s = mapengine::mapSettings();

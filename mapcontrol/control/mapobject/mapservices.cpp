@@ -1,5 +1,7 @@
 #include "mapcontrol/control/mapobject/mapservices.h"
 
+#include "mapcontrol/control/dialogs/mapdialogs.h"
+
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/search/objectquery.h"
@@ -15,6 +17,7 @@ MapServices defaults() {
     dc.fillRect(rect, platform::Brush::solid(mapengine::renderState().options.BackColour));
   };
   s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
+  InstallDialogServices(s);
   return s;
 }
 

@@ -43,6 +43,9 @@ struct FeatureClasses;
 struct NameTableSet;
 class RenderState;
 class OverlayList;
+struct UnderlayState;
+struct ItemLayer;
+struct UserStreetState;
 
 // Places of the engine units in the start order (stop runs in reverse).
 enum UnitOrder : int {
@@ -150,6 +153,9 @@ class Engine {
   NameTableSet& nameTables() { return *nameTables_; }
   RenderState& render() { return *render_; }
   OverlayList& overlays() { return *overlays_; }
+  UnderlayState& underlay() { return *underlay_; }
+  ItemLayer& items() { return *items_; }
+  UserStreetState& userStreets() { return *userStreets_; }
 
  private:
   struct Unit {
@@ -175,6 +181,9 @@ class Engine {
   std::unique_ptr<NameTableSet> nameTables_;
   std::unique_ptr<RenderState> render_;
   std::unique_ptr<OverlayList> overlays_;
+  std::unique_ptr<UnderlayState> underlay_;
+  std::unique_ptr<ItemLayer> items_;
+  std::unique_ptr<UserStreetState> userStreets_;
 };
 
 // The one engine of the process.

@@ -7,6 +7,9 @@
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
+#include "mapcontrol/engine/userdata/underlay.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/engine/vjkloader.h"
 
 namespace mapengine {
@@ -72,6 +75,9 @@ constexpr EngineUnit kEngineUnits[] = {
     {UoArchives, "Grow", GrowStart, GrowStop},
     {UoArchives, "Shapes", ShapesUnitStart, ShapesUnitStop},
     {UoArchives, "Overlays", OverlaysUnitStart, OverlaysUnitStop},
+    {UoArchives, "Satunit", SatUnitStart, SatUnitStop},
+    {UoArchives, "Extlink", ItemsUnitStart, ItemsUnitStop},
+    {UoArchives, "MkStreet", UserStreetsUnitStart, UserStreetsUnitStop},
 };
 
 }  // namespace

@@ -4,8 +4,17 @@
 // `Engine::MapObject()` and skips every report when there is none. Everything here runs on the
 // control's user-interface thread.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "mapcontrol/engine/shortstr.h"
+
+namespace platform {
+class Dc;
+}
 
 namespace mapengine {
 
@@ -43,6 +52,20 @@ class MapHost {
   virtual void redraw() = 0;
   // Removes one pending message of the thread's queue and dispatches it; true when there was one.
   virtual bool pumpMessage() = 0;
+
+  // A device context on the control's window surface for drawing outside a paint (XOR rubber
+  // bands, the snap circle, the blinking street); what it draws reaches the screen when it goes
+  // away. Nothing while the control has no window.
+  virtual std::unique_ptr<platform::Dc> windowDc() { return nullptr; }
+  // A repeating timer on the user-interface thread: `tick` runs every `ms` milliseconds until
+  // the timer is killed; setting an id again replaces its timer.
+  virtual void setTimer(int32_t /*id*/, int32_t /*ms*/, std::function<void()> /*tick*/) {}
+  virtual void killTimer(int32_t /*id*/) {}
+  // A system-modal Yes/No question with the warning icon (through the prompt service); true for Yes.
+  virtual bool askYesNo(std::string_view /*text*/, std::string_view /*caption*/) { return false; }
+  // A save-file dialog with a filter written "Label (*.a)|*.a"; the chosen path, or nothing when
+  // the user cancels.
+  virtual std::optional<std::string> askSaveFileName(std::string_view /*filter*/) { return std::nullopt; }
 };
 
 }  // namespace mapengine

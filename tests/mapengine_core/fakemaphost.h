@@ -1,9 +1,14 @@
 #pragma once
 // A map object for tests: records every report the engine makes.
+#include <QImage>
+
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "mapcontrol/engine/maphost.h"
+#include "platform/draw/dcpainter.h"
 
 namespace mapengine::test {
 
@@ -33,6 +38,37 @@ class FakeMapHost : public MapHost {
     ++pumps;
     return false;
   }
+  // The window surface: a context on `surface` while it has pixels.
+  std::unique_ptr<platform::Dc> windowDc() override {
+    if (surface.isNull()) return nullptr;
+    ++windowDcs;
+    return std::make_unique<platform::PainterDc>(surface);
+  }
+  // Timers run only when a test fires them.
+  void setTimer(int32_t id, int32_t ms, std::function<void()> tick) override { timers[id] = {ms, std::move(tick)}; }
+  void killTimer(int32_t id) override { timers.erase(id); }
+  bool fireTimer(int32_t id) {
+    auto it = timers.find(id);
+    if (it == timers.end()) return false;
+    auto tick = it->second.tick;  // the tick may kill or replace its own timer
+    tick();
+    return true;
+  }
+  // Questions take the queued answers (No and Cancel when none is left).
+  bool askYesNo(std::string_view text, std::string_view caption) override {
+    questions.push_back(std::string(caption) + "|" + std::string(text));
+    if (yesNoAnswers.empty()) return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+  }
+  std::optional<std::string> askSaveFileName(std::string_view filter) override {
+    questions.push_back("save|" + std::string(filter));
+    if (saveAnswers.empty()) return std::nullopt;
+    auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  }
 
   int32_t mode = MdNormal;
   int32_t order = CdLonLat;
@@ -41,6 +77,16 @@ class FakeMapHost : public MapHost {
   std::vector<int32_t> status;
   int redraws = 0;
   int pumps = 0;
+  QImage surface;  // null: the host has no window
+  int windowDcs = 0;
+  struct Timer {
+    int32_t ms = 0;
+    std::function<void()> tick;
+  };
+  std::map<int32_t, Timer> timers;
+  std::deque<bool> yesNoAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::vector<std::string> questions;
 };
 
 }  // namespace mapengine::test

@@ -11,10 +11,7 @@
 #include <string_view>
 
 #include "mapcontrol/engine/shortstr.h"
-
-namespace platform {
-class Dc;
-}
+#include "platform/draw/dc.h"
 
 namespace mapengine {
 

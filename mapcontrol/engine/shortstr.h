@@ -36,7 +36,7 @@ class ShortStr {
 
   void assign(std::string_view s) {
     len_ = static_cast<uint8_t>(std::min<size_t>(s.size(), kMax));
-    std::memcpy(data_.data(), s.data(), len_);
+    if (len_ != 0) std::memcpy(data_.data(), s.data(), len_);  // an empty view may have no data at all
   }
   void clear() { len_ = 0; }
 
@@ -56,7 +56,7 @@ class ShortStr {
   // Appends what fits below 255 characters.
   ShortStr& append(std::string_view s) {
     const size_t n = std::min<size_t>(s.size(), kMax - len_);
-    std::memcpy(data_.data() + len_, s.data(), n);
+    if (n != 0) std::memcpy(data_.data() + len_, s.data(), n);
     len_ = static_cast<uint8_t>(len_ + n);
     return *this;
   }

@@ -83,6 +83,27 @@ TEST_F(StreetFileTest, DamagedLinesKeepWhatWasRead) {
   EXPECT_EQ(street(1).name.size(), 40);
 }
 
+TEST_F(StreetFileTest, PointNumbersRoundHalvesToTheEvenUnit) {
+  struct Case {
+    std::string x;
+    bool degrees;
+    MapUnit want;
+  } cases[] = {
+      {"0.000032", true, 0},      {"0.000096", true, 2},    {"-0.000096", true, -2},   {"1.5", false, 2},
+      {"2.5", false, 2},          {"-2.5", false, -2},      {"0.00003200", true, 0},   {"0.00009600", true, 2},
+      {"1e2", false, 100},        {"+3", false, 3},         {".5", false, 0},          {"5.", false, 5},
+      {"12abc", false, 0},        {"-", false, 0},          {"137438.953408", true, 2147483647},
+      {"99999999999999999999", false, 2147483647},       {"-99999999999999999999", true, -2147483647},
+      {"-121.856000", true, -1904000},
+  };
+  for (const Case& c : cases) {
+    ClearUserStreets();
+    LoadStreetText(std::string(c.degrees ? "STREET FILE: x\n" : "") + "STR \"P\" 50 1\n" + c.x + " 7\n");
+    ASSERT_EQ(UserStreetCount(), 1) << c.x;
+    EXPECT_EQ(street(1).points[0].x, c.want) << c.x;
+  }
+}
+
 TEST_F(StreetFileTest, SavedFilesReadBackTheSameStreets) {
   addStreet("Main St", 50, {{-1904000, 588800}, {-1903894, 588887}});
   addStreet("Quote \"Alley\"", 41, {{15625, -15625}});

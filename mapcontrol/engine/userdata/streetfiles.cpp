@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
@@ -84,14 +85,87 @@ bool keyed(std::string_view line, std::string_view key) {
   return line.size() > key.size() && line.substr(0, key.size()) == key && isBlank(line[key.size()]);
 }
 
+// round(|mantissa| / 10^decimals x scale) with the mantissa's sign, halves to the even neighbour,
+// saturated like SafeRound.
+MapUnit scaledDecimal(int64_t mantissa, int decimals, int64_t scale) {
+  static constexpr uint64_t kTen[19] = {1,           10,           100,           1000,           10000,
+                                        100000,      1000000,      10000000,      100000000,      1000000000,
+                                        10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                        1000000000000000, 10000000000000000, 100000000000000000,
+                                        1000000000000000000};
+  static constexpr uint64_t kFive[7] = {1, 5, 25, 125, 625, 3125, 15625};
+  const uint64_t magnitude = uint64_t(mantissa < 0 ? -mantissa : mantissa);
+  uint64_t q, r, den;
+  if (scale == 15625 && decimals <= 6) {
+    // 15625 / 10^d is 5^(6 - d) / 2^d: degrees of up to six decimals need only a shift.
+    const unsigned __int128 num = (unsigned __int128)magnitude * kFive[6 - decimals];
+    den = uint64_t(1) << decimals;
+    const unsigned __int128 quotient = num >> decimals;
+    q = quotient > UINT64_MAX ? UINT64_MAX : uint64_t(quotient);
+    r = uint64_t(num) & (den - 1);
+  } else {
+    const unsigned __int128 num = (unsigned __int128)magnitude * uint64_t(scale);
+    den = kTen[decimals];
+    const unsigned __int128 quotient = num / den;
+    q = quotient > UINT64_MAX ? UINT64_MAX : uint64_t(quotient);
+    r = uint64_t(num % den);
+  }
+  if (r > den - r || (r == den - r && (q & 1))) ++q;
+  if (q >= 2147483647) q = 2147483647;
+  return MapUnit(mantissa < 0 ? -int64_t(q) : int64_t(q));
+}
+
+// The common point line, two plain decimals "[-]digits[.digits]" (at most 18 digits each)
+// between blanks, read in one pass; false for anything else, which the general reader takes.
+bool plainPoint(std::string_view line, int64_t scale, MapPoint& p) {
+  const char* c = line.data();
+  const char* const end = c + line.size();
+  auto digit = [&] { return c != end && unsigned(*c - '0') < 10u; };
+  MapUnit out[2];
+  for (MapUnit& v : out) {
+    while (c != end && isBlank(*c)) ++c;
+    const bool negative = c != end && *c == '-';
+    if (negative) ++c;
+    uint64_t m = 0;
+    const char* const first = c;
+    for (; digit(); ++c) m = m * 10 + unsigned(*c - '0');
+    int digits = int(c - first), decimals = 0;
+    if (c != end && *c == '.') {
+      const char* const point = ++c;
+      for (; digit(); ++c) m = m * 10 + unsigned(*c - '0');
+      decimals = int(c - point);
+      digits += decimals;
+    }
+    if (digits == 0 || digits > 18 || (c != end && !isBlank(*c))) return false;
+    v = scaledDecimal(negative ? -int64_t(m) : int64_t(m), decimals, scale);
+  }
+  p = {out[0], out[1]};
+  return true;
+}
+
 // "x y": degrees (stored as round(value x 15625)) or map units (rounded).
 MapPoint pointOf(std::string_view line, bool degrees) {
+  const int64_t k = degrees ? 15625 : 1;
+  MapPoint p;
+  if (plainPoint(line, k, p)) return p;
   Tokens t(line);
   std::string_view a, b;
   t.next(a);
   t.next(b);
-  const double k = degrees ? kUnitsPerDeg : 1.0;
-  return {SafeRound(number(a) * k), SafeRound(number(b) * k)};
+  return {SafeRound(number(a) * double(k)), SafeRound(number(b) * double(k))};
+}
+
+// The whole file in one read; false when it cannot be read to its end.
+bool readWhole(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  in.seekg(0);
+  text.resize(size_t(size));
+  in.read(text.data(), size);
+  return in.gcount() == size;
 }
 
 // A text for the inside of a quoted token: no double quote, no line break.
@@ -156,12 +230,12 @@ void LoadStreetText(std::string_view text) {
 void LoadStreetFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
-  auto text = platform::readFileText(path);
-  if (!text) {
-    TraceLine("User streets " + path + ": " + text.error().message);
+  std::string text;
+  if (!readWhole(path, text)) {
+    TraceLine("User streets " + path + ": cannot be read");
     return;
   }
-  LoadStreetText(*text);
+  LoadStreetText(text);
 }
 
 void LoadCityText(std::string_view text) {
@@ -195,12 +269,12 @@ void LoadCityText(std::string_view text) {
 void LoadCityFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
-  auto text = platform::readFileText(path);
-  if (!text) {
-    TraceLine("City labels " + path + ": " + text.error().message);
+  std::string text;
+  if (!readWhole(path, text)) {
+    TraceLine("City labels " + path + ": cannot be read");
     return;
   }
-  LoadCityText(*text);
+  LoadCityText(text);
 }
 
 std::string StreetFileText() {

@@ -52,6 +52,8 @@ function(project_add_gtest name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_DIRS=${home}/etc-xdg;XDG_RUNTIME_DIR=${home}/run;${T_ENV}")
   file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache" "${home}/etc-xdg" "${home}/run")
+  # Qt wants the runtime folder private to its user.
+  file(CHMOD "${home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
 
 # project_add_fuzzer(<name> <source> <libs...>)

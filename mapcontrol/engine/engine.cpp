@@ -4,6 +4,7 @@
 
 #include "mapcontrol/engine/draw/overlays.h"
 #include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
@@ -28,6 +29,7 @@ Engine::Engine()
       nameTables_(std::make_unique<NameTableSet>()),
       render_(std::make_unique<RenderState>()),
       overlays_(std::make_unique<OverlayList>()),
+      renderer_(std::make_unique<RendererState>()),
       underlay_(std::make_unique<UnderlayState>()),
       items_(std::make_unique<ItemLayer>()),
       userStreets_(std::make_unique<UserStreetState>()) {
@@ -97,6 +99,8 @@ void Engine::resetState() {
   *nameTables_ = NameTableSet{};
   render_->reset();
   overlays_->clear();
+  *renderer_ = RendererState{};
+  renderer_->reset();
   *underlay_ = UnderlayState{};
   *items_ = ItemLayer{};
   *userStreets_ = UserStreetState{};

@@ -43,6 +43,7 @@ struct FeatureClasses;
 struct NameTableSet;
 class RenderState;
 class OverlayList;
+struct RendererState;
 struct UnderlayState;
 struct ItemLayer;
 struct UserStreetState;
@@ -153,6 +154,7 @@ class Engine {
   NameTableSet& nameTables() { return *nameTables_; }
   RenderState& render() { return *render_; }
   OverlayList& overlays() { return *overlays_; }
+  RendererState& renderer() { return *renderer_; }
   UnderlayState& underlay() { return *underlay_; }
   ItemLayer& items() { return *items_; }
   UserStreetState& userStreets() { return *userStreets_; }
@@ -181,6 +183,7 @@ class Engine {
   std::unique_ptr<NameTableSet> nameTables_;
   std::unique_ptr<RenderState> render_;
   std::unique_ptr<OverlayList> overlays_;
+  std::unique_ptr<RendererState> renderer_;
   std::unique_ptr<UnderlayState> underlay_;
   std::unique_ptr<ItemLayer> items_;
   std::unique_ptr<UserStreetState> userStreets_;

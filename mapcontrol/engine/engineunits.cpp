@@ -7,6 +7,7 @@
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
@@ -75,6 +76,7 @@ constexpr EngineUnit kEngineUnits[] = {
     {UoArchives, "Grow", GrowStart, GrowStop},
     {UoArchives, "Shapes", ShapesUnitStart, ShapesUnitStop},
     {UoArchives, "Overlays", OverlaysUnitStart, OverlaysUnitStop},
+    {UoArchives, "Render", RendererUnitStart, RendererUnitStop},
     {UoArchives, "Satunit", SatUnitStart, SatUnitStop},
     {UoArchives, "Extlink", ItemsUnitStart, ItemsUnitStop},
     {UoArchives, "MkStreet", UserStreetsUnitStart, UserStreetsUnitStop},

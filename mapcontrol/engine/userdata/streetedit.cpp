@@ -14,6 +14,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/hittest.h"
 #include "mapcontrol/engine/userdata/userdraw.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/draw/dcpainter.h"
@@ -281,11 +282,7 @@ void DrawSnapCursor(platform::Dc* dc, int32_t sx, int32_t sy) {
 
 int FindUserStreetAt(int32_t sx, int32_t sy) {
   RenderState& rs = renderState();
-  rs.HitTestMode = true;
-  rs.HitX = int16_t(std::clamp(sx, -32768, 32767));
-  rs.HitY = int16_t(std::clamp(sy, -32768, 32767));
-  SetLineMode(LmHitTest);
-  rs.HitFound = false;
+  BeginHitTest(sx, sy);
   std::unique_ptr<platform::Dc> dc = platform::createMemoryDc();
   int found = 0;
   const auto& streets = st().streets;
@@ -297,8 +294,7 @@ int FindUserStreetAt(int32_t sx, int32_t sy) {
       st().HitName = streets[i].name;
     }
   }
-  SetLineMode(LmScreen);
-  rs.HitTestMode = false;
+  EndHitTest(*dc);
   return found;
 }
 

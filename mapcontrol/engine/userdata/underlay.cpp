@@ -11,6 +11,7 @@
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/userdata/bmpfile.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/draw/dcpainter.h"
@@ -106,6 +107,7 @@ void SetupUnderlay() {
   u.x2 = x2;
   u.y2 = y2;
   u.UnderlayLoaded = true;
+  renderer().settings.UnderlayLoaded = true;  // area shadings give way to the picture
   u.makePalette = true;
   u.UnderlayPalette.clear();
 }

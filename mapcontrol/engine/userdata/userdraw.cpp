@@ -1,6 +1,7 @@
 #include "mapcontrol/engine/userdata/userdraw.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "mapcontrol/engine/coords.h"
@@ -10,6 +11,8 @@
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/render/drawrecord.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/userdata/streetedit.h"
 #include "mapcontrol/engine/viewport.h"
@@ -37,36 +40,55 @@ bool UserStreetInView(const TUserStreet& s) {
 }
 
 void DrawUserStreetShape(platform::Dc& dc, const TUserStreet& s) {
-  std::vector<platform::Point> pts(s.points.size());
-  for (size_t k = 0; k < s.points.size(); ++k) WorldToWindow(s.points[k].x, s.points[k].y, pts[k].x, pts[k].y);
-  if (renderState().HitTestMode) {
-    DrawOverlayPolyline(dc, pts.data(), int(pts.size()));
-    return;
+  MapUnit pts[StreetEditBuffer::kMaxPoints][2];
+  const int n = int(std::min<size_t>(s.points.size(), StreetEditBuffer::kMaxPoints));
+  for (int k = 0; k < n; ++k) {
+    pts[k][0] = s.points[size_t(k)].x;
+    pts[k][1] = s.points[size_t(k)].y;
   }
-  const uint8_t code = s.roadType;
-  const int cls = code > 40 ? featureClasses().FeatureClass[code] : code;
-  const platform::Pen pen = dc.selectPen(
-      platform::Pen(platform::PenStyle::Solid, 1, ColorOfCode(featureClasses().ClassStyles[size_t(cls)].Style & 0xFF)));
-  DrawPolyline(dc, pts.data(), int(pts.size()));
-  dc.selectPen(pen);
+  ShortStr name = s.name;
+  UpperStr(name);
+  DrawStreetShape(dc, name, pts, s.roadType, n);
 }
 
 void DrawUserStreets(platform::Dc& dc, int mode) {
   if (!(CurView().ScaleX >= ScaleForMiles(130))) return;
+  // While streets are edited, the road classes show as plain thin lines of the editing colours
+  // (the pass puts the styles back at its end).
   if (MapHost* host = engine().MapObject(); host && host->mapMode() == MdStreet) {
     auto& styles = featureClasses().ClassStyles;
     for (int c = 9; c <= 10; ++c) styles[size_t(c)].Style = 0x040B;
     for (int c = 11; c <= 14; ++c) styles[size_t(c)].Style = 0x000B;
   }
+  const RenderHooks& hooks = renderer().hooks;
   for (const TUserStreet& s : userStreetState().streets) {
     if (s.points.empty() || !UserStreetInView(s)) continue;
-    if (s.roadType == kLabelRoadType) continue;  // one-point entries are labels, drawn with mode 0
-    if (mode == 1) DrawUserStreetShape(dc, s);
+    if (s.roadType == kLabelRoadType) {
+      // A one-point entry is a label; the map pass draws streets only (mode 1).
+      if (mode != 0 || !hooks.queuePlaceLabel) continue;
+      ShortStr name = s.name;
+      UpperStr(name);
+      int32_t x = 0, y = 0;
+      WorldToScreen(s.points[0].x, s.points[0].y, x, y);
+      hooks.queuePlaceLabel(dc, ShortStr(" ") + name, x, y);
+    } else if (mode == 1) {
+      DrawUserStreetShape(dc, s);
+    }
   }
 }
 
-void DrawUserCities(platform::Dc&, int) {
+void DrawUserCities(platform::Dc& dc, int) {
   if (!(CurView().ScaleX >= ScaleForMiles(131))) return;
+  const RenderHooks& hooks = renderer().hooks;
+  if (!hooks.offerPlaceName) return;
+  const TViewRec& v = CurView();
+  for (const TUserCity& c : userStreetState().cities) {
+    if (c.type != kLabelRoadType || !(v.Left < c.x && c.x < v.Right && v.Bottom < c.y && c.y < v.Top)) continue;
+    int32_t x = 0, y = 0;
+    WorldToScreen(c.x, c.y, x, y);
+    // The place-name rule may drop the label at this scale or give it a size mark.
+    hooks.offerPlaceName(dc, c.name, c.population, x, y);
+  }
 }
 
 }  // namespace mapengine

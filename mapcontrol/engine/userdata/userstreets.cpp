@@ -4,6 +4,7 @@
 
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
@@ -30,6 +31,9 @@ void UserStreetsUnitStart(Engine&) {
   StartupState& s = startupState();
   s.loadCityFile = [](const std::string& path) { LoadCityFile(path); };
   s.loadStreetFile = [](const std::string& path) { LoadStreetFile(path); };
+  RenderHooks& hooks = renderer().hooks;
+  hooks.drawUserCities = [](platform::Dc& dc, int32_t mode) { DrawUserCities(dc, mode); };
+  hooks.drawUserStreets = [](platform::Dc& dc, int32_t mode) { DrawUserStreets(dc, mode); };
 }
 
 void UserStreetsUnitStop(Engine&) {

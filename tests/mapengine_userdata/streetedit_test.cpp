@@ -10,6 +10,10 @@
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/render/rendererstate.h"
+#include "platform/draw/recordingdc.h"
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/userdata/streetedit.h"
 #include "mapcontrol/engine/userdata/streetfiles.h"
@@ -327,6 +331,35 @@ TEST_F(StreetEditTest, StreetsAreDrawnFromStreetScalesOnEvenWhenTheyCrossTheView
   setView(1000, 1000, ScaleForMiles(131), 200, 150);
   DrawUserStreets(dc, 1);
   EXPECT_EQ(img.pixel(100, 75), QColor(Qt::white).rgb());
+}
+
+TEST_F(StreetEditTest, TheMapPassOffersCityLabelsToThePlaceRuleAndDrawsStreetsAsTheirRoadType) {
+  InitFeatureClasses();
+  setView(1000, 1000, 2.0, 200, 150);  // x 1000..1100, y 1000..1076
+  SetStreetType(kLabelRoadType);
+  AddUserCity("Inside", "CA", 5000, 0, 1050, 1040);
+  AddUserCity("On the edge", "CA", 5000, 0, 1000, 1040);
+  AddUserCity("Far", "CA", 5000, 0, 5000, 1040);
+  SetStreetType(50);
+  AddUserCity("Not a label", "CA", 5000, 0, 1060, 1040);
+  addStreet("Elm St", 78, {{1010, 1010}, {1090, 1010}});
+  std::vector<std::string> offers;
+  RenderHooks& h = renderer().hooks;
+  h.offerPlaceName = [&](platform::Dc&, const ShortStr& text, int32_t pop, int32_t x, int32_t y) {
+    offers.push_back(text.str() + " " + std::to_string(pop) + " at " + std::to_string(x) + "," + std::to_string(y));
+  };
+  h.offerStreetName = [&](const ShortStr& text, int32_t, int32_t, int32_t, int32_t) { offers.push_back(text.str()); };
+  platform::RecordingDc dc({200, 150});
+  DrawMap(dc, 0);
+  EXPECT_EQ(offers, (std::vector<std::string>{"Inside 5000 at 100,72", "ELM ST"}));
+  bool drawn = false;
+  for (const std::string& l : dc.lines()) drawn |= l.rfind("Polyline", 0) == 0 && l.find("20,132") != std::string::npos;
+  EXPECT_TRUE(drawn) << dc.text();
+  // Coarser than 130 miles per inch neither layer is drawn.
+  offers.clear();
+  setView(1000, 1000, ScaleForMiles(140), 200, 150);
+  DrawMap(dc, 0);
+  EXPECT_TRUE(offers.empty());
 }
 
 TEST_F(StreetEditTest, SearchRows) {

@@ -1,20 +1,29 @@
 // Speed of the user data layers:
 //  - a 1024 x 768 underlay view of an 8000 x 8000 PCC image at 1:1 and 1:8, against ImageMagick
 //    cutting and resizing the same region of the same picture as a BMP file (goal: faster);
-//  - loading 50000 user streets against reading the file's lines (goal: within 3 times).
+//  - loading 50000 user streets against reading the file's lines (goal: within 3 times);
+//  - 100 host items moving and turning on the synthetic city: refreshing their dirty rectangles
+//    from the back buffer against a full redraw of the city (goal: at most a tenth);
+//  - snapping the pointer to the nearest street on the city against a full redraw (goal: at most
+//    a quarter).
 #include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "mapbenchcore.h"
 #include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
+#include "mapcontrol/engine/userdata/streetedit.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/userdata/streetfiles.h"
@@ -193,5 +202,113 @@ void BM_LoadFiftyThousandStreetsAgainstReadingTheLines(benchmark::State& state) 
   ClearUserStreets();
 }
 BENCHMARK(BM_LoadFiftyThousandStreetsAgainstReadingTheLines)->Unit(benchmark::kMillisecond);
+
+// The synthetic city opened as the control opens it, at the coarsest scale that draws its streets.
+mapbench::Session& city() {
+  static mapbench::Session* session = [] {
+    ensureEngine();
+    auto* s = new mapbench::Session;
+    if (!s->open(SYNTHETIC_DIR)) return s;
+    s->setView({});
+    return s;
+  }();
+  return *session;
+}
+
+// A 24 x 24 marker on the key colour of its bottom-left pixel.
+platform::Bitmap marker() {
+  platform::Bitmap b = platform::Bitmap::create(24, 24, platform::Bitmap::Format::Rgb32);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool inside = std::abs(x - 12) + std::abs(y - 12) < 10;
+      b.setPixel(x, y, inside ? platform::ColorRef::rgb(200, 30, 30) : platform::ColorRef::rgb(255, 0, 255));
+    }
+  return b;
+}
+
+void BM_HundredItemsDirtyRefreshAgainstFullRedraw(benchmark::State& state) {
+  city();
+  const TViewRec v = CurView();
+  QImage back(v.DrawWidth, v.DrawHeight, QImage::Format_RGB32), window(back);
+  mapbench::RenderInto(back);
+  std::unique_ptr<platform::Dc> backDc = platform::createMemoryDc();
+  const platform::Bitmap backBitmap = platform::Bitmap::fromImage(back);
+  backDc->selectBitmap(backBitmap);
+  ItemDeleteAll();
+  const platform::Bitmap icon = marker();
+  const MapUnit w = v.Right - v.Left, h = v.Top - v.Bottom;
+  for (int i = 1; i <= 100; ++i) {
+    ItemSet(i, v.Left + MapUnit(int64_t(w) * (i % 10 * 10 + 5) / 100), v.Bottom + MapUnit(int64_t(h) * (i / 10 * 9 + 5) / 100));
+    ItemSetBitmap(i, 1, icon);
+    if (state.range(0)) ItemSetLabel(i, ShortStr("Unit " + std::to_string(i)));
+  }
+  {
+    platform::PainterDc dc(window);
+    DrawItems(dc);
+  }
+  double dirty = 0, full = 0;
+  int step = 0;
+  double itemsPart = 0;
+  auto refresh = [&] {
+    platform::PainterDc dc(window);
+    RefreshDirtyAreas(dc, *backDc);
+    itemsPart += timedMs([&] { DrawItems(dc); });
+  };
+  for (auto _ : state) {
+    ++step;
+    auto moveAll = [&] {
+      for (int i = 1; i <= 100; ++i) {
+        const TMapItem* item = FindItem(i);
+        ItemSet(i, MapUnit(item->x) + (step % 2 ? 3 : -2), MapUnit(item->y) + (step % 3 ? 2 : -3));
+        ItemSetAngle(i, (item->angle + 7) % 360);
+      }
+    };
+    moveAll();
+    dirty += timedMs(refresh);
+    moveAll();
+    full += timedMs([&] {
+      mapbench::RenderInto(back);
+      itemLayer().dirty.clear();
+      platform::PainterDc dc(window);
+      dc.drawPixelRows(0, 0, back.width(), back.height(), reinterpret_cast<const uint32_t*>(back.constBits()),
+                       int(back.bytesPerLine() / 4));
+      DrawItems(dc);
+    });
+  }
+  const double ratio = full > 0 ? dirty / full : 0;
+  state.counters["dirty_ms"] = benchmark::Counter(dirty, benchmark::Counter::kAvgIterations);
+  state.counters["dirty_items_ms"] = benchmark::Counter(itemsPart, benchmark::Counter::kAvgIterations);
+  state.counters["full_redraw_ms"] = benchmark::Counter(full, benchmark::Counter::kAvgIterations);
+  state.counters["ratio_to_full_redraw"] = ratio;
+  if (ratio > 0.1) std::fprintf(stderr, "The dirty refresh takes %.2f of a full redraw (goal 0.1)\n", ratio);
+  ItemDeleteAll();
+}
+BENCHMARK(BM_HundredItemsDirtyRefreshAgainstFullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SnapToStreetAgainstFullRedraw(benchmark::State& state) {
+  city();
+  const TViewRec v = CurView();
+  QImage image(v.DrawWidth, v.DrawHeight, QImage::Format_RGB32);
+  // Pointers scattered over the window, some near streets and some between them.
+  std::vector<platform::Point> pointers;
+  for (int i = 0; i < 64; ++i) pointers.push_back({(i * 97) % v.DrawWidth, (i * 61) % v.DrawHeight});
+  double snap = 0, draw = 0;
+  size_t k = 0;
+  for (auto _ : state) {
+    snap += timedMs([&] {
+      int32_t x = pointers[k % pointers.size()].x, y = pointers[k % pointers.size()].y;
+      SnapToStreet(nullptr, x, y);
+      benchmark::DoNotOptimize(x);
+    });
+    ++k;
+    if (k % 8 == 1) draw += 8 * timedMs([&] { mapbench::RenderInto(image); });
+  }
+  const double ratio = draw > 0 ? snap / draw : 0;
+  state.counters["snap_ms"] = benchmark::Counter(snap, benchmark::Counter::kAvgIterations);
+  state.counters["full_redraw_ms"] = benchmark::Counter(draw, benchmark::Counter::kAvgIterations);
+  state.counters["ratio_to_full_redraw"] = ratio;
+  if (ratio > 0.25) std::fprintf(stderr, "A snap takes %.2f of a full redraw (goal 0.25)\n", ratio);
+}
+BENCHMARK(BM_SnapToStreetAgainstFullRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

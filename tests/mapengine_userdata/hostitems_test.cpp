@@ -139,27 +139,45 @@ TEST_F(ItemsTest, OverlappingItemsAreFoundBySmallerIdWhateverTheOrder) {
   EXPECT_EQ(FindItem(4)->label.str(), "Depot");
 }
 
-TEST_F(ItemsTest, DirtyRectanglesAreGrownKeptToAHundredAndBecomeTheClip) {
+TEST_F(ItemsTest, DirtyRectanglesAreGrownKeptToAHundredCoveringAllAndBecomeTheClip) {
   ItemAddDirtyRect(Rect{10, 10, 10, 30});  // no width
   ItemAddDirtyRect(Rect{10, 10, 30, 10});  // no height
   EXPECT_TRUE(itemLayer().dirty.empty());
   ItemAddDirtyRect(Rect{50, 60, 70, 80});
   EXPECT_EQ(itemLayer().dirty[0], (Rect{48, 58, 72, 82}));
-  for (int i = 0; i < 120; ++i) ItemAddDirtyRect(Rect{i, 0, i + 1, 1});
-  EXPECT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
+  for (int i = 0; i < 120; ++i) ItemAddDirtyRect(Rect{3 * i, 0, 3 * i + 1, 1});
+  ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
+  // The rectangles past the hundredth widen the last one, so their areas are refreshed too.
+  EXPECT_EQ(itemLayer().dirty.back(), (Rect{3 * 98 - 2, -2, 3 * 119 + 3, 3}));
   itemLayer().dirty.resize(1);
+  const std::vector<Rect> kept = itemLayer().dirty;
+  // The clip: the rectangle with its right and bottom edges, and the pixel at the origin.
+  auto inside = [](int x, int y) { return (x >= 48 && x <= 72 && y >= 58 && y <= 82) || (x == 0 && y == 0); };
   QImage img(200, 150, QImage::Format_RGB32);
   img.fill(Qt::white);
   platform::PainterDc dc(img);
   ApplyDirtyClip(dc);
   EXPECT_TRUE(itemLayer().dirty.empty());
   dc.fillRect(Rect{0, 0, 200, 150}, platform::Brush::solid(platform::colors::black));
-  // The rectangle with its right and bottom edges, and the pixel at the origin.
   for (int y = 0; y < 150; ++y)
-    for (int x = 0; x < 200; ++x) {
-      const bool inside = (x >= 48 && x <= 72 && y >= 58 && y <= 82) || (x == 0 && y == 0);
-      ASSERT_EQ(at(img, x, y).value(), (inside ? platform::colors::black : platform::colors::white).value()) << x << "," << y;
-    }
+    for (int x = 0; x < 200; ++x)
+      ASSERT_EQ(at(img, x, y).value(), (inside(x, y) ? platform::colors::black : platform::colors::white).value()) << x << "," << y;
+  // The paint's copy from the back buffer: the dirty areas come over, then the same clip is set.
+  QImage back(200, 150, QImage::Format_RGB32);
+  back.fill(QColor(0, 0, 255));
+  platform::PainterDc backDc(back);
+  QImage window(200, 150, QImage::Format_RGB32);
+  window.fill(Qt::white);
+  platform::PainterDc windowDc(window);
+  itemLayer().dirty = kept;
+  RefreshDirtyAreas(windowDc, backDc);
+  EXPECT_TRUE(itemLayer().dirty.empty());
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x)
+      ASSERT_EQ(at(window, x, y).value(), (inside(x, y) ? ColorRef::rgb(0, 0, 255) : platform::colors::white).value()) << x << "," << y;
+  windowDc.fillRect(Rect{0, 0, 200, 150}, platform::Brush::solid(platform::colors::black));
+  EXPECT_EQ(at(window, 60, 70).value(), platform::colors::black.value());
+  EXPECT_EQ(at(window, 100, 100).value(), platform::colors::white.value());
 }
 
 TEST_F(ItemsTest, AStripIsDrawnAsItsImageHalfThroughItsMask) {

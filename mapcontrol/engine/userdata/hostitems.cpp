@@ -382,16 +382,55 @@ int32_t ItemFindAt(double lon, double lat) {
 
 void ItemAddDirtyRect(const Rect& rect) {
   ItemLayer& layer = itemLayer();
-  if (int(layer.dirty.size()) >= ItemLayer::kMaxDirty || rect.right == rect.left || rect.bottom == rect.top) return;
-  layer.dirty.push_back(Rect{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2});
+  if (rect.right == rect.left || rect.bottom == rect.top) return;
+  const Rect grown{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
+  if (int(layer.dirty.size()) < ItemLayer::kMaxDirty) {
+    layer.dirty.push_back(grown);
+    return;
+  }
+  // A full list still refreshes every area asked for: the last rectangle grows to cover it.
+  Rect& last = layer.dirty.back();
+  last = Rect{std::min(last.left, grown.left), std::min(last.top, grown.top), std::max(last.right, grown.right),
+              std::max(last.bottom, grown.bottom)};
 }
 
-void ApplyDirtyClip(platform::Dc& dc) {
-  ItemLayer& layer = itemLayer();
+namespace {
+
+// The pixel at the origin and every dirty rectangle with its right and bottom edges.
+platform::Region dirtyRegion() {
   platform::Region region = platform::Region::rect(Rect{0, 0, 1, 1});
-  for (const Rect& r : layer.dirty) region = region.united(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
-  dc.selectClipRegion(region);
-  layer.dirty.clear();
+  for (const Rect& r : itemLayer().dirty)
+    region = region.united(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
+  return region;
+}
+
+}  // namespace
+
+void ApplyDirtyClip(platform::Dc& dc) {
+  dc.selectClipRegion(dirtyRegion());
+  itemLayer().dirty.clear();
+}
+
+void RefreshDirtyAreas(platform::Dc& dc, const platform::Dc& backBuffer) {
+  const QImage* back = backBuffer.surfaceImage();
+  const bool rows = back && (back->format() == QImage::Format_RGB32 || back->format() == QImage::Format_ARGB32) &&
+                    backBuffer.mapMode() == platform::MapMode::Text && backBuffer.windowOrg() == platform::Point{} &&
+                    backBuffer.viewportOrg() == platform::Point{};
+  const Rect bounds{0, 0, back ? back->width() : 0, back ? back->height() : 0};
+  for (const Rect& area : dirtyRegion().rects()) {
+    if (!rows) {
+      dc.bitBlt(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top,
+                platform::BlitOp::SrcCopy);
+      continue;
+    }
+    // A 32-bit back buffer goes over as rows of pixels.
+    const Rect r{std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
+                 std::min(area.bottom, bounds.bottom)};
+    if (r.isEmpty()) continue;
+    const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
+    dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
+  }
+  ApplyDirtyClip(dc);
 }
 
 void DrawItems(platform::Dc& dc, bool changedOnly) {

@@ -1,11 +1,15 @@
 #include "mapcontrol/engine/userdata/rotatedbitmap.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
 #include "mapcontrol/engine/real6.h"
+#include <vector>
 
 namespace mapengine {
 
@@ -36,23 +40,49 @@ void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int
   if (x0 >= x1 || y0 >= y1) return;
 
   const std::vector<platform::ColorRef> colours = bitmap.colourTable();
-  const int transparent = maskOffset > 0 ? -1 : bitmap.index(0, h - 1);
+  // Whether each index is drawn, and its pixel value.
+  std::array<bool, 256> shown{};
+  std::array<uint32_t, 256> value{};
+  for (size_t i = 0; i < colours.size() && i < 256; ++i) {
+    shown[i] = true;
+    value[i] = colours[i].toArgb();
+  }
+  if (maskOffset == 0) {
+    const int key = bitmap.index(0, h - 1);
+    if (key >= 0 && key < 256) shown[size_t(key)] = false;
+  }
+  const QImage& pixels = bitmap.image();
+  std::vector<const uint8_t*> rows(static_cast<size_t>(h));
+  for (int r = 0; r < h; ++r) rows[size_t(r)] = pixels.constScanLine(r);
+  // The drawn pixels of a row go to the context in runs.
+  std::vector<uint32_t> run(size_t(x1 - x0));
   for (int64_t py = y0; py < y1; ++py) {
     const double ys = double(py - y);
-    for (int64_t px = x0; px < x1; ++px) {
-      const double xs = double(px - x);
-      // The source pixel under this one: the screen offset turned back by the angle.
-      const int32_t u = SafeRound(cx + xs * cosA + ys * sinA);
-      const int32_t v = SafeRound(cy - xs * sinA + ys * cosA);
-      if (u < 0 || u >= w || v < 0 || v >= h) continue;
-      const int p = bitmap.index(u, v);
-      if (p == transparent || p < 0 || size_t(p) >= colours.size()) continue;
-      if (maskOffset > 0) {
-        const int m = bitmap.index(u + maskOffset, v);
-        if (m < 0 || size_t(m) >= colours.size() || !(colours[size_t(m)] == platform::colors::black)) continue;
+    // The source position steps by (cos a, -sin a) from one column to the next.
+    double fu = cx + double(x0 - x) * cosA + ys * sinA, fv = cy - double(x0 - x) * sinA + ys * cosA;
+    int64_t runStart = -1;
+    auto flush = [&](int64_t end) {
+      if (runStart >= 0) dc.drawPixelRows(int(runStart), int(py), int(end - runStart), 1, run.data(), 0);
+      runStart = -1;
+    };
+    for (int64_t px = x0; px < x1; ++px, fu += cosA, fv -= sinA) {
+      const long u = std::lrint(fu), v = std::lrint(fv);
+      bool draw = u >= 0 && u < w && v >= 0 && v < h;
+      if (draw) {
+        const uint8_t p = rows[size_t(v)][u];
+        draw = shown[p];
+        if (draw && maskOffset > 0) {
+          const uint8_t m = rows[size_t(v)][u + maskOffset];
+          draw = m < colours.size() && colours[m] == platform::colors::black;
+        }
+        if (draw) {
+          if (runStart < 0) runStart = px;
+          run[size_t(px - runStart)] = value[p];
+        }
       }
-      dc.setPixel(int(px), int(py), colours[size_t(p)]);
+      if (!draw) flush(px);
     }
+    flush(x1);
   }
   rect = platform::Rect{int(x0), int(y0), int(x1), int(y1)};
 }

@@ -1,6 +1,9 @@
 #include "mapcontrol/engine/userdata/underlay.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,10 +36,26 @@ std::optional<std::string> firstLine(const std::string& path) {
   return line;
 }
 
-void blitBitmap(platform::Dc& dc, int32_t x, int32_t y, const platform::Bitmap& bitmap) {
-  std::unique_ptr<platform::Dc> memory = platform::createMemoryDc();
-  memory->selectBitmap(bitmap);
-  dc.bitBlt(x, y, bitmap.width(), bitmap.height(), *memory, 0, 0, platform::BlitOp::SrcCopy);
+// Copies an 8-bit bitmap to (x, y) as rows of 32-bit pixels, through its colour table.
+void copyBitmap(platform::Dc& dc, int32_t x, int32_t y, const platform::Bitmap& bitmap) {
+  if (bitmap.format() != platform::Bitmap::Format::Indexed8) {
+    std::unique_ptr<platform::Dc> memory = platform::createMemoryDc();
+    memory->selectBitmap(bitmap);
+    dc.bitBlt(x, y, bitmap.width(), bitmap.height(), *memory, 0, 0, platform::BlitOp::SrcCopy);
+    return;
+  }
+  std::array<uint32_t, 256> value{};
+  const std::vector<ColorRef> table = bitmap.colourTable();
+  for (size_t i = 0; i < table.size() && i < 256; ++i) value[i] = table[i].toArgb();
+  const int w = bitmap.width(), h = bitmap.height();
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  const QImage& image = bitmap.image();
+  for (int r = 0; r < h; ++r) {
+    const uint8_t* src = image.constScanLine(r);
+    uint32_t* dst = &pixels[size_t(r) * size_t(w)];
+    for (int c = 0; c < w; ++c) dst[c] = value[src[c]];
+  }
+  dc.drawPixelRows(x, y, w, h, pixels.data(), w);
 }
 
 }  // namespace
@@ -164,7 +183,7 @@ void DrawUnderlay(platform::Dc& dc, const platform::Rect& rect) {
   // The background shows wherever the image does not cover the rectangle.
   const bool covers = !image.isNull() && ax <= rect.left && ay <= rect.top && bx >= rect.right && by >= rect.bottom;
   if (!covers) PaintUnderlayBackground(dc, rect);
-  if (!image.isNull()) blitBitmap(dc, ax, ay, image);
+  if (!image.isNull()) copyBitmap(dc, ax, ay, image);
 }
 
 bool UnderlayBox(MapUnit& x1, MapUnit& y1, MapUnit& x2, MapUnit& y2) {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 #include "mapcontrol/engine/real6.h"
-#include <vector>
 
 namespace mapengine {
 

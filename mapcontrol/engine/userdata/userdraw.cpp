@@ -1,13 +1,8 @@
 #include "mapcontrol/engine/userdata/userdraw.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
 #include "mapcontrol/engine/coords.h"
-#include "mapcontrol/engine/draw/gdilayer.h"
-#include "mapcontrol/engine/draw/lineroutines.h"
-#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"

@@ -90,6 +90,7 @@ void Engine::resetState() {
   WorkStr.clear();
   stacks = SmallStacks{};
   DataDir.clear();
+  ProgramDir.clear();
   files_->reset();
   loader_->reset();
   *viewLoad_ = ViewLoadState{};

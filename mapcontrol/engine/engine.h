@@ -142,6 +142,8 @@ class Engine {
 
   // The control's data directory, ending with "/". A path: UTF-8 and never cut.
   std::string DataDir;
+  // The folder of the control's library, ending with "/"; set by the first control.
+  std::string ProgramDir;
 
   // The tables of the other engine units; each accessor of the same name (mapFiles(),
   // vjkLoader(), ...) reaches the one of the engine of this process.

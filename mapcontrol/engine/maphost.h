@@ -13,6 +13,8 @@
 #include "mapcontrol/engine/shortstr.h"
 #include "platform/draw/dc.h"
 
+class QWidget;
+
 namespace mapengine {
 
 // The control's mouse modes the engine looks at.
@@ -63,6 +65,27 @@ class MapHost {
   // A save-file dialog with a filter written "Label (*.a)|*.a"; the chosen path, or nothing when
   // the user cancels.
   virtual std::optional<std::string> askSaveFileName(std::string_view /*filter*/) { return std::nullopt; }
+
+  // The edges of the current view in degrees (the view's edge in map units x 6.4e-5); by default
+  // read from the engine's current view.
+  virtual double lonLeft() const;
+  virtual double lonRight() const;
+  virtual double latBottom() const;
+  virtual double latTop() const;
+  // The Scale property's setter: a value equal to the last one written does nothing; otherwise the
+  // view takes the scale (pixels per map unit, within the engine's limits) and the map repaints.
+  virtual void setVxScale(double /*scale*/) {}
+  // Centres the view on a point in degrees and repaints.
+  virtual void gotoPoint(double /*lon*/, double /*lat*/) {}
+  // Draws the current view into (left, top, width, height) of a foreign context in the context's
+  // own mapping (route map printouts); the view is the same afterwards.
+  virtual void directDraw(platform::Dc& /*dc*/, int32_t /*left*/, int32_t /*top*/, int32_t /*width*/,
+                          int32_t /*height*/, bool /*clear*/, bool /*keepAspect*/, bool /*mono*/) {}
+  // Docks the routing panel into the control's side sizer (nullptr: hides the sizer).
+  virtual void dockRoutePanel(QWidget* /*panel*/) {}
+  // Bit 0: the route start was chosen on the map ("User Location"); bit 1: the finish.
+  virtual int32_t routePickFlags() const { return 0; }
+  virtual void setRoutePickFlags(int32_t /*flags*/) {}
 };
 
 }  // namespace mapengine

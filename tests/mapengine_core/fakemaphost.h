@@ -69,6 +69,16 @@ class FakeMapHost : public MapHost {
     saveAnswers.pop_front();
     return answer;
   }
+  // The control's view and routing services, recorded.
+  void setVxScale(double scale) override { scales.push_back(scale); }
+  void gotoPoint(double lon, double lat) override { gotos.push_back({lon, lat}); }
+  void directDraw(platform::Dc&, int32_t left, int32_t top, int32_t width, int32_t height, bool clear, bool keepAspect,
+                  bool mono) override {
+    directDraws.push_back({left, top, width, height, clear, keepAspect, mono});
+  }
+  void dockRoutePanel(QWidget* panel) override { dockedPanels.push_back(panel); }
+  int32_t routePickFlags() const override { return pickFlags; }
+  void setRoutePickFlags(int32_t flags) override { pickFlags = flags; }
 
   int32_t mode = MdNormal;
   int32_t order = CdLonLat;
@@ -87,6 +97,15 @@ class FakeMapHost : public MapHost {
   std::deque<bool> yesNoAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
   std::vector<std::string> questions;
+  struct DirectDrawCall {
+    int32_t left, top, width, height;
+    bool clear, keepAspect, mono;
+  };
+  std::vector<double> scales;
+  std::vector<std::pair<double, double>> gotos;
+  std::vector<DirectDrawCall> directDraws;
+  std::vector<QWidget*> dockedPanels;
+  int32_t pickFlags = 0;
 };
 
 }  // namespace mapengine::test

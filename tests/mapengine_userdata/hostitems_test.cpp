@@ -316,6 +316,23 @@ TEST_F(ItemsTest, DirtyRectanglesFollowTheItemOnATurnedMap) {
   EXPECT_EQ(itemLayer().dirty[1], grown(RotateRectBounds(Rect{cx - 8, cy - 7, cx + 8, cy + 7}, 45)));
 }
 
+TEST_F(ItemsTest, ItemsInTheCornersOfATurnedMapAreDrawn) {
+  // Turned by 45 degrees, the window's corner shows map points outside the unturned view rectangle.
+  renderState().options.RotationAngle = 45 * 3.14159265358979 / 180;
+  setView(0, 0, 1.0, 200, 150);
+  double x = 0, y = 0;
+  int32_t ux = 0, uy = 0;
+  UnrotateScreenPoint(8, 8, ux, uy);
+  x = ux;
+  y = CurView().Top - uy;
+  ASSERT_TRUE(x < CurView().Left || y > CurView().Top);
+  ItemSet(1, MapUnit(x), MapUnit(y));
+  ItemSetBitmap(1, 0x10008, marker(ColorRef::rgb(0, 0, 128)));
+  const QImage img = draw();
+  const platform::Point p = screen(MapUnit(x), MapUnit(y));
+  EXPECT_EQ(at(img, p.x, p.y).value(), ColorRef::rgb(0, 0, 128).value());
+}
+
 // A sheet of items: keyed bitmaps, a strip, labels with and without a bitmap, a turned item.
 QImage sheet(double mapDegrees, int itemAngle) {
   renderState().options.RotationAngle = mapDegrees * 3.14159265358979 / 180;

@@ -41,9 +41,15 @@ platform::Point screenPoint(double x, double y) {
   return {sx, sy};
 }
 
+// Inside the view rectangle; on a turned map, inside the square that holds the turned view, so
+// that items in its corners are drawn too.
 bool inView(const TMapItem& item) {
   const TViewRec& v = CurView();
-  return v.Left <= item.x && item.x <= v.Right && v.Bottom <= item.y && item.y <= v.Top;
+  if (!CurrentTransform().MapRotated)
+    return v.Left <= item.x && item.x <= v.Right && v.Bottom <= item.y && item.y <= v.Top;
+  const double cx = (double(v.Left) + v.Right) / 2, cy = (double(v.Bottom) + v.Top) / 2;
+  const double half = std::max(double(v.Right) - v.Left, double(v.Top) - v.Bottom);
+  return std::fabs(item.x - cx) <= half && std::fabs(item.y - cy) <= half;
 }
 
 // The monochrome mask of a strip's right half: 1 (the image shows) where the mask is black.

@@ -11,9 +11,11 @@
 #include "mapcontrol/control/dialogs/printsettings.h"
 #include "mapcontrol/control/dialogs/tlayerdlg.h"
 #include "mapcontrol/control/dialogs/tprintdlg.h"
+#include "mapcontrol/control/dialogs/tstrform.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapobjectfixture.h"
 #include "platform/core/files.h"
 #include "platform/draw/imagecompare.h"
@@ -144,6 +146,48 @@ TEST_F(MapObjectDialogs, ThePrintoutDrawsTheCityInGreysInsideTheFrame) {
   }
   printSettings() = saved;
   platform::PrinterSelection::instance().setSettings(platform::PrinterSettings{});
+}
+
+TEST_F(MapObjectDialogs, StreetModeNamesANewStreetAndEscapeOnASelectedOneKeepsIt) {
+  auto map = control(320, 240);
+  map->setMagnitude(13);  // half a mile per inch: streets are drawn with the mouse
+  map->setMapmode(TMapmode::MdStreet);
+  mapengine::userStreetState().SnapToStreets = false;
+  widgettest::click(map.get(), QPoint(60, 120));
+  widgettest::click(map.get(), QPoint(260, 120));
+  prompts->service().queue(platform::PromptAnswer::dialogButton(TStrForm::IdApply, [](platform::Window& w) {
+    auto& f = dynamic_cast<TStrForm&>(w);
+    EXPECT_EQ(f.mode(), SeAdded);
+    f.item(TStrForm::IdName).setText("Pier Road");
+    f.item(TStrForm::IdRb3).setCheck(1);
+    f.command(TStrForm::IdRb3);
+  }));
+  widgettest::press(map.get(), QPoint(260, 120), Qt::RightButton);
+  widgettest::release(map.get(), QPoint(260, 120), Qt::RightButton);
+  const auto& streets = mapengine::userStreetState().streets;
+  ASSERT_EQ(streets.size(), 1u);
+  EXPECT_EQ(streets[0].name, "Pier Road");
+  EXPECT_EQ(streets[0].roadType, 68);
+  EXPECT_EQ(streets[0].points.size(), 2u);
+  // Shift and a click on the street selects it; Escape closes the editor and the street stays.
+  prompts->service().queue(platform::PromptAnswer::dialogButton(TStrForm::IdCancel, [](platform::Window& w) {
+    auto& f = dynamic_cast<TStrForm&>(w);
+    EXPECT_EQ(f.mode(), SeSelected);
+    EXPECT_EQ(f.item(TStrForm::IdName).text(), "Pier Road");
+    EXPECT_EQ(f.item(TStrForm::IdRb3).check(), 1);
+    widgettest::key(&f, Qt::Key_Escape);
+  }));
+  widgettest::press(map.get(), QPoint(160, 120), Qt::LeftButton, Qt::ShiftModifier);
+  widgettest::release(map.get(), QPoint(160, 120));
+  EXPECT_EQ(prompts->service().pendingAnswers(), 0u) << "the editor was shown";
+  ASSERT_EQ(streets.size(), 1u);
+  EXPECT_EQ(streets[0].name, "Pier Road");
+  // Delete removes it.
+  prompts->service().queue(platform::PromptAnswer::dialogButton(TStrForm::IdDelete));
+  widgettest::press(map.get(), QPoint(160, 120), Qt::LeftButton, Qt::ShiftModifier);
+  widgettest::release(map.get(), QPoint(160, 120));
+  EXPECT_TRUE(streets.empty());
+  mapengine::userStreetState().SnapToStreets = true;
 }
 
 }  // namespace

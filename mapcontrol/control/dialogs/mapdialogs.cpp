@@ -6,9 +6,11 @@
 #include "mapcontrol/control/dialogs/tgendlg.h"
 #include "mapcontrol/control/dialogs/tlayerdlg.h"
 #include "mapcontrol/control/dialogs/tqconfig.h"
+#include "mapcontrol/control/dialogs/tstrform.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 
 namespace mapcontrol {
 
@@ -52,6 +54,15 @@ void InstallDialogServices(MapServices& s) {
   s.writeColourSchemes = [] {
     // A file that cannot be written does not stop the map object's destruction.
     if (const platform::Status saved = SaveColorSchemes(); !saved) mapengine::TraceLine(saved.message());
+  };
+  s.showStreetEditor = [](TVxObject& owner, StreetEditorMode mode) {
+    MapDialogHost host(owner);
+    const int form = mode == StreetEditorMode::Add ? SeAdded : mode == StreetEditorMode::Modify ? SeSelected : SeFileWork;
+    StreetEditorAnswer answer;
+    answer.result = ShowStreetEditor(host, form);
+    answer.name = mapengine::userStreetState().edit.name;
+    answer.roadType = mapengine::GetStreetType();
+    return answer;
   };
 }
 

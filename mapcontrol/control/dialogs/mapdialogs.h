@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs as the map object opens them: each is owned by the map window and draws through the
-// map object. `InstallDialogServices` puts the colour-scheme file into the map object's service
-// table (read at the engine's start-up load, written when a map object goes).
+// map object. `InstallDialogServices` puts the colour-scheme file (read at the engine's start-up
+// load, written when a map object goes) and the street editor into the map object's service table.
 #include <cstdint>
 
 #include "mapcontrol/control/dialogs/dialoghost.h"

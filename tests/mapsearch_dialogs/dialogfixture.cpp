@@ -45,6 +45,11 @@ void pumpEvents() {
   QApplication::processEvents();
 }
 
+void choose(platform::Dialog& d, int id, int row) {
+  d.item(id).setCurSel(row);
+  d.command(id, platform::Notify::SelectionChanged);
+}
+
 void DialogTest::SetUp() {
   mapsearch::RegisterRoutingUnit();
   SearchTest::SetUp();

@@ -39,3 +39,5 @@ class DialogTest : public SearchTest {
 
 // Runs pending events (a form's paint, a posted click).
 void pumpEvents();
+// Selects a row of a list (or an entry of a combo box) as a click would, telling the form.
+void choose(platform::Dialog& d, int id, int row);

@@ -45,10 +45,12 @@ ShortStr join(const std::vector<std::string>& f) {
   return ShortStr(out);
 }
 
+// Upper case without spaces: the street search matches names that way, and its rows show them in
+// mixed case.
 std::string noSpaces(std::string_view s) {
   std::string out;
   for (char c : s)
-    if (c != ' ') out += c;
+    if (c != ' ') out += UpperChar(c);
   return out;
 }
 

@@ -116,7 +116,9 @@ void TQclosest::BtFindClick() {
   {
     BusyCursor busy;
     hits_.clear();
+    stopChecks_ = 0;
     ClosestStreets(cx_, cy_, hits_, [this] {
+      ++stopChecks_;
       letEventsThrough();
       return stop_;
     });

@@ -22,6 +22,8 @@ class TQclosest : public platform::Dialog {
   static const std::vector<const char*>& radiusItems();
   const std::vector<TClosestHit>& hits() const { return hits_; }
   bool searching() const { return searching_; }
+  // How often the last search asked whether to stop (once before each member).
+  int stopChecks() const { return stopChecks_; }
   bool listShown() const;
   mapengine::MapUnit centreX() const { return cx_; }
   mapengine::MapUnit centreY() const { return cy_; }
@@ -43,6 +45,7 @@ class TQclosest : public platform::Dialog {
   std::vector<TClosestHit> hits_;
   mapengine::MapUnit cx_ = 0, cy_ = 0, selX_ = 0, selY_ = 0;
   bool stop_ = false, searching_ = false;
+  int stopChecks_ = 0;
 };
 
 int ExecClosest();

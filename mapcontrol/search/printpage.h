@@ -32,9 +32,9 @@ extern const char* const kPrintDisclaimer;
 // `height` (the page's, in device pixels) are given in.
 void SetPrintUnits(platform::Dc& dc, int width, int height);
 
-// An Arial font of `size` logical units of character height; bold, and with the escapement flag
-// of the route fonts.
-platform::Font PrintFont(int size, bool bold, bool escapement = true);
+// An Arial font of `size` logical units of character height, bold or not. The route fonts' tenth
+// of a degree of escapement is left off: on paper it only breaks a line of text into pieces.
+platform::Font PrintFont(int size, bool bold, bool escapement = false);
 
 // Text output and measure as the printouts use them.
 void TextOutShort(platform::Dc& dc, int x, int y, std::string_view text);

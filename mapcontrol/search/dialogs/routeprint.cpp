@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <functional>
 
 #include "mapcontrol/engine/draw/renderstate.h"
@@ -19,6 +20,7 @@
 #include "platform/core/numbers.h"
 #include "platform/draw/dc.h"
 #include "platform/gui/beep.h"
+#include "platform/gui/print/printer.h"
 #include "platform/gui/print/printjob.h"
 
 namespace mapsearch {
@@ -104,11 +106,12 @@ std::string ListingTime(const std::string& field) {
   return t.size() > 3 ? t.substr(0, t.size() - 3) : std::string();
 }
 
-bool PrintDirections(const std::vector<std::string>& rows, const std::string& title, const RoutePrintInput& input) {
+bool PrintDirections(const std::vector<std::string>& rows, const std::string& title, const RoutePrintInput& input,
+                     const platform::PrinterSettings* settings) {
   if (rows.empty()) return true;
   platform::PrintJob job;
   try {
-    check(job.begin(QString::fromStdString(title)));
+    check(settings ? job.begin(QString::fromStdString(title), *settings) : job.begin(QString::fromStdString(title)));
     Dc& first = job.dc();
     RoutePrintState& ps = routePrintState();
     ps.PrinterDpiX = std::max(1, first.logPixelsX());
@@ -204,7 +207,8 @@ bool PrintDirections(const std::vector<std::string>& rows, const std::string& ti
   }
 }
 
-bool PrintRouteMaps(const RoutePrintInput& input, const std::string& title, RouteMapDrawer* drawer) {
+bool PrintRouteMaps(const RoutePrintInput& input, const std::string& title, RouteMapDrawer* drawer,
+                    const platform::PrinterSettings* settings) {
   const std::vector<std::string>& rows = input.rows;
   const int count = int(rows.size());
   // Only the legs between the start and the finish get a map.
@@ -224,7 +228,7 @@ bool PrintRouteMaps(const RoutePrintInput& input, const std::string& title, Rout
   ro.PrintShading = false;
   platform::PrintJob job;
   try {
-    check(job.begin(QString::fromStdString(title)));
+    check(settings ? job.begin(QString::fromStdString(title), *settings) : job.begin(QString::fromStdString(title)));
     RoutePrintState& ps = routePrintState();
     ps.PrinterDpiX = std::max(1, job.dc().logPixelsX());
     ps.PrinterDpiY = std::max(1, job.dc().logPixelsY());
@@ -345,10 +349,20 @@ bool PrintRoute(const RoutePrintInput& input, RouteMapDrawer* drawer) {
     ps.RoutePrintBusy = false;
     mapengine::RestoreView();
   });
+  platform::PrinterSelection::instance().refresh();
+  const platform::PrinterSettings maps = platform::PrinterSelection::instance().settings();
+  platform::PrinterSettings directions = maps;
+  if ((ps.RoutePrintMode & 3) == 3 && maps.toPdf())
+    directions.outputFile = QString::fromStdString(DirectionsPdfPath(maps.outputFile.toStdString()));
   bool ok = true;
-  if (ps.RoutePrintMode & 1) ok = PrintRouteMaps(input, input.startLabel + "   to   " + input.finishLabel, drawer);
-  if (ok && (ps.RoutePrintMode & 2)) ok = PrintDirections(input.rows, ps.TitleP.str(), input);
+  if (ps.RoutePrintMode & 1) ok = PrintRouteMaps(input, input.startLabel + "   to   " + input.finishLabel, drawer, &maps);
+  if (ok && (ps.RoutePrintMode & 2)) ok = PrintDirections(input.rows, ps.TitleP.str(), input, &directions);
   return ok;
+}
+
+std::string DirectionsPdfPath(const std::string& pdf) {
+  const std::filesystem::path p(pdf);
+  return (p.parent_path() / (p.stem().string() + "-directions" + p.extension().string())).string();
 }
 
 }  // namespace mapsearch

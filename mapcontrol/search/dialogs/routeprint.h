@@ -14,6 +14,7 @@
 
 namespace platform {
 class Dc;
+struct PrinterSettings;
 }
 
 namespace mapsearch {
@@ -31,12 +32,18 @@ struct RouteMapDrawer {
   virtual bool blackAndWhite() const = 0;
 };
 
-// Prints as RoutePrintMode asks; false when a printout failed ("Printer Error" was shown).
+// Prints as RoutePrintMode asks; false when a printout failed ("Printer Error" was shown). Both
+// printouts to a PDF file: the maps keep the file's name and the directions go beside them as
+// "<name>-directions.pdf", so that the second job does not write over the first.
 bool PrintRoute(const RoutePrintInput& input, RouteMapDrawer* drawer);
-// The listing with its title; false on a failure.
-bool PrintDirections(const std::vector<std::string>& rows, const std::string& title, const RoutePrintInput& input);
+// The listing with its title; false on a failure. Without settings, the printer selection's.
+bool PrintDirections(const std::vector<std::string>& rows, const std::string& title, const RoutePrintInput& input,
+                     const platform::PrinterSettings* settings = nullptr);
 // The map pages with the title under TitleP; false on a failure.
-bool PrintRouteMaps(const RoutePrintInput& input, const std::string& title, RouteMapDrawer* drawer);
+bool PrintRouteMaps(const RoutePrintInput& input, const std::string& title, RouteMapDrawer* drawer,
+                    const platform::PrinterSettings* settings = nullptr);
+// Where the directions of a two-job printout to `pdf` go.
+std::string DirectionsPdfPath(const std::string& pdf);
 
 // The route type names of the listing's first page by RouteType.
 const char* RouteTypeName(int routeType);

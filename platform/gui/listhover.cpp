@@ -6,10 +6,10 @@
 namespace platform {
 
 ListHover::ListHover(QAbstractItemView* list, Handler handler)
-    : QObject(list), list_(list), handler_(std::move(handler)) {
+    : QObject(list), list_(list), viewport_(list->viewport()), handler_(std::move(handler)) {
   list_->setMouseTracking(true);
-  list_->viewport()->setMouseTracking(true);
-  list_->viewport()->installEventFilter(this);
+  viewport_->setMouseTracking(true);
+  viewport_->installEventFilter(this);
 }
 
 ListHover* ListHover::attach(QAbstractItemView* list, Handler handler) {
@@ -35,7 +35,7 @@ void ListHover::pointerLeft() {
 }
 
 bool ListHover::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == list_->viewport()) {
+  if (watched == viewport_) {
     if (e->type() == QEvent::MouseMove) {
       auto* m = static_cast<QMouseEvent*>(e);
       if (m->buttons() == Qt::NoButton) pointerAt(m->position().toPoint(), m->modifiers());

@@ -34,6 +34,7 @@ class ListHover : public QObject {
  private:
   ListHover(QAbstractItemView* list, Handler handler);
   QAbstractItemView* list_;
+  QWidget* viewport_;  // kept: the list is gone before its children when it is destroyed
   Handler handler_;
   int row_ = -1;
 };

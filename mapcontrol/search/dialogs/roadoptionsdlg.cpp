@@ -169,13 +169,15 @@ TRdDlg::TRdDlg(QWidget* owner) : platform::Dialog(roadTemplate(), owner) {
   });
   // Written at once: the band's colour and pattern, and the "Leg" column.
   addCommand(Clrbox1, [this] {
+    if (filling_) return;
     if (auto* c = widgetOf<mapcontrol::Tclrbox>(*this, Clrbox1)) routeSettings().HighlightColor = c->value();
     if (auto* b = widgetOf<mapcontrol::TBmpBut>(*this, BmpBut1)) b->setGlyph(patternStrip(36, 20));
-    if (QWidget* s = findChild<SampleBox*>()) s->update();
+    if (sample_) sample_->update();
   }, platform::Notify::SelectionChanged);
   addCommand(BmpBut1, [this] {
+    if (filling_) return;
     if (auto* b = widgetOf<mapcontrol::TBmpBut>(*this, BmpBut1)) routeSettings().HighlightType = std::clamp(b->Itemindex(), 0, 3);
-    if (QWidget* s = findChild<SampleBox*>()) s->update();
+    if (sample_) sample_->update();
   }, platform::Notify::SelectionChanged);
   addCommand(CbColumn1, [this] { routeSettings().RouteColumns[1] = item(CbColumn1).check() == 1; });
 }
@@ -183,6 +185,7 @@ TRdDlg::TRdDlg(QWidget* owner) : platform::Dialog(roadTemplate(), owner) {
 TRdDlg::~TRdDlg() = default;
 
 bool TRdDlg::onInitDialog() {
+  filling_ = true;
   const RouteSettings& s = routeSettings();
   item(TabControl1).resetContent();
   for (const char* t : {"Speed/Priorities", "Route Highlight", "Report Options"}) item(TabControl1).addString(t);
@@ -219,6 +222,7 @@ bool TRdDlg::onInitDialog() {
     auto* box = new SampleBox(holder);
     box->setGeometry(0, 0, holder->width(), holder->height());
     box->show();
+    sample_ = box;
   }
   item(CbAltNames).setCheck(s.AltNames);
   item(CbZoomRoute).setCheck(s.ZoomToRoute);
@@ -229,6 +233,7 @@ bool TRdDlg::onInitDialog() {
   columnsAtOpen_ = s.RouteColumns;
   item(TabControl1).setCurSel(0);
   pages_.show(*this, 0);
+  filling_ = false;
   return true;
 }
 

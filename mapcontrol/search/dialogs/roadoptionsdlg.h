@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <QPointer>
+
 #include "mapcontrol/search/dialogs/formsupport.h"
 #include "platform/gui/tabpages.h"
 
@@ -43,6 +45,8 @@ class TRdDlg : public platform::Dialog {
 
  private:
   platform::TabPages pages_;
+  QPointer<QWidget> sample_;
+  bool filling_ = false;  // the controls are being set from the settings: their changes are not the user's
   // The report options and columns as the dialog opened (the "Leg" column is written at once).
   std::array<uint8_t, 11> columnsAtOpen_{};
 };

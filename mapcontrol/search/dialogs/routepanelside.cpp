@@ -10,6 +10,11 @@
 
 namespace mapsearch {
 
+namespace {
+// The docked frame's gripper, margins and spacing above the sizer.
+constexpr int kFrameAbove = 12;
+}  // namespace
+
 RoutePanelSide::RoutePanelSide(QWidget* map, int toolBarHeight) : map_(map), top_(toolBarHeight) {
   area_ = new platform::DockArea(platform::DockSide::Left, map);
   area_->hide();
@@ -82,8 +87,11 @@ void RoutePanelSide::dock(QWidget* panel) {
 
 void RoutePanelSide::layOut() {
   if (!map_) return;
-  // The docked frame keeps a pixel on either side of the sizer.
-  area_->setGeometry(0, top_, width_ + 2, std::max(0, map_->height() - top_));
+  // The docked frame keeps a pixel on either side of the sizer and its gripper above it; the
+  // sizer takes the rest of the map's height.
+  const int height = std::max(0, map_->height() - top_);
+  sizer_->setMinimumHeight(std::max(0, height - kFrameAbove));
+  area_->setGeometry(0, top_, width_ + 2, height);
   if (panel_) {
     const platform::Rect client = sizer_->ClientRect();
     panel_->setGeometry(client.left, client.top, std::max(0, client.width()), std::max(0, client.height()));

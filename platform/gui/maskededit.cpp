@@ -85,24 +85,8 @@ void MaskedEdit::setEditMask(const QString& mask) {
 }
 
 QString MaskedEdit::maskedText() const {
-  QString s = displayText();
-  // Qt shows the mask only while it has something or the focus; the text is the same either way.
-  if (s.size() < literalFlags_.size()) {
-    QString filled;
-    QString typed = text();
-    int k = 0;
-    for (int i = 0; i < literalFlags_.size(); ++i) {
-      if (literalFlags_[i] == QLatin1Char('L')) {
-        filled += k < typed.size() ? typed[k] : QChar(' ');
-        ++k;
-      } else {
-        filled += k < typed.size() && typed[k] != QLatin1Char(' ') ? typed[k] : blank_;
-        ++k;
-      }
-    }
-    return filled;
-  }
-  return s;
+  // Qt shows every position of a mask, a blank one as the blank character.
+  return displayText();
 }
 
 QString MaskedEdit::savedText() const {

@@ -50,6 +50,7 @@ TEST_F(ClosestDialogTest, TheTenNearestAndGotoMarks) {
     x = d.hits()[2].x;
     y = d.hits()[2].y;
     d.item(TQclosest::Cb1).setCurSel(2);  // 0.5 miles an inch
+    screenshot(&d, "closest-streets");
   });
   ASSERT_EQ(ExecClosest(), 1);
   EXPECT_EQ(fake.markX, x);

@@ -72,6 +72,7 @@ TEST_F(GotoTest, HelpShowsTheNotationsAndTheZoomIsKept) {
     EXPECT_TRUE(d.item(TGotoDlg::HelpPanel).isShown());
     EXPECT_EQ(d.item(TGotoDlg::HelpFirst + 2).text(), "-72.45");
     EXPECT_GT(d.height(), collapsed);
+    screenshot(&d, "goto-help");
   });
   ExecLonLat();
   answer<TGotoDlg>(TGotoDlg::Button2, [](TGotoDlg& d) { EXPECT_EQ(d.item(TGotoDlg::Cb1).curSel(), 5); });

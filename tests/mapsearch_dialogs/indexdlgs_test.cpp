@@ -100,6 +100,7 @@ TEST_F(IndexDialogTest, TheZipWindowHoldsTwentyOneBeforeAndTwentyFrom) {
     EXPECT_EQ(d.item(TZipdlg::Lb1).curSel(), 21);
     EXPECT_EQ(d.cells(21)[0], "60614");
     EXPECT_EQ(d.cells(21)[2], "IL");
+    screenshot(&d, "zip-window");
     // A ZIP that does not exist: the list goes to the next one without selecting it.
     d.item(TZipdlg::EdZip).setText(QString::number(missing));
     d.command(TZipdlg::BtFind);
@@ -157,6 +158,7 @@ TEST_F(IndexDialogTest, TheAreaCodeListStopsAtAChangeOfState) {
       EXPECT_EQ(d.list().target, int(want.size() / 3));
       EXPECT_EQ(d.item(TpHONEDLG::Lb1).curSel(), int(want.size() / 3));
       EXPECT_TRUE(d.item(TpHONEDLG::BtGoto).isEnabled());
+      screenshot(&d, "area-code");
     });
     ExecPhone();
   }

@@ -151,7 +151,10 @@ TEST_F(LocatorTest, EachTabLeavesItsRowInResult) {
 }
 
 TEST_F(LocatorTest, ZipPatternsAndTheNoMatchRow) {
-  locate(TLocator::TabZip, "958*", 0, [](TLocator& d) { EXPECT_EQ(d.candidates().size(), 4u); });
+  locate(TLocator::TabZip, "958*", 0, [](TLocator& d) {
+    EXPECT_EQ(d.candidates().size(), 4u);
+    screenshot(&d, "point-locator");
+  });
   // Nothing: the single "!" row, OK disabled and doing nothing.
   answer<TLocator>(TLocator::BtCancel, [](TLocator& d) {
     d.item(TLocator::Tabs).setCurSel(TLocator::TabZip);

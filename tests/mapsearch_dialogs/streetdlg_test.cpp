@@ -134,6 +134,7 @@ TEST_F(StreetDialogTest, TheListShowsTheDistanceOrderAndGotoMarksTheHit) {
     EXPECT_EQ(d.item(TQstreet::StatusLine).text().toLatin1().toStdString(),
               (FmtCoord(d.hits()[1].x) + "," + FmtCoord(d.hits()[1].y)).str());
     d.item(TQstreet::CbZoom).setCurSel(3);
+    screenshot(&d, "find-street");
   }, TQstreet::BtGoto);
   const TViewRec& v = CurView();
   EXPECT_DOUBLE_EQ(v.ScaleX, ScaleForMiles(1));

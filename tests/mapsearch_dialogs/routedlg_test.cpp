@@ -15,6 +15,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/dialogs/directionslist.h"
+#include "mapcontrol/search/dialogs/locator.h"
 #include "mapcontrol/search/dialogs/roadoptionsdlg.h"
 #include "mapcontrol/search/dialogs/routedlg.h"
 #include "mapcontrol/search/dialogs/routehistory.h"
@@ -24,6 +25,7 @@
 #include "mapcontrol/search/roadoptions.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routenode.h"
+#include "mapcontrol/search/zipindex.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/headerbar.h"
@@ -158,6 +160,62 @@ TEST_F(RouteDialogTest, CalculateTestsTheStoredPointsNotTheLabels) {
   d->CalculateClick();
   EXPECT_EQ(platform::beepCount(), 1);
   EXPECT_EQ(d->history().size(), history);
+}
+
+TEST_F(RouteDialogTest, PickingAnEndWithTheLocator) {
+  TRtedlg* d = CreateRouteDialog();
+  mapSettings().Path_data1 = mapSettings().Path_data3 = syntheticIndex();
+  fake.pickFlags = 3;
+  answer<TLocator>(TLocator::BtOk, [](TLocator& l) {
+    EXPECT_EQ(l.sizerCaption(), "START: Point Locator");
+    EXPECT_FALSE(l.item(TLocator::CbZoom).isShown());
+    l.item(TLocator::Tabs).setCurSel(TLocator::TabZip);
+    l.command(TLocator::Tabs, platform::Notify::SelectionChanged);
+    l.item(TLocator::EdZip).setText("95813");
+    l.command(TLocator::BtFind);
+    l.item(TLocator::List).setCurSel(0);
+  });
+  ASSERT_TRUE(d->PickPoint(1));
+  EXPECT_EQ(d->startLabel(), "Northgate,CA,95813,916");
+  EXPECT_EQ(fake.pickFlags, 2) << "the start was not chosen on the map";
+  int32_t x = 0, y = 0;
+  uint8_t state = 0;
+  ZipCentre(95813, x, y, state);
+  EXPECT_NEAR(routeState().RouteStartX, -x, 2);
+  EXPECT_NEAR(routeState().RouteStartY, y, 2);
+  // Cancelled: the finish stays as it was.
+  answer<TLocator>(TLocator::BtCancel, [](TLocator& l) { EXPECT_EQ(l.sizerCaption(), "END: Point Locator"); });
+  EXPECT_FALSE(d->PickPoint(2));
+  EXPECT_EQ(d->finishLabel(), "Select Finish Location");
+  EXPECT_EQ(fake.pickFlags, 2);
+}
+
+TEST_F(RouteDialogTest, TheSideAreasButtonsTakeThePanelBack) {
+  TRtedlg* d = findRoute();
+  ASSERT_TRUE(d->docked());
+  // The close button: the panel goes back into the window, which stays closed.
+  fake.side->sizer()->OnSpclose(fake.side->sizer());
+  EXPECT_FALSE(d->docked());
+  EXPECT_FALSE(fake.routePanelInMap());
+  EXPECT_FALSE(d->isVisible());
+  // The anchor: back into the window, which shows (and is closed here by its Cancel).
+  d->ToggleDock(true);
+  ASSERT_TRUE(d->docked());
+  answer<TRtedlg>(TRtedlg::BtCancel, [](TRtedlg& w) {
+    EXPECT_FALSE(w.docked());
+    EXPECT_EQ(w.panel()->parentWidget(), &w);
+    EXPECT_GT(w.panel()->rowCount(), 2);
+  });
+  fake.side->sizer()->OnSpAnchor(fake.side->sizer());
+  EXPECT_FALSE(d->docked());
+  // The window's own anchor docks and closes it.
+  answer<TRtedlg>(TRtedlg::BtCancel, [](TRtedlg& w) {
+    widgetOf<mapcontrol::tsizer>(w, TRtedlg::SzCalc)->OnSpAnchor(nullptr);
+    EXPECT_TRUE(w.docked());
+    EXPECT_TRUE(w.ended());
+  });
+  EXPECT_EQ(ShowRouteDialog(), 2);
+  EXPECT_TRUE(d->docked());
 }
 
 TEST(RouteTotals, DriveTimesAndDistances) {

@@ -196,8 +196,8 @@ TLineDlg* lineEditor() { return editorSlot().get(); }
 TLineDlg* OpenLineEditor() {
   auto& slot = editorSlot();
   if (!slot) {
-    MapFormHost* host = formHost();
-    slot = std::make_unique<TLineDlg>(host ? host->formOwner() : nullptr);
+    // No Qt parent: the map object frees the editor itself (FreeLineEditor) when it goes.
+    slot = std::make_unique<TLineDlg>(nullptr);
   }
   if (!slot->isVisible()) slot->create();
   return slot.get();

@@ -247,8 +247,8 @@ TLocator* locatorForm() { return locatorSlot().get(); }
 TLocator* OpenLocator() {
   auto& slot = locatorSlot();
   if (!slot) {
-    MapFormHost* host = formHost();
-    slot = std::make_unique<TLocator>(host ? host->formOwner() : nullptr);
+    // No Qt parent: the map object frees the locator itself (FreeLocator) when it goes.
+    slot = std::make_unique<TLocator>(nullptr);
   }
   return slot.get();
 }

@@ -1,6 +1,8 @@
 #include "mapcontrol/search/dialogs/mapformhost.h"
 
 #include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/viewport.h"
 
 #include <vector>
@@ -19,6 +21,13 @@ double MapFormHost::lonLeft() const { return mapengine::CurView().Left * 6.4e-5;
 double MapFormHost::lonRight() const { return mapengine::CurView().Right * 6.4e-5; }
 double MapFormHost::latBottom() const { return mapengine::CurView().Bottom * 6.4e-5; }
 double MapFormHost::latTop() const { return mapengine::CurView().Top * 6.4e-5; }
+
+void MapFormHost::setMarkPoint(MapUnit x, MapUnit y, const ShortStr& label) {
+  mapengine::RenderState& rs = mapengine::renderState();
+  rs.MarkX = x;
+  rs.MarkY = y;
+  if (x != 0) mapengine::mapSettings().LastStreet = label.cutTo(40);
+}
 
 MapFormHost* formHost() { return hosts().empty() ? nullptr : hosts().back(); }
 void setFormHost(MapFormHost* host) {

@@ -52,8 +52,9 @@ class MapFormHost {
   virtual ResultSink swapFindSink(ResultSink sink) = 0;
   virtual ResultSink swapFindPlaceSink(ResultSink sink) = 0;
 
-  // The map's point mark (x = 0: none) with its label (at most 40 characters).
-  virtual void setMarkPoint(MapUnit x, MapUnit y, const ShortStr& label) = 0;
+  // The map's point mark (x = 0: none) with its label (at most 40 characters): by default the
+  // renderer's mark and the street text its callout shows.
+  virtual void setMarkPoint(MapUnit x, MapUnit y, const ShortStr& label);
 
   // Puts the route panel into the map's side area (nullptr: hides the side area); whether the
   // panel lies in the map now; the side area's anchor button's pressed state.

@@ -253,7 +253,7 @@ const std::vector<const char*>& TRtedlg::routeTypes() {
   return items;
 }
 
-TRtedlg::TRtedlg(QWidget* owner) : platform::Dialog(routeTemplate(), owner) {
+TRtedlg::TRtedlg(QWidget* owner) : platform::Dialog(routeTemplate(), owner), host_(formHost()) {
   progPages_.addPage({TRtedlg::LbReport, TRtedlg::LbxReport});
   std::vector<int> options = {LbDetail, EdDetail, LbBand, EdBand, LbDot, EdDot, LbDataDir};
   for (int i = 0; i < 9; ++i) options.push_back(CkShowNet + i);
@@ -333,7 +333,7 @@ TRtedlg::TRtedlg(QWidget* owner) : platform::Dialog(routeTemplate(), owner) {
 TRtedlg::~TRtedlg() {
   if (routeWindow() == static_cast<RouteWindow*>(this)) setRouteWindow(nullptr);
   if (docked_) {
-    if (MapFormHost* host = formHost()) host->dockRoutePanel(nullptr);
+    if (host_) host_->dockRoutePanel(nullptr);
     docked_ = false;
   }
   if (busyCursor_) setBusyCursorOn(false);
@@ -439,9 +439,9 @@ bool TRtedlg::onInitDialog() {
   if (docked_) {
     docked_ = false;
     routeSettings().RouteColumns = savedColumns_;
-    if (MapFormHost* host = formHost()) {
-      host->dockRoutePanel(nullptr);
-      host->setRouteAnchor(false);
+    if (host_) {
+      host_->dockRoutePanel(nullptr);
+      host_->setRouteAnchor(false);
     }
     SetColumns();
   }
@@ -701,6 +701,7 @@ void TRtedlg::ToggleDock(bool show) {
     SetColumns();
     docked_ = true;
     panel_->show();
+    host_ = host;
     if (host) {
       host->dockRoutePanel(panel_);
       host->setRouteAnchor(true);
@@ -712,9 +713,10 @@ void TRtedlg::ToggleDock(bool show) {
   routeSettings().RouteColumns = savedColumns_;
   SetColumns();
   docked_ = false;
-  if (host) {
-    host->dockRoutePanel(nullptr);
-    host->setRouteAnchor(false);
+  // The panel leaves the map it was docked into.
+  if (host_) {
+    host_->dockRoutePanel(nullptr);
+    host_->setRouteAnchor(false);
   }
   placePanel();
   if (show) runModal();
@@ -948,13 +950,17 @@ void TRtedlg::HistoryDoubleClick(int index) {
 
 // ----------------------------------------------------------------------------------- launchers
 
+void TRtedlg::forgetHost(MapFormHost* host) {
+  if (host_ == host) host_ = nullptr;
+}
+
 TRtedlg* routeDialog() { return dialogSlot().get(); }
 
 TRtedlg* CreateRouteDialog() {
   auto& slot = dialogSlot();
   if (!slot) {
-    MapFormHost* host = formHost();
-    slot = std::make_unique<TRtedlg>(host ? host->formOwner() : nullptr);
+    // No Qt parent: the window outlives a docked panel's map object only until FreeRouteDialog.
+    slot = std::make_unique<TRtedlg>(nullptr);
   }
   return slot.get();
 }

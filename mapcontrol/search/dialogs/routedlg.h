@@ -14,6 +14,7 @@
 
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/search/dialogs/formsupport.h"
+#include "mapcontrol/search/dialogs/mapformhost.h"
 #include "mapcontrol/search/dialogs/routeprint.h"
 #include "mapcontrol/search/routewindow.h"
 #include "platform/gui/tabpages.h"
@@ -147,6 +148,9 @@ class TRtedlg : public platform::Dialog, public RouteWindow, public RouteMapDraw
   std::string distanceText() const { return distance_; }
   std::string timeText() const { return time_; }
   RoutePrintInput printInput() const;
+  // The map object `host` goes: the window calls it no more.
+  void forgetHost(MapFormHost* host);
+  MapFormHost* host() const { return host_; }
 
   // --- RouteWindow
   void routeReport(std::string_view line) override;
@@ -183,6 +187,7 @@ class TRtedlg : public platform::Dialog, public RouteWindow, public RouteMapDraw
   void writeHistory(const std::string& path);
 
   QPointer<RoutePanel> panel_;
+  MapFormHost* host_ = nullptr;  // the map object the window was made for, or docked into last
   platform::TabPages progPages_;
   int page_ = PageA;
   int progTab_ = 0;

@@ -125,15 +125,18 @@ TEST_F(IndexDialogTest, TheZipWindowHoldsTwentyOneBeforeAndTwentyFrom) {
 TEST_F(IndexDialogTest, TheAreaCodeListStopsAtAChangeOfState) {
   const std::vector<FonLine> rows = manifest();
   ASSERT_FALSE(rows.empty());
+  std::vector<int> zipsOf;  // the ZIP of each expected row, each from its own area's base
   // The list an area code should give: its records and those after, until (from the third on) the
   // state changes.
   auto expected = [&](int area) {
     std::vector<std::pair<int, int>> out;
+    zipsOf.clear();
     size_t i = 0;
     while (i < rows.size() && rows[i].area != area) ++i;
     for (; i < rows.size(); ++i) {
       if (out.size() >= 2 && rows[i].state != rows[i - 1].state) break;
       out.emplace_back(rows[i].area, rows[i].exchange);
+      zipsOf.push_back(std::stoi(rows[i].zip));
     }
     return out;
   };
@@ -153,7 +156,10 @@ TEST_F(IndexDialogTest, TheAreaCodeListStopsAtAChangeOfState) {
       d.item(TpHONEDLG::EdExchange).setText(QString::asprintf("%03d", exchange));
       d.command(TpHONEDLG::BtFind);
       ASSERT_EQ(d.list().rows.size(), want.size()) << area;
-      for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(d.list().rows[i].exchange, want[i].second) << area << " " << i;
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(d.list().rows[i].exchange, want[i].second) << area << " " << i;
+        EXPECT_EQ(d.list().rows[i].zip, zipsOf[i]) << area << " " << i;
+      }
       EXPECT_TRUE(d.list().exact);
       EXPECT_EQ(d.list().target, int(want.size() / 3));
       EXPECT_EQ(d.item(TpHONEDLG::Lb1).curSel(), int(want.size() / 3));

@@ -138,6 +138,10 @@ TEST_F(LocatorTest, EachTabLeavesItsRowInResult) {
   EXPECT_EQ(field(5), "95812");
   EXPECT_EQ(field(6), "(916) 201");
   EXPECT_EQ(field(7), "-121.605000,37.751500");
+  // The area code alone: the exchange's blank positions read as 000, so the area's exchanges from
+  // its first.
+  locate(TLocator::TabPhone, "916", 0, [](TLocator& d) { EXPECT_EQ(d.candidates().size(), 4u); });
+  EXPECT_EQ(field(6), "(916) 200");
   // Place.
   ASSERT_EQ(locate(TLocator::TabPlace, "Northgate"), 1);
   EXPECT_EQ(field(3), "Northgate");

@@ -287,7 +287,15 @@ TEST_F(RouteDialogTest, AnEarlierComboEntryMovesTheEnd) {
     d->SetStartText(ShortStr(e), ShortStr(e));
   }
   EXPECT_EQ(d->startEntries(), (std::vector<std::string>{second, first}));
-  d->ChooseStartEntry(1);
+  // Shift + click shows the box, Enter puts its text first and hides it again.
+  EXPECT_FALSE(d->item(TRtedlg::CbStart).isShown());
+  d->GroupShiftClick(true);
+  EXPECT_TRUE(d->item(TRtedlg::CbStart).isShown());
+  d->item(TRtedlg::CbStart).setText("-121.700000,37.800000");
+  d->ComboEnter(true);
+  EXPECT_FALSE(d->item(TRtedlg::CbStart).isShown());
+  EXPECT_EQ(d->startEntries(), (std::vector<std::string>{"-121.700000,37.800000", second, first}));
+  d->ChooseStartEntry(2);
   MapUnit x = 0, y = 0;
   ASSERT_TRUE(ParseCoordPair(ShortStr(first), x, y));
   EXPECT_EQ(routeState().RouteStartX, x);

@@ -1,6 +1,8 @@
 #include "mapcontrol/search/dialogs/routedlg.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
@@ -421,8 +423,41 @@ void TRtedlg::fillPage() {
       if (auto v = platform::parseDouble(str(item(EdDot).text()))) routeSettings().DotThreshold = *v;
     });
   }
+  for (int id : {GbStart, GbFinish}) item(id).widget()->installEventFilter(this);
+  for (int id : {CbStart, CbFinish}) {
+    if (auto* box = qobject_cast<QComboBox*>(item(id).widget()); box && box->lineEdit())
+      connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, id] { ComboEnter(id == CbStart); });
+  }
   placePanel();
   setPage(page_);
+}
+
+bool TRtedlg::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress && (static_cast<QMouseEvent*>(e)->modifiers() & Qt::ShiftModifier)) {
+    if (watched == item(GbStart).widget()) GroupShiftClick(true);
+    if (watched == item(GbFinish).widget()) GroupShiftClick(false);
+  }
+  return platform::Dialog::eventFilter(watched, e);
+}
+
+void TRtedlg::GroupShiftClick(bool start) {
+  const int id = start ? CbStart : CbFinish;
+  item(id).show(!item(id).isShown());
+  if (item(id).isShown()) item(id).setFocus();
+}
+
+void TRtedlg::ComboEnter(bool start) {
+  const int id = start ? CbStart : CbFinish;
+  std::vector<std::string>& list = start ? startList_ : finishList_;
+  const std::string text = str(item(id).text());
+  if (!text.empty()) {
+    std::erase(list, text);
+    list.insert(list.begin(), text);
+    item(id).resetContent();
+    for (const std::string& e : list) item(id).addString(qs(e));
+    item(id).setText(qs(text));
+  }
+  item(id).show(false);
 }
 
 void TRtedlg::placePanel() {

@@ -122,6 +122,10 @@ class TRtedlg : public platform::Dialog, public RouteWindow, public RouteMapDraw
   void RowClick(int row);
   void RowDoubleClick(int row);
   void RowHover(int row, Qt::KeyboardModifiers modifiers);
+  // Shift + click on a location's group box shows or hides its coordinate box; Enter in the box
+  // puts its text at the top of its list and hides it.
+  void GroupShiftClick(bool start);
+  void ComboEnter(bool start);
   void ChooseStartEntry(int index);
   void ChooseFinishEntry(int index);
   void LoadClick();
@@ -174,6 +178,7 @@ class TRtedlg : public platform::Dialog, public RouteWindow, public RouteMapDraw
   void onOK() override {}
   void onCancel() override;
   void onDestroy() override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void setEnd(bool start, const ShortStr& label, mapengine::MapUnit x, mapengine::MapUnit y);

@@ -15,6 +15,8 @@
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/search/dialogs/mapobjectforms.h"
+#include "mapcontrol/search/printpage.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapobjectfixture.h"
 #include "platform/core/files.h"
@@ -146,6 +148,33 @@ TEST_F(MapObjectDialogs, ThePrintoutDrawsTheCityInGreysInsideTheFrame) {
   }
   printSettings() = saved;
   platform::PrinterSelection::instance().setSettings(platform::PrinterSettings{});
+}
+
+TEST_F(MapObjectDialogs, TheRoutePrintoutAsksThroughTheRoutePageOfThePrintDialog) {
+  auto map = control(200, 150);
+  mapsearch::MapObjectFormHost& forms = mapsearch::AttachMapObject(*map);
+  const mapsearch::RoutePrintState saved = mapsearch::routePrintState();
+  mapsearch::routePrintState().RoutePrintMode = 1;
+  TVxObject* owner = map.get();
+  prompts->service().queue(platform::PromptAnswer::dialogButton(TPrintdlg::IdPrint, [owner](platform::Window& w) {
+    auto& d = dynamic_cast<TPrintdlg&>(w);
+    EXPECT_EQ(d.parentWidget(), owner);
+    EXPECT_EQ(d.currentPage(), TPrintdlg::PageRoute);
+    EXPECT_EQ(d.formHeight(), 250);
+    d.item(TPrintdlg::IdDirections).setCheck(1);
+    d.item(TPrintdlg::IdTitle).setText("To the ferry");
+  }));
+  EXPECT_EQ(forms.showRoutePrintPage(), 1);
+  EXPECT_EQ(mapsearch::routePrintState().RoutePrintMode, 3);
+  EXPECT_EQ(mapsearch::routePrintState().TitleP, "To the ferry");
+  prompts->service().queue(platform::PromptAnswer::dialogButton(platform::kIdCancel));
+  EXPECT_EQ(forms.showRoutePrintPage(), 2);
+  for (bool bw : {true, false}) {
+    printSettings().blackWhite = bw;
+    EXPECT_EQ(forms.printBlackAndWhite(), bw);
+  }
+  printSettings().blackWhite = true;
+  mapsearch::routePrintState() = saved;
 }
 
 TEST_F(MapObjectDialogs, StreetModeNamesANewStreetAndEscapeOnASelectedOneKeepsIt) {

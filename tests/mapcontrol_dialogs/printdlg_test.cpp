@@ -15,6 +15,7 @@
 #include "mapcontrol/control/dialogs/printsettings.h"
 #include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/search/printpage.h"
 #include "platform/gui/print/printer.h"
 
 using namespace mapcontrol;
@@ -29,11 +30,13 @@ class PrintTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     saved = printSettings();
+    savedRoute = mapsearch::routePrintState();
     pdf = temp.path().toStdString() + "/map.pdf";
     selectPdf(platform::PageOrientation::Portrait);
   }
   void TearDown() override {
     printSettings() = saved;
+    mapsearch::routePrintState() = savedRoute;
     platform::PrinterSelection::instance().setSettings(platform::PrinterSettings{});
     DialogTest::TearDown();
   }
@@ -52,6 +55,7 @@ class PrintTest : public DialogTest {
     return QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
   }
   PrintSettings saved;
+  mapsearch::RoutePrintState savedRoute;
   std::string pdf;
 };
 
@@ -120,7 +124,7 @@ TEST(PrintGeometry, DragHitsWithinThreePixelsOfTheEdges) {
 
 TEST_F(PrintTest, ShowPageSetsTheFormHeightAndEachPageStoresItsOwnSettings) {
   SetPrintMarginsInches({0.25, 0.25, 0.25, 0.25});
-  printSettings().routeParts = 1;
+  mapsearch::routePrintState().RoutePrintMode = 1;
   TPrintdlg route(&host, host.dialogParent());
   answer<TPrintdlg>(TPrintdlg::IdPrint, [](TPrintdlg& d) {
     EXPECT_EQ(d.formHeight(), 250);
@@ -134,8 +138,8 @@ TEST_F(PrintTest, ShowPageSetsTheFormHeightAndEachPageStoresItsOwnSettings) {
     d.item(TPrintdlg::IdLeft).setText("2");  // not on this page
   });
   EXPECT_EQ(route.ShowPage(TPrintdlg::PageRoute), 1);
-  EXPECT_EQ(printSettings().routeParts, 3);
-  EXPECT_EQ(printSettings().title, "Route to the lake");
+  EXPECT_EQ(mapsearch::routePrintState().RoutePrintMode, 3);
+  EXPECT_EQ(mapsearch::routePrintState().TitleP, "Route to the lake");
   EXPECT_EQ(PrintMarginsInches()[0], 0.25);
 
   TPrintdlg map(&host, host.dialogParent());
@@ -158,12 +162,13 @@ TEST_F(PrintTest, ShowPageSetsTheFormHeightAndEachPageStoresItsOwnSettings) {
   EXPECT_EQ(m[3], 0) << "an empty margin is 0";
   EXPECT_TRUE(printSettings().maximized);
   EXPECT_FALSE(printSettings().shading);
-  EXPECT_EQ(printSettings().routeParts, 3);
+  EXPECT_EQ(mapsearch::routePrintState().RoutePrintMode, 3);
 }
 
 TEST_F(PrintTest, CancelLeavesEverySettingAsItWas) {
   SetPrintMarginsInches({0.25, 0.5, 0.75, 1});
   const PrintSettings before = printSettings();
+  const mapengine::ShortStr title = mapsearch::routePrintState().TitleP;
   TPrintdlg dialog(&host, host.dialogParent());
   answer<TPrintdlg>(kIdCancel, [](TPrintdlg& d) {
     d.item(TPrintdlg::IdLeft).setText("3");
@@ -176,7 +181,7 @@ TEST_F(PrintTest, CancelLeavesEverySettingAsItWas) {
   });
   EXPECT_EQ(dialog.ShowPage(TPrintdlg::PageMap), 2);
   EXPECT_EQ(PrintMarginsInches(), (std::array<double, 4>{0.25, 0.5, 0.75, 1}));
-  EXPECT_EQ(printSettings().title, before.title);
+  EXPECT_EQ(mapsearch::routePrintState().TitleP, title);
   EXPECT_EQ(printSettings().shading, before.shading);
   EXPECT_EQ(printSettings().blackWhite, before.blackWhite);
 }
@@ -303,7 +308,7 @@ TEST_F(PrintTest, PreviewDrawsTheViewInsideTheMarginsInBlackAndWhite) {
 
 TEST_F(PrintTest, ThePrintedPageHasTitleMapFrameAndFooterInsideTheMargins) {
   SetPrintMarginsInches({0.5, 0.75, 1, 0.5});
-  printSettings().title = "Harbour district";
+  mapsearch::routePrintState().TitleP = "Harbour district";
   answer<TPrintdlg>(TPrintdlg::IdPrint, [](TPrintdlg& d) { d.item(TPrintdlg::IdBlackWhite).setCheck(1); });
   ASSERT_TRUE(ExecPrint(host));
   EXPECT_FALSE(mapengine::renderState().options.Printing);

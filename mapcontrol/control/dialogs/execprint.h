@@ -7,29 +7,14 @@
 // the user and returned.
 //
 // The title and the footer are the route printout's own (its page counter goes on from its last
-// page); they are reached through `pageDecorations()`.
+// page).
 #include <array>
-#include <functional>
 
 #include "platform/core/result.h"
-
-namespace platform {
-class Dc;
-}
 
 namespace mapcontrol {
 
 class DialogHost;
-
-struct PageDecorations {
-  // The print title (TitleP), bottom-aligned and centred on (x, y), 17 points at `resolution`
-  // pixels per inch.
-  std::function<void(platform::Dc& dc, int x, int y, int resolution)> title;
-  // The footer between left and right: a rule at y, the user title and "p." with the page number
-  // above it, the data notice and "Created on " with the date and time below it.
-  std::function<void(platform::Dc& dc, int left, int right, int size, int y)> footer;
-};
-PageDecorations& pageDecorations();
 
 // The map page's rectangle on a printed page of `pageWidth` by `pageHeight` pixels at px, py
 // pixels per inch, for margins (left, right, top, bottom inches): the title line (17/72 inch)

@@ -11,6 +11,7 @@
 #include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/control/widgetsupport.h"
 #include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/search/printpage.h"
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/print/printer.h"
@@ -320,10 +321,11 @@ void TPrintdlg::buildForm() {
 
 void TPrintdlg::fillForm() {
   const PrintSettings& s = printSettings();
+  const mapsearch::RoutePrintState& route = mapsearch::routePrintState();
   writeMargins(PrintMarginsInches());
-  item(IdTitle).setText(QString::fromStdString(s.title));
-  item(IdRouteMaps).setCheck(s.routeParts & 1 ? 1 : 0);
-  item(IdDirections).setCheck(s.routeParts & 2 ? 1 : 0);
+  item(IdTitle).setText(QString::fromStdString(route.TitleP.str()));
+  item(IdRouteMaps).setCheck(route.RoutePrintMode & 1 ? 1 : 0);
+  item(IdDirections).setCheck(route.RoutePrintMode & 2 ? 1 : 0);
   item(IdShading).setCheck(s.shading ? 1 : 0);
   item(IdBlackWhite).setCheck(s.blackWhite ? 1 : 0);
   item(IdMaximized).setCheck(s.maximized ? 1 : 0);
@@ -432,9 +434,10 @@ void TPrintdlg::preview() {
 
 void TPrintdlg::onOK() {
   PrintSettings& s = printSettings();
-  s.title = item(IdTitle).text().toStdString().substr(0, PrintSettings::kTitleMax);
+  mapsearch::RoutePrintState& route = mapsearch::routePrintState();
+  route.TitleP = mapengine::ShortStr(item(IdTitle).text().toStdString());
   if (page_ == PageRoute) {
-    s.routeParts = (item(IdRouteMaps).check() == 1 ? 1 : 0) | (item(IdDirections).check() == 1 ? 2 : 0);
+    route.RoutePrintMode = (item(IdRouteMaps).check() == 1 ? 1 : 0) | (item(IdDirections).check() == 1 ? 2 : 0);
   } else {
     SetPrintMarginsInches(editMargins());
     s.maximized = item(IdMaximized).check() == 1;

@@ -45,9 +45,10 @@ class SchemeTest : public DialogTest {
 constexpr int kDefaultShadeOfState[72] = {
     0,  14, 1, 0, 2, 3, 3, 0, 7, 6, 2, 3, 2, 3, 0, 2, 3,  18, 2, 2, 15, 3, 2, 18, 5, 3, 6, 6, 7, 5, 10, 3, 4, 3, 6, 16,
     12, 3,  3, 14, 2, 2, 17, 6, 4, 6, 4, 2, 3, 6, 5, 4, 2, 4, 6, 3, 2, 18, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-constexpr uint32_t kDefaultShades[24] = {0xDADADA, 0xDCF1EC, 0xD6D6CB, 0xE2DEEF, 0xC5E9F1, 0xF5E9F4, 0xD1DAD5, 0xC0DCD6,
-                                         0xE8E1DB, 0xD2D7DF, 0xE2E6DF, 0xC8D2DF, 0xCFCAD7, 0xDBE1E3, 0xD8CFCF, 0xC9E2E2,
-                                         0xF1EEE7, 0xD5EAF4, 0xD8D2CF, 0xC78583, 0xC0B7B7, 0xF7BAFF, 0x000000, 0x000000};
+constexpr uint32_t kDefaultShades[24] = {
+    0xDADADA, 0xDCF1EC, 0xD6D6CB, 0xE2DEEF, 0xC5E9F1, 0xF5E9F4, 0xD1DAD5, 0xC0DCD6,
+    0xE8E1DB, 0xD2D7DF, 0xE2E6DF, 0xC8D2DF, 0xCFCAD7, 0xDBE1E3, 0xD8CFCF, 0xC9E2E2,
+    0xF1EEE7, 0xD5EAF4, 0xD8D2CF, 0xC78583, 0xC0B7B7, 0xF7BAFF, 0x000000, 0x000000};
 
 TEST_F(SchemeTest, FixturesLoadOnlyTheWholeRecordsAtMostSixteen) {
   const QJsonObject expect = writeFixtures();
@@ -115,7 +116,8 @@ TEST_F(SchemeTest, TheBuiltInSchemeIsThePartsListAndChoosingItRestoresIt) {
   SetShadeColor(2, 0x123456);
   CaptureScheme(1);
   ApplyScheme(-1);
-  for (int c = 1; c <= 71; ++c) EXPECT_EQ(live.StateColors[size_t(c - 1)], kShadeRef | uint32_t(kDefaultShadeOfState[c]));
+  for (int c = 1; c <= 71; ++c)
+    EXPECT_EQ(live.StateColors[size_t(c - 1)], kShadeRef | uint32_t(kDefaultShadeOfState[c]));
   for (int s = 1; s <= 24; ++s) EXPECT_EQ(live.Palette[size_t(s + 1)], kDefaultShades[s - 1]);
   ApplyScheme(1);
   EXPECT_EQ(live.StateColors[47], kShadeRef | 5);

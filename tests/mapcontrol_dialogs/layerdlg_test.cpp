@@ -244,7 +244,8 @@ TEST_F(LayerDialogTest, EditingAShadeOfAUserSchemeStoresItThere) {
   EXPECT_EQ(colorSchemes().entries[1].shades[3], platform::ColorRef::rgb(10, 20, 30).value());
   const QJsonArray schemes = dumpSchemeFile(schemeFile())["schemes"].toArray();
   ASSERT_EQ(schemes.size(), 1);
-  EXPECT_EQ(schemes[0].toObject()["shades"].toArray()[3].toDouble(), double(platform::ColorRef::rgb(10, 20, 30).value()));
+  EXPECT_EQ(schemes[0].toObject()["shades"].toArray()[3].toDouble(),
+            double(platform::ColorRef::rgb(10, 20, 30).value()));
 }
 
 TEST_F(LayerDialogTest, LandmarkRowsToggleOneClassAndAllOrNoneSetThemAll) {

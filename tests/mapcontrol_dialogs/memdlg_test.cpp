@@ -122,7 +122,8 @@ class MapBlocksTest : public DialogTest {
   static std::vector<std::string> fields(const std::string& row) {
     std::vector<std::string> out;
     size_t start = 0;
-    for (size_t at; (at = row.find(':', start)) != std::string::npos; start = at + 1) out.push_back(row.substr(start, at - start));
+    for (size_t at; (at = row.find(':', start)) != std::string::npos; start = at + 1)
+      out.push_back(row.substr(start, at - start));
     out.push_back(row.substr(start));
     return out;
   }

@@ -93,7 +93,8 @@ TEST_F(StreetEditorTest, RoadTypesNamesAndTheResultsTheCallerGets) {
   for (const TypeCase& t : types) {
     mapengine::SetStreetType(t.type);
     answer<TStrForm>(TStrForm::IdCancel, [&](TStrForm& f) {
-      for (int id = TStrForm::IdRb1; id <= TStrForm::IdRb5; ++id) EXPECT_EQ(f.item(id).check(), id == t.checked) << t.type;
+      for (int id = TStrForm::IdRb1; id <= TStrForm::IdRb5; ++id)
+        EXPECT_EQ(f.item(id).check(), id == t.checked) << t.type;
     });
     ShowStreetEditor(host, SeAdded);
     EXPECT_EQ(mapengine::GetStreetType(), t.after) << t.type;

@@ -57,7 +57,9 @@ void InstallDialogServices(MapServices& s) {
   };
   s.showStreetEditor = [](TVxObject& owner, StreetEditorMode mode) {
     MapDialogHost host(owner);
-    const int form = mode == StreetEditorMode::Add ? SeAdded : mode == StreetEditorMode::Modify ? SeSelected : SeFileWork;
+    const int form = mode == StreetEditorMode::Add      ? SeAdded
+                     : mode == StreetEditorMode::Modify ? SeSelected
+                                                        : SeFileWork;
     StreetEditorAnswer answer;
     answer.result = ShowStreetEditor(host, form);
     answer.name = mapengine::userStreetState().edit.name;

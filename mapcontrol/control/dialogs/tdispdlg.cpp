@@ -240,7 +240,8 @@ void TDispDlg::addDetailRow(QWidget* page, DetailEdit edit, const char* label, c
   b->OnDnclick = [this, edit](QWidget*) { step(edit, false); };
   b->show();
   buttons_[int(edit)] = b;
-  if (unit) add(platform::kIdStatic, ControlKind::Static, QString::fromLatin1(unit), QRect(190, y + 2, 60, 16), 0, page);
+  if (unit)
+    add(platform::kIdStatic, ControlKind::Static, QString::fromLatin1(unit), QRect(190, y + 2, 60, 16), 0, page);
 }
 
 void TDispDlg::fillForm() {

@@ -39,7 +39,9 @@ std::string* folderOfTag(int tag) {
 // Entering an edit highlights it.
 class FocusWatcher : public QObject {
  public:
-  FocusWatcher(QWidget* w, TQconfig& owner, int tag) : QObject(w), owner_(owner), tag_(tag) { w->installEventFilter(this); }
+  FocusWatcher(QWidget* w, TQconfig& owner, int tag) : QObject(w), owner_(owner), tag_(tag) {
+    w->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {

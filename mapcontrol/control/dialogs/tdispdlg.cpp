@@ -223,7 +223,7 @@ void TDispDlg::buildForm() {
       misc);
   for (size_t i = 0; i < std::size(kCoordItems); ++i)
     add(kCoordItems[i].id, ControlKind::RadioButton, QString::fromLatin1(kCoordItems[i].caption),
-        QRect(232, 76 + 18 * int(i), 100, 17), i == 0 ? platform::kStyleGroup : 0, misc);
+        QRect(232, 76 + 18 * int(i), 100, 17), i == 0 ? uint32_t(platform::kStyleGroup) : 0u, misc);
   add(platform::kIdStatic, ControlKind::Static, QStringLiteral("Aspect &Ratio:"), QRect(4, 148, 80, 16), 0, misc);
   add(IdEdit1, ControlKind::Edit, QStringLiteral("1.0"), QRect(88, 146, 60, 20), 0, misc);
 }

@@ -164,7 +164,7 @@ void TStrForm::buildForm() {
       platform::kStyleCentre | platform::kStyleBorder | platform::kStyleHidden);
   for (size_t i = 0; i < std::size(kRoadTypes); ++i)
     add(kRoadTypes[i].id, ControlKind::RadioButton, QString::fromLatin1(kRoadTypes[i].caption),
-        QRect(14, y0 + 54 + 16 * int(i), 118, 16), i == 0 ? platform::kStyleGroup : 0);
+        QRect(14, y0 + 54 + 16 * int(i), 118, 16), i == 0 ? uint32_t(platform::kStyleGroup) : 0u);
   add(IdApply, ControlKind::PushButton, QStringLiteral("&Add"), QRect(142, y0 + 42, 78, 24));
   add(IdDelete, ControlKind::PushButton, QStringLiteral("&Delete"), QRect(142, y0 + 70, 78, 24));
   add(IdCancel, ControlKind::PushButton, QStringLiteral("&Cancel"), QRect(142, y0 + 98, 78, 24));

@@ -9,6 +9,7 @@
 #include "mapcontrol/control/dialogs/colorschemes.h"
 #include "mapcontrol/control/dialogs/mapdialogs.h"
 #include "mapcontrol/control/dialogs/printsettings.h"
+#include "mapcontrol/control/dialogs/tdispdlg.h"
 #include "mapcontrol/control/dialogs/tlayerdlg.h"
 #include "mapcontrol/control/dialogs/tprintdlg.h"
 #include "mapcontrol/control/dialogs/tstrform.h"
@@ -148,6 +149,22 @@ TEST_F(MapObjectDialogs, ThePrintoutDrawsTheCityInGreysInsideTheFrame) {
   }
   printSettings() = saved;
   platform::PrinterSelection::instance().setSettings(platform::PrinterSettings{});
+}
+
+TEST_F(MapObjectDialogs, TheDisplayDialogsCoordinateOrderIsEveryControlsCoordsProperty) {
+  auto first = control(120, 90);
+  auto second = control(120, 90);
+  second->setCoords(TCoord::CdLatLon);
+  prompts->service().queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+    auto& d = dynamic_cast<TDispDlg&>(w);
+    EXPECT_EQ(d.item(TDispDlg::IdRb4).check(), 1) << "Lat/Lon";
+    d.item(TDispDlg::IdRb4).setCheck(0);
+    d.item(TDispDlg::IdRb5).setCheck(1);
+  }));
+  EXPECT_EQ(OpenDisplayDialog(*first), platform::kIdOk);
+  EXPECT_EQ(first->Coords(), TCoord::CdLonLat);
+  EXPECT_EQ(second->Coords(), TCoord::CdLonLat);
+  EXPECT_EQ(second->coords(), 0);
 }
 
 TEST_F(MapObjectDialogs, TheRoutePrintoutAsksThroughTheRoutePageOfThePrintDialog) {

@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -274,6 +276,22 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
         qWarning("dialog control %d: no control class \"%s\" is registered", id, qPrintable(c.text));
         w = new QWidget(parent);
       }
+      break;
+    }
+    case ControlKind::DatePicker: {
+      auto* e = new QDateEdit(parent);
+      e->setCalendarPopup(true);
+      e->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+      e->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+      QObject::connect(e, &QDateEdit::dateChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+      w = e;
+      break;
+    }
+    case ControlKind::TimePicker: {
+      auto* e = new QTimeEdit(parent);
+      e->setDisplayFormat(QStringLiteral("h:mm:ss AP"));
+      QObject::connect(e, &QTimeEdit::timeChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+      w = e;
       break;
     }
     case ControlKind::MonthCalendar: {

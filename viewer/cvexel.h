@@ -55,6 +55,8 @@ class CVexel : public MapExtents {
   platform::Status Move(const QRect& rect);
   // Releases the control.
   void Destroy();
+  // The control's dispatch interface, for a member the wrapper has no function of its own for.
+  comlite::Dispatch* dispatch() const { return container_ ? container_->dispatch() : nullptr; }
 
   platform::Status ExecZipcode();
   platform::Status FindClosest(double longitude, double latitude, double radius);

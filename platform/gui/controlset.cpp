@@ -1,5 +1,6 @@
 #include "platform/gui/controlset.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -30,14 +31,17 @@
 namespace platform {
 namespace {
 
-// A combo box that says when its list closes (the moment a choice is final).
+// A combo box that says when its list closes (the moment a choice is final). Only a list that was
+// open closes: Qt also hides the list of a box whose window goes, and a dialog being destroyed
+// must not hear from its controls.
 class CloseUpComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
   std::function<void()> onCloseUp;
   void hidePopup() override {
+    const bool wasOpen = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (onCloseUp) onCloseUp();
+    if (wasOpen && onCloseUp) onCloseUp();
   }
 };
 

@@ -229,3 +229,31 @@ TEST_F(DialogControls, DateAndTimePickersKeepTheirValuesAndTellChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drop-down list whose list never opened tells no close-up, also when its window goes while
+// shown (Qt hides the list of every box of a closing window; the dialog is half gone by then).
+TEST_F(DialogControls, ADropDownThatNeverOpenedTellsNoCloseUp) {
+  DialogTemplate t;
+  t.resourceId = 901;
+  t.caption = "Areas";
+  t.size = QSize(120, 60);
+  t.controls = {{1072, ControlKind::ComboBox, "", kStyleNone, QRect(5, 5, 100, 60)}};
+  std::vector<std::pair<int, Notify>> told;
+  {
+    struct Told : Dialog {
+      std::vector<std::pair<int, Notify>>& log;
+      Told(DialogTemplate t, std::vector<std::pair<int, Notify>>& l) : Dialog(std::move(t)), log(l) {}
+      bool onCommand(int id, Notify code) override {
+        log.push_back({id, code});
+        return true;
+      }
+    } d(t, told);
+    ASSERT_TRUE(d.create());
+    d.item(1072).addString("home");
+  }  // destroyed while shown
+  EXPECT_TRUE(told.empty());
+}
+
+}  // namespace

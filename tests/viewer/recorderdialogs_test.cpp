@@ -619,3 +619,46 @@ TEST_F(RecorderDialogs, SpeechBubblesFollowTheirShape) {
   ASSERT_TRUE(expected) << "missing " << golden << "; drawn:\n" << dc.text();
   EXPECT_EQ(dc.text(), *expected);
 }
+
+// A whole export is every point's line as the store's own text formats make it, in order, for
+// each unit and zone, with damaged records and spikes among the points and enough of them to be
+// written in several blocks.
+TEST_F(RecorderDialogs, AWholeExportIsEveryPointsLineInOrder) {
+  struct Case {
+    int points;
+    int unit;
+    int localTime;
+    int quote;
+  };
+  for (const Case c : {Case{70000, 1, 1, 1}, Case{3000, 0, 0, 0}, Case{3000, 2, 1, 0}, Case{3000, 1, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.points) + " unit " + std::to_string(c.unit) + " local " + std::to_string(c.localTime));
+    pointgen::Options g;
+    g.points = c.points;
+    g.latitude = -33.9;  // south and west of zero
+    g.longitude = -70.6;
+    const std::filesystem::path file = vtest::writeTrack(data / "many.qrv", g);
+    ViewerAppSettings s;
+    s.ifUseComputerTime = 0;
+    s.gmtOffset = -5;
+    s.ifDisplayLowSpeed = 1;
+    CTrackApi store;
+    applyLoadSettings(store, s);
+    ASSERT_GT(store.LoadFile(file.string(), s.loadFilterArgs()), 0);
+    TextExportOptions o;
+    o.displayUnit = c.unit;
+    o.localTime = c.localTime;
+    o.quoteCoordinates = c.quote;
+    auto written = writeTextExport(store, o, data / "many.txt");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, store.GetPointCount(0));
+    std::string expected, line;
+    for (int i = 0; i < store.GetPointCount(0); ++i) {
+      formatExportLine(store, i, o, line);
+      expected += line;
+    }
+    const std::string got = platform::readFileText(data / "many.txt").value();
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "first difference at byte "
+                                 << std::distance(got.begin(), std::mismatch(got.begin(), got.end(), expected.begin()).first);
+  }
+}

@@ -77,8 +77,9 @@ QWidget* CNimbrelApp::mainWindow() const { return frame_.get(); }
 bool CNimbrelApp::InitInstance(const QStringList& arguments) {
   // One running copy per user: a second start says so and ends before any window exists.
   if (!instance_.acquire()) {
-    platform::PromptService::instance().messageBox(kAlreadyRunning, "Quorix", platform::MessageIcon::None,
-                                                   platform::MessageButtons::Ok);
+    // A lock that cannot be made at all is said as what it is.
+    platform::PromptService::instance().messageBox(instance_.error().isEmpty() ? QString(kAlreadyRunning) : instance_.error(),
+                                                   "Quorix", platform::MessageIcon::None, platform::MessageButtons::Ok);
     return false;
   }
   started_ = true;

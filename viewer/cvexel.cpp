@@ -111,8 +111,8 @@ platform::Status CVexel::Create(const std::string& windowName, bool visible, con
   if (HResult h = container->create(vexel::kClassId); comlite::failed(h)) {
     const std::string reason = describeControlFailure("Creating the map control Geodrel40", h);
     return platform::Status::failure(h == comlite::hresult::classNotRegistered
-                                         ? "The map control Geodrel40 is not registered on this computer (" +
-                                               std::string(vexel::kProgId) + "). " + reason
+                                         ? "The map control Geodrel40 is not registered on this computer (class " +
+                                               std::string(vexel::kProgId) + ")."
                                          : reason,
                                      h);
   }

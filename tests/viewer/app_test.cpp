@@ -11,6 +11,7 @@
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
 #include "platform/gui/beep.h"
+#include "platform/gui/frame/childframe.h"
 #include "platform/gui/frame/doctemplate.h"
 #include "recorder/dialogs/areafile.h"
 #include "recorder/dialogs/cpostdownloadactiondlg.h"
@@ -82,6 +83,9 @@ TEST_F(AppTest, ARecordingOnTheCommandLineOpensThroughTheActionDialog) {
   EXPECT_EQ(recent().value(0), QString::fromStdString(sample.string()));
   viewer::CNimbrelView* view = viewOf(doc);
   ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->frame(), nullptr);
+  EXPECT_TRUE(view->frame()->subWindow()->isMaximized());  // every track window opens maximised
+  EXPECT_FALSE(view->frame()->icon().isNull());
   ASSERT_TRUE(waitForExtent(view));
   viewer::CVexel& control = view->vexel();
   int i = 0;

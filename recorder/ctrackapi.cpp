@@ -892,6 +892,7 @@ struct CTrackApi::LoadPass {
 
   int64_t index = 0;  // of the next record fed, in the file
   int64_t lastValidTime = 0;
+  bool havePrevious = false;
   double prevTime = 0, prevLat = 0, prevLon = 0;
   int32_t kept = 0;
   GcVector lastVector{};      // of the point in slot kept - 1
@@ -1002,7 +1003,9 @@ struct CTrackApi::LoadPass {
         moved = true;
       }
 
-      if (i > 0) {
+      // Compared with the last point that got this far, once there is one: a first record that
+      // was dropped leaves nothing to compare with.
+      if (havePrevious) {
         if (r.time == prevTime) continue;
         const double dt = r.time - prevTime;
         if (dt > 0 && dt <= 3) {
@@ -1021,6 +1024,7 @@ struct CTrackApi::LoadPass {
         }
       }
 
+      havePrevious = true;
       prevTime = r.time;
       prevLat = r.latitude;
       prevLon = r.longitude;

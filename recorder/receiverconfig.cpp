@@ -378,7 +378,9 @@ void ReceiverConfig::finish() {
           "Remember...");
       break;
     case ConfigOperation::SaveAfterBaud:
-      nmeaBaudSetting_ = openBaud_;
+      // The setting follows the unit only when the unit took and kept the new speed; what it
+      // refused or left unanswered is reported instead.
+      if (refused_.empty() && unanswered_.empty() && !portChangeRefused_) nmeaBaudSetting_ = openBaud_;
       reportOrAnnounce(platform::cformat("Unit Baudrate set at %d", targetBaud_), "Quorix");
       break;
     default: break;

@@ -1,5 +1,5 @@
 // Loading and cleaning a generated 1,000,000-point file against reading the same bytes into
-// memory, with the peak memory the load adds.
+// memory, with the peak memory the load adds; and the companion's load and activity report of it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "companion/activityreport.h"
+#include "companion/recordingload.h"
 #include "recorder/ctrackapi.h"
 #include "tools/pointgen/pointgenerator.h"
 
@@ -119,5 +122,45 @@ void BM_LoadVersusRead(benchmark::State& state) {
   state.counters["beyond_file_MB"] = peakAddedKb / 1024.0 - kPoints * 64 / 1048576.0;
 }
 BENCHMARK(BM_LoadVersusRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The companion's load of the same file (its own cleanup, slow points left out) against reading
+// the bytes, and its activity report of what the load kept, in one run, alternating.
+void BM_CompanionLoadAndReport(benchmark::State& state) {
+  const std::string& path = benchFile();
+  companion::CompanionSettings settings;
+  settings.usePcTime = 0;
+  settings.timeZone = -5;
+  double readTotal = 0, loadTotal = 0, reportTotal = 0;
+  size_t reportBytes = 0;
+  int days = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    readBytes(path);
+    auto t1 = std::chrono::steady_clock::now();
+    recorder::CTrackApi store(recorder::TrackApiVariant::Companion);
+    const companion::LoadOutcome loaded = companion::loadRecording(store, settings, path);
+    auto t2 = std::chrono::steady_clock::now();
+    std::ostringstream out;
+    companion::writeActivityReport(out, store, {0, 1, 0});
+    auto t3 = std::chrono::steady_clock::now();
+    if (loaded != companion::LoadOutcome::Loaded) state.SkipWithError("the companion's load kept nothing");
+    reportBytes = out.str().size();
+    days = 0;
+    for (size_t at = out.str().find("<table border"); at != std::string::npos; at = out.str().find("<table border", at + 1))
+      ++days;
+    readTotal += seconds(t1 - t0);
+    loadTotal += seconds(t2 - t1);
+    reportTotal += seconds(t3 - t2);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_ms"] = readTotal / n * 1000;
+  state.counters["load_ms"] = loadTotal / n * 1000;
+  state.counters["report_ms"] = reportTotal / n * 1000;
+  state.counters["load_per_read"] = loadTotal / readTotal;
+  state.counters["report_per_load"] = reportTotal / loadTotal;
+  state.counters["report_kB"] = reportBytes / 1024.0;
+  state.counters["days"] = days;
+}
+BENCHMARK(BM_CompanionLoadAndReport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -241,7 +241,9 @@ ShortStr CompassDir(MapUnit x1, MapUnit y1, MapUnit x2, MapUnit y2, int32_t mode
   int32_t h = SafeRound(HeadingOf(double(x2) - x1, double(y2) - y1));
   if (h < 0) h += 360;
   if (mode == 0) return IntToShortStr(h);
-  int32_t i = SafeRound((h - 22.5) / 45.0) % 8;
+  // Each word covers the 45 degrees centred on its direction (East is 338..22); a sector that
+  // starts at the direction itself would call a heading of 44 degrees "East".
+  int32_t i = SafeRound(h / 45.0) % 8;
   if (i < 0) i += 8;
   return ShortStr(mode == 2 ? kCompassWords[i] : kCompassAbbrev[i]);
 }

@@ -43,6 +43,7 @@ struct FeatureClasses;
 struct NameTableSet;
 class RenderState;
 class OverlayList;
+struct RendererState;
 
 // Places of the engine units in the start order (stop runs in reverse).
 enum UnitOrder : int {
@@ -150,6 +151,7 @@ class Engine {
   NameTableSet& nameTables() { return *nameTables_; }
   RenderState& render() { return *render_; }
   OverlayList& overlays() { return *overlays_; }
+  RendererState& renderer() { return *renderer_; }
 
  private:
   struct Unit {
@@ -175,6 +177,7 @@ class Engine {
   std::unique_ptr<NameTableSet> nameTables_;
   std::unique_ptr<RenderState> render_;
   std::unique_ptr<OverlayList> overlays_;
+  std::unique_ptr<RendererState> renderer_;
 };
 
 // The one engine of the process.

@@ -222,7 +222,9 @@ void CAdvanceSetupDlg::onPortCloseUp() {
   }
 }
 
-void CAdvanceSetupDlg::onBrowseGoogleEarth() {
+void CAdvanceSetupDlg::onBrowseGoogleEarth() { browseGoogleEarth(this, kViewerSettingsKey); }
+
+void browseGoogleEarth(QWidget* owner, const std::string& settingsKey) {
   platform::FileDialogRequest r;
   r.title = "Locate Google Earth";
   r.filter = "EXE Files (*.exe)|*.exe|All Files (*.*)|*.*||";
@@ -230,9 +232,9 @@ void CAdvanceSetupDlg::onBrowseGoogleEarth() {
   r.defaultExtension = "exe";
   r.proposedName = "C:\\Program Files\\Google\\Google Earth\\GoogleEarth.exe";
   r.overwritePrompt = true;
-  auto chosen = platform::PromptService::instance().openFile(r, this);
+  auto chosen = platform::PromptService::instance().openFile(r, owner);
   if (!chosen) return;
-  platform::Settings::currentUser(kViewerSettingsKey).writeString("GOOGLEEARTH.EXE", chosen->toStdString());
+  platform::Settings::currentUser(settingsKey).writeString("GOOGLEEARTH.EXE", chosen->toStdString());
 }
 
 void CAdvanceSetupDlg::message(std::string_view text, std::string_view caption, ConfigIcon icon) {

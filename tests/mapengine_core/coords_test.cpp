@@ -282,12 +282,14 @@ TEST_F(CoordTest, CompassDirections) {
     MapUnit dx, dy;
     const char *abbrev, *word, *degrees;
   };
+  // Each word covers the 45 degrees centred on its direction.
   const Case cases[] = {
-      {10, 9, "E ", "East", "42"},       {10, 11, "NE", "Northeast", "48"}, {1, 1, "E ", "East", "45"},
-      {0, 5, "N ", "North", "90"},       {-1, 1, "N ", "North", "135"},     {-10, 9, "NW", "Northwest", "138"},
-      {-5, 0, "W ", "West", "180"},      {-1, -1, "W ", "West", "225"},     {-10, -11, "SW", "Southwest", "228"},
-      {1, -1, "S ", "South", "315"},     {10, -9, "SE", "Southeast", "318"}, {0, 0, "S ", "South", "270"},
-      {1, -1000000, "S ", "South", "270"}, {1000, -1, "E ", "East", "360"},
+      {10, 9, "NE", "Northeast", "42"},  {10, 11, "NE", "Northeast", "48"}, {1, 1, "NE", "Northeast", "45"},
+      {10, 4, "E ", "East", "22"},       {10, 5, "NE", "Northeast", "26"},  {0, 5, "N ", "North", "90"},
+      {-1, 1, "NW", "Northwest", "135"}, {-10, 9, "NW", "Northwest", "138"}, {-5, 0, "W ", "West", "180"},
+      {-1, -1, "SW", "Southwest", "225"}, {-10, -11, "SW", "Southwest", "228"}, {1, -1, "SE", "Southeast", "315"},
+      {10, -9, "SE", "Southeast", "318"}, {0, 0, "S ", "South", "270"},  {1, -1000000, "S ", "South", "270"},
+      {1000, -1, "E ", "East", "360"},   {10, -4, "E ", "East", "338"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -296,7 +298,7 @@ TEST_F(CoordTest, CompassDirections) {
     EXPECT_EQ(CompassDir(100, 200, 100 + c.dx, 200 + c.dy, 0), c.degrees);
   }
   // Far corners of the 32-bit range do not overflow.
-  EXPECT_EQ(CompassDir(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1), "E ");
+  EXPECT_EQ(CompassDir(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1), "NE");
 }
 
 TEST_F(CoordTest, DegreesAndUnits) {

@@ -62,6 +62,7 @@ Expected referenceLoad(const std::vector<TrackPointRecord>& file, const Config& 
     if (file[i].analog[7] != 0 && file[i].analog[7] != -1) e.hasPressure = true;
   }
 
+  bool havePrevious = false;
   double prevTime = 0, prevLat = 0, prevLon = 0;
   int64_t lastValidTime = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -99,7 +100,7 @@ Expected referenceLoad(const std::vector<TrackPointRecord>& file, const Config& 
       r.latitude += 0.184;
       r.longitude -= 0.172;
     }
-    if (i > 0) {
+    if (havePrevious) {
       if (r.time == prevTime) continue;
       const double dt = r.time - prevTime;
       if (dt > 0 && dt <= 3) {
@@ -116,6 +117,7 @@ Expected referenceLoad(const std::vector<TrackPointRecord>& file, const Config& 
         }
       }
     }
+    havePrevious = true;
     prevTime = r.time;
     prevLat = r.latitude;
     prevLon = r.longitude;

@@ -200,7 +200,7 @@ void Unit::onUbx(uint8_t cls, uint8_t id, const Bytes& p, int64_t now) {
     ubxAck(cls, id, true, now, change ? 1000 : 0);
     if (nmeaOut_) nextTick_ = now + 1000 + (change ? 1000 : 0);
   } else if (cls == 0x06 && (id == 0x11 || id == 0x08 || id == 0x09)) {
-    ubxAck(cls, id, true, now);
+    ubxAck(cls, id, !(id == 0x09 && config_.faults.refuseSave), now);
   } else if (cls == 0x21 && id == 0x02 && p.empty()) {
     Bytes r(64, 0);
     const uint32_t n = static_cast<uint32_t>(ubxLog_.size());

@@ -30,6 +30,7 @@ struct Faults {
   int limit = 0;
   bool byteByByte = false;
   bool refuseErase = false;
+  bool refuseSave = false;  // refuses CFG-CFG, the saving of the configuration
   bool throttle = false;
   bool silent = false;  // answers nothing at all
 };

@@ -1,0 +1,87 @@
+#include "companionharness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "companion/companionsettings.h"
+#include "platform/core/settings.h"
+#include "platform/gui/app/launcher.h"
+
+namespace comptest {
+
+QApplication& guiApp() {
+  static int argc = 1;
+  static char name[] = "companion_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+bool pumpUntil(const std::function<bool()>& done, int realMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+std::filesystem::path scratch(const std::string& name) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("companion_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+std::string writeDrive(const std::string& name, const char* start, int points, int moving, int stop, int gap) {
+  pointgen::Options o;
+  std::sscanf(start, "%d-%d-%dT%d:%d:%d", &o.startYear, &o.startMonth, &o.startDay, &o.startHour, &o.startMinute,
+              &o.startSecond);
+  o.points = points;
+  o.movingRun = moving;
+  o.stopSeconds = stop;
+  o.gapSeconds = gap;
+  o.shortStopSeconds = 120;
+  o.spikes = false;
+  o.damaged = false;
+  const std::string path = scratch(name).string();
+  pointgen::writeFile(path, pointgen::generate(o));
+  return path;
+}
+
+void clearSettings() { platform::Settings::currentUser(companion::kProfileKey).deleteKey(); }
+
+LaunchRecorder::LaunchRecorder() : log_(scratch("launches.txt")) {
+  std::filesystem::remove(log_);
+  const auto script = scratch("launch-recorder.sh");
+  std::ofstream(script) << "#!/bin/sh\necho \"$PLATFORM_LAUNCH_KIND $*\" >> '" << log_.string() << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  platform::Launcher::instance().setSubstitute(QString::fromStdString(script.string()));
+}
+
+LaunchRecorder::~LaunchRecorder() { platform::Launcher::instance().setSubstitute(QString()); }
+
+std::vector<std::string> LaunchRecorder::lines() const {
+  std::vector<std::string> out;
+  std::ifstream in(log_);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+int runProgram(const std::string& command, const std::string& input, std::string& output) {
+  const auto in = scratch("stdin.txt");
+  std::ofstream(in) << input;
+  output.clear();
+  FILE* p = ::popen((command + " < '" + in.string() + "' 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace comptest

@@ -10,6 +10,8 @@
 #include "viewer/common/viewermessages.h"
 #include "viewer/smalldialogs.h"
 #include "viewer/viewerresources.h"
+#include "viewer/common/activityreport.h"
+#include "viewer/vexeladdresslookup.h"
 #include "viewer/writerhooks.h"
 
 namespace viewer {
@@ -19,7 +21,8 @@ CMainFrame::CMainFrame(CNimbrelApp& app)
       app_(app),
       store_(recorder::TrackApiVariant::Viewer, &app.recorderServices()),
       utility_(app),
-      popup_(this) {
+      popup_(this),
+      googleEarth_(GoogleEarthSetup::frame()) {
   app_.settings().loadFrameList(platform::Settings::currentUser(kFrameListKey),
                                 platform::Settings::localMachine(kMachineKey));
   icon_ = programIcon();
@@ -130,22 +133,36 @@ int CMainFrame::LoadReportTrack(const std::string& path, int64_t start, int64_t 
 }
 
 bool CMainFrame::writeOutput(bool kml, const std::string& path, int64_t start, int64_t end) {
-  const ReportWriter& writer = kml ? writerHooks().kml : writerHooks().activityReport;
-  auto& prompts = platform::PromptService::instance();
-  if (!writer) {
-    prompts.messageBox(kml ? "The Google Earth output is not available in this build of Quorix."
-                           : "The activity report is not available in this build of Quorix.",
-                       "Quorix", platform::MessageIcon::Information, platform::MessageButtons::Ok, this);
-    return false;
+  const ViewerSettings& s = app_.settings();
+  if (const ReportWriter& writer = kml ? writerHooks().kml : writerHooks().activityReport) {
+    const platform::Status st = writer(ReportRequest{store_, s, path, start, end, this});
+    if (!st) {
+      platform::PromptService::instance().messageBox(QString::fromStdString(st.message()), "Quorix",
+                                                     platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
+    }
+    return st.ok();
   }
-  const platform::Status st = writer(ReportRequest{store_, app_.settings(), path, start, end, this});
-  if (!st) {
-    prompts.messageBox(QString::fromStdString((kml ? "The KML file could not be written: " : "The activity report could not be written: ") +
-                                              st.message()),
-                       "Quorix", platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
-    return false;
+  if (kml) {
+    KmlSettings k;
+    k.google = s.google;
+    k.lineColor = static_cast<uint32_t>(s.googleLineColor);
+    k.breakInterval = s.googleBreakInterval;
+    k.minSegment = s.minSegment;
+    k.disableFilter = s.disableFilter != 0;
+    k.displayUnit = s.displayUnit;
+    k.twelveHour = s.ifUse12HFormat != 0;
+    return googleEarth_.WriteKml(this, store_, k) == KmlOutcome::Opened;
   }
-  return true;
+  ReportSettings r;
+  r.prefix = s.activityReportPrefix;
+  r.displayUnit = s.displayUnit;
+  r.twelveHour = s.ifUse12HFormat != 0;
+  r.reportLink = s.reportLink;
+  const std::string mapPath = s.mapDataFilePath;
+  const ReportRun run = viewer::WriteActivityReport(this, store_, r, [mapPath]() -> std::unique_ptr<AddressLookup> {
+    return std::make_unique<VexelAddressLookup>(mapPath);
+  });
+  return run.outcome == ReportOutcome::Opened;
 }
 
 bool CMainFrame::WriteKml(const std::string& path, int64_t start, int64_t end) { return writeOutput(true, path, start, end); }

@@ -13,6 +13,7 @@
 #include "platform/gui/frame/mainframe.h"
 #include "recorder/ctrackapi.h"
 #include "recorder/dialogs/cutility.h"
+#include "viewer/common/googleearth.h"
 #include "viewer/common/viewerpopups.h"
 
 namespace viewer {
@@ -33,7 +34,9 @@ class CMainFrame : public platform::MainFrame {
   // Loads the period start..end of a point file into the frame's store with the viewer's settings;
   // the point count, or -1.
   virtual int LoadReportTrack(const std::string& path, int64_t start, int64_t end);
-  // The two outputs of a loaded period (the writers of writerhooks.h); false when nothing was written.
+  // The two outputs of the period loaded into the frame's store: the KML file opened in Google
+  // Earth and the HTML activity report (or, when a test put them there, the writers of
+  // writerhooks.h); false when nothing was written.
   virtual bool WriteKml(const std::string& path, int64_t start, int64_t end);
   virtual bool WriteActivityReport(const std::string& path, int64_t start, int64_t end);
   virtual void SetTimeZone();
@@ -49,6 +52,7 @@ class CMainFrame : public platform::MainFrame {
 
   recorder::CTrackApi& store() { return store_; }
   CWaitPopupDlg& waitPopup() { return popup_; }
+  GoogleEarthExport& googleEarth() { return googleEarth_; }
 
  protected:
   void onMove(const QPoint& topLeft) override;
@@ -62,7 +66,7 @@ class CMainFrame : public platform::MainFrame {
   recorder::CTrackApi store_;
   recorder::CUtility utility_;
   CWaitPopupDlg popup_;
-  std::string texts_[6];  // the report writers' texts
+  GoogleEarthExport googleEarth_;  // its end deletes the frame's temporary KML files
   QIcon icon_;
   int firstStart_ = 0;
   bool placing_ = true;  // the placement is being set up: its changes are not stored

@@ -1,7 +1,7 @@
 #pragma once
-// Where the post-download actions hand a loaded period to the output writers: the KML file opened
-// in Google Earth and the HTML activity report. The writers live with the report code and fill
-// these in; until a writer is there, the action says that the output is not available.
+// Writers that stand in for the post-download actions' outputs (the KML file opened in Google
+// Earth and the HTML activity report): while one is set, the frame hands the loaded period to it
+// instead of writing the output itself. Tests set them; the program leaves them empty.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -10,6 +10,7 @@
 
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
+#include "platform/gui/app/launcher.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/frame/childframe.h"
 #include "platform/gui/frame/doctemplate.h"
@@ -17,6 +18,7 @@
 #include "recorder/dialogs/cpostdownloadactiondlg.h"
 #include "tests/viewer/appfixture.h"
 #include "mapcontrol/control/com/vexelids.h"
+#include "viewer/common/googleearth.h"
 #include "viewer/viewerresources.h"
 
 using namespace vtest;
@@ -182,13 +184,46 @@ TEST_F(AppTest, CancelOpensNothingAndAnEmptyPeriodSaysSo) {
   EXPECT_TRUE(documents().empty());
 }
 
-// Without a writer (the outputs not built in), the choice says so instead of failing silently.
-TEST_F(AppTest, AMissingWriterIsSaid) {
-  const std::filesystem::path sample = writeTrack(data / "trip.qrv", cityTrack(600));
+// Without stand-ins the frame writes the outputs itself: the KML file into the program's private
+// folder, opened in Google Earth (here the desktop's handler, through the launcher's stand-in), and
+// the activity report where the user saves it, opened in the browser, its addresses asked of a
+// map control made for the report.
+TEST_F(AppTest, TheFrameWritesGoogleEarthsFileAndTheReportItself) {
+  platform::Settings::currentUser(viewer::kFrameListKey).writeDword("IfDisplayLowSpeed", 1);
+  const std::filesystem::path sample = writeTrack(data / "trip.qrv", cityTrack(900));
+  const std::filesystem::path script = data / "stand-in";
+  ASSERT_TRUE(platform::writeFileAtomic(script, std::string_view(
+      "#!/bin/sh\nprintf '%s\\n' \"$PLATFORM_LAUNCH_KIND\" \"$@\" >> \"$0.part\" && mv \"$0.part\" \"$0.calls\"\n")));
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  platform::Launcher::instance().setSubstitute(QString::fromStdString(script.string()));
+  viewer::SetKmlHandlerProbe([] { return true; });
   ASSERT_TRUE(start());
-  queue(chooseAction(2));
-  queue(PromptAnswer::messageButton(platform::kIdOk, "The activity report is not available"));
+  auto text = [](const std::filesystem::path& p) {
+    auto t = platform::readFileText(p);
+    return t ? *t : std::string();
+  };
+  auto calls = [&script, &text] { return text(script.string() + ".calls"); };
+
+  queue(chooseAction(0));
   EXPECT_EQ(app->OpenDocumentFile(sample.string()), nullptr);
+  ASSERT_TRUE(vtest::pumpUntil([&] { return calls().find(".kml") != std::string::npos; }));
+  const std::string kml = frame().googleEarth().lastPath();
+  EXPECT_NE(calls().find("google-earth\n" + kml + "\n"), std::string::npos) << calls();
+  EXPECT_NE(text(kml).find("<kml"), std::string::npos);
+  std::filesystem::remove(script.string() + ".calls");
+
+  const std::filesystem::path report = data / "week.htm";
+  queue(chooseAction(2));
+  queue(PromptAnswer::file(QString::fromStdString(report.string())));
+  EXPECT_EQ(app->OpenDocumentFile(sample.string()), nullptr);
+  ASSERT_TRUE(vtest::pumpUntil([&] { return calls().find(".htm") != std::string::npos; }));
+  EXPECT_NE(calls().find("browser\n" + report.string() + "\n"), std::string::npos) << calls();
+  const std::string page = text(report);
+  EXPECT_NE(page.find("100 - 198 MAIN ST, NORTHGATE, CA 95811"), std::string::npos)
+      << "the report's addresses come from the map control";
+  EXPECT_TRUE(documents().empty());
+  platform::Launcher::instance().setSubstitute(QString());
+  viewer::SetKmlHandlerProbe({});
 }
 
 // Navigate Current Position: no action dialog, the window titled "Real-time Tracking", no recent

@@ -203,8 +203,10 @@ const DispatchTable<FakeVexel>& FakeVexel::table() {
              {param("xctr", VarType::Variant), param("yctr", VarType::Variant), param("mradius", VarType::Variant)},
              [](FakeVexel& f, Args& a, Variant&) {
                f.note("FindClosest");
-               char text[96];
-               std::snprintf(text, sizeof text, "STREET AT %.4f %.4f", degrees(a[0]), degrees(a[1]));
+               // The control's line: street, place, range, state, ZIP, then where it is.
+               char text[160];
+               std::snprintf(text, sizeof text, "MAIN ST\tNORTHGATE\t100 - 198\tCA\t95811\t%.4f\t%.4f\t0.10",
+                             degrees(a[0]), degrees(a[1]));
                f.result = text;
                return hresult::ok;
              });

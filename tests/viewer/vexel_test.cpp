@@ -78,7 +78,7 @@ TEST_F(VexelTest, MembersGoByDispidAndTheirResultsComeBack) {
   EXPECT_DOUBLE_EQ(v.LonLeft(), -121.9);  // the extents the heading marker reads
 
   ASSERT_TRUE(v.FindClosest(-121.75, 37.8, 0.5));
-  EXPECT_EQ(*v.GetResult(), "STREET AT -121.7500 37.8000");
+  EXPECT_EQ(*v.GetResult(), "MAIN ST\tNORTHGATE\t100 - 198\tCA\t95811\t-121.7500\t37.8000\t0.10");
   ASSERT_TRUE(v.SetPath_data1("/maps/data"));
   ASSERT_TRUE(v.SetMapmode(0));
   ASSERT_TRUE(v.SetEdgePan(true));
@@ -159,8 +159,8 @@ TEST_F(VexelTest, TwoWrappersKeepEventsAndResultsApart) {
   ASSERT_TRUE(a.FindClosest(-100, 40, 1));
   ASSERT_TRUE(b.FindClosest(-90, 30, 1));
   ASSERT_TRUE(a.ZoomWindow(-10, 10, 10, -10));
-  EXPECT_EQ(*a.GetResult(), "STREET AT -100.0000 40.0000");
-  EXPECT_EQ(*b.GetResult(), "STREET AT -90.0000 30.0000");
+  EXPECT_NE(a.GetResult()->find("\t-100.0000\t40.0000\t"), std::string::npos);
+  EXPECT_NE(b.GetResult()->find("\t-90.0000\t30.0000\t"), std::string::npos);
   EXPECT_DOUBLE_EQ(*a.GetLonLeft(), -10);
   EXPECT_DOUBLE_EQ(*b.GetLonLeft(), -100);  // the other still has its own view
 

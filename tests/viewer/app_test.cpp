@@ -16,6 +16,9 @@
 #include "platform/gui/frame/doctemplate.h"
 #include "recorder/dialogs/areafile.h"
 #include "recorder/dialogs/cpostdownloadactiondlg.h"
+#include "recorder/dialogs/settingsdialogs.h"
+#include "platform/gui/print/printer.h"
+#include "viewer/smalldialogs.h"
 #include "tests/viewer/appfixture.h"
 #include "mapcontrol/control/com/vexelids.h"
 #include "viewer/common/googleearth.h"
@@ -428,4 +431,91 @@ TEST_F(AppTest, AShortCommandLineNameOpensNothing) {
   ASSERT_TRUE(start({"ab"}));
   EXPECT_TRUE(documents().empty());
   EXPECT_TRUE(frame().isVisible());
+}
+
+// The frame's commands: the tool bar in its order, the time zone's clock format (kept after
+// Cancel), the display unit, the low-speed option, the about box and the print dialog's page.
+TEST_F(AppTest, TheFramesCommandsAndBars) {
+  ASSERT_TRUE(start());
+  namespace c = viewer::cmd;
+  namespace p = platform::cmd;
+  EXPECT_EQ(frame().toolBar()->layout(),
+            (std::vector<int>{p::kFileOpen, c::kDownloadTool, 0, c::kSatelliteTool, c::kActivityReportTool, 0, c::kOpenMap,
+                              c::kNavigateTool, 0, p::kFileSaveAs, 0, p::kFilePrint, 0, c::kPlayTool, c::kStepPlayTool,
+                              c::kPlaySlowerTool, c::kPlayFasterTool, c::kMapResetTool, 0, c::kZoomAllTool, c::kZoomInTool,
+                              c::kZoomOutTool, c::kPanWest, c::kPanEast, c::kPanNorth, c::kPanSouth, 0, c::kTimeBubbleTool,
+                              c::kTimerStartTool, c::kStopBubbleTool, 0, c::kDistanceTool}));
+  EXPECT_EQ(frame().toolBar()->toolTip(p::kFileOpen), "Open Existing Record");
+  EXPECT_EQ(frame().shownMenu()->resourceId(), 128);
+  EXPECT_TRUE(frame().commandState(c::kUpdateFirmware).enabled == false);
+
+  settings().ifUse12HFormat = 1;
+  queue(PromptAnswer::dialogButton(platform::kIdCancel, [](platform::Window& w) {
+    static_cast<platform::Dialog&>(w).item(recorder::CTimeZoneDlg::kId24H).setCheck(1);
+  }));
+  frame().routeCommand(c::kSetTimeZone);
+  EXPECT_EQ(settings().ifUse12HFormat, 1);
+  queue(PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+    static_cast<platform::Dialog&>(w).item(recorder::CTimeZoneDlg::kId24H).setCheck(1);
+  }));
+  frame().routeCommand(c::kSetTimeZone);
+  EXPECT_EQ(settings().ifUse12HFormat, 0);
+
+  queue(PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+    static_cast<platform::Dialog&>(w).item(recorder::CDisplayUnitDlg::kIdKm).setCheck(1);
+  }));
+  frame().routeCommand(c::kSetDisplayUnit);
+  EXPECT_EQ(settings().displayUnit, 0);
+
+  settings().ifDisplayLowSpeed = 1;
+  queue(PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+    auto& d = static_cast<platform::Dialog&>(w);
+    d.item(viewer::CLowSpeedDlg::kIdDisable).setCheck(1);
+    d.command(viewer::CLowSpeedDlg::kIdDisable);
+    d.item(viewer::CLowSpeedDlg::kIdLimit).setText("12");
+  }));
+  frame().routeCommand(c::kLowSpeed);
+  EXPECT_EQ(settings().ifDisplayLowSpeed, 0);
+  EXPECT_EQ(settings().speedDisplayLimit, 12);
+
+  QString about;
+  queue(PromptAnswer::dialogButton(platform::kIdOk, [&about](platform::Window& w) { about = w.windowTitle(); }));
+  frame().routeCommand(p::kAppAbout);
+  EXPECT_EQ(about, "About Quorix");
+
+  queue(PromptAnswer::printAccepted());
+  EXPECT_EQ(app->DoPrintDialog(platform::PageOrientation::Landscape), platform::kIdOk);
+  EXPECT_EQ(platform::PrinterSelection::instance().settings().orientation, platform::PageOrientation::Landscape);
+  queue(PromptAnswer::printCancelled());
+  EXPECT_EQ(app->DoPrintDialog(platform::PageOrientation::Portrait), platform::kIdCancel);
+}
+
+// A track window's requests: Open closes the window first and then the frame asks for the file;
+// the text export runs on the document's points; Set Area stores the map's extent as an area file.
+TEST_F(AppTest, TheViewsCommandsReachTheDocumentAndTheFrame) {
+  const std::filesystem::path sample = writeTrack(data / "trip.qrv", cityTrack(600));
+  queue(chooseAction(1));
+  ASSERT_TRUE(start({QString::fromStdString(sample.string())}));
+  recorder::CNimbrelDoc* doc = onlyDocument();
+  ASSERT_NE(doc, nullptr);
+  viewer::CNimbrelView* view = viewOf(doc);
+  ASSERT_TRUE(waitForExtent(view));
+
+  QString exportTitle;
+  queue(PromptAnswer::dialogButton(platform::kIdCancel, [&exportTitle](platform::Window& w) { exportTitle = w.windowTitle(); }));
+  frame().routeCommand(viewer::cmd::kExportText);
+  EXPECT_EQ(exportTitle, "Data Export");
+
+  const std::filesystem::path area = data / "Area" / "trip.are";
+  queue(PromptAnswer::file(QString::fromStdString(area.string())));
+  frame().routeCommand(viewer::cmd::kSetArea);
+  const auto stored = recorder::readAreaFile(area);
+  ASSERT_TRUE(stored);
+  EXPECT_DOUBLE_EQ(stored->west, *view->vexel().GetLonLeft());
+  EXPECT_DOUBLE_EQ(stored->south, *view->vexel().GetLatBottom());
+
+  queue(PromptAnswer::fileCancelled());  // the frame's "Open Data File", after the window closed
+  frame().routeCommand(platform::cmd::kFileOpen);
+  ASSERT_TRUE(pumpUntil([this] { return documents().empty() && platform::PromptService::instance().pendingAnswers() == 0; }));
+  EXPECT_EQ(platform::PromptService::instance().history().back().text, "Open Data File");
 }

@@ -9,6 +9,8 @@
 #include <clocale>
 #include <filesystem>
 
+#include "recorder/computerzone.h"
+#include "recorder/ctrackapi.h"
 #include "tests/viewer/viewertest.h"
 
 using namespace viewer;
@@ -271,4 +273,34 @@ TEST_F(SettingsTest, TheRecordersViewsAreTheSameFields) {
   store.displayUnit = 0;
   services.writeStoreSettings(store);
   EXPECT_EQ(s.displayUnit, 0);
+}
+
+// A load takes the low-speed limit in the display unit it was typed in (10 typed in km/h is
+// 10 km/h, not 10 mph), the zone it settles on goes back into "GMTOffset", and the stop duration.
+TEST_F(SettingsTest, ALoadTakesTheLowSpeedLimitInTheDisplayUnit) {
+  struct Case {
+    int unit;
+    double kmh;
+  };
+  for (const Case c : {Case{0, 10.0}, Case{1, 16.09344}, Case{2, 18.52}}) {
+    SCOPED_TRACE(c.unit);
+    ViewerSettings s;
+    s.displayUnit = c.unit;
+    s.ifDisplayLowSpeed = 0;
+    s.speedDisplayLimit = 10;
+    s.ifUseComputerTime = 0;
+    s.gmtOffset = -6;
+    s.stopDuration = 1200;
+    recorder::CTrackApi store;
+    recorder::applyLoadSettings(store, s);
+    EXPECT_NEAR(store.LowSpeedLimitKmh(), c.kmh, 1e-4);
+    EXPECT_EQ(store.ShowsLowSpeedPoints(), 0);
+    EXPECT_EQ(store.GetTimeZone(), -6);
+  }
+  ViewerSettings s;
+  s.ifUseComputerTime = 1;
+  s.gmtOffset = 99;
+  recorder::CTrackApi store;
+  recorder::applyLoadSettings(store, s);
+  EXPECT_EQ(s.gmtOffset, recorder::computerZoneHours());
 }

@@ -48,7 +48,8 @@ xvfb=$!
 app=
 trap 'kill ${app:-} $xvfb 2>/dev/null || true' EXIT
 sleep 1
-DISPLAY=$display "${program[@]}" &
+# On the virtual screen itself, whatever platform the calling shell asked Qt for.
+DISPLAY=$display QT_QPA_PLATFORM=xcb "${program[@]}" &
 app=$!
 sleep "${RUN_SECONDS:-6}"
 DISPLAY=$display import -window root "$shot"

@@ -126,7 +126,7 @@ bool CNimbrelView::onCreate() {
   const platform::Status created =
       vexel_.Create(vexel::kViewerWindowName, true, QRect(0, 0, 1000, 1000), this, vexel::kViewerControlId, this);
   if (!created) {
-    prompts.messageBox(QString::fromStdString("The map cannot be shown: " + created.message()), "Error",
+    prompts.messageBox(QString::fromStdString("The map cannot be shown. " + created.message()), "Error",
                        platform::MessageIcon::Error, platform::MessageButtons::Ok, app_.frame());
     return false;
   }
@@ -136,7 +136,7 @@ bool CNimbrelView::onCreate() {
                               vexel_.SetPath_states(folder), vexel_.SetMapmode(vexel::mapmode::Zoom),
                               vexel_.SetEdgePan(true)}) {
     if (!st) {
-      prompts.messageBox(QString::fromStdString("The map cannot be shown: " + st.message()), "Error",
+      prompts.messageBox(QString::fromStdString("The map cannot be shown. " + st.message()), "Error",
                          platform::MessageIcon::Error, platform::MessageButtons::Ok, app_.frame());
       vexel_.Destroy();
       return false;

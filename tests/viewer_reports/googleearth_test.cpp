@@ -25,6 +25,7 @@
 
 using namespace reporttest;
 using namespace viewer;
+using recorder::BrowseAndStoreGoogleEarth;
 using platform::PromptAnswer;
 namespace fs = std::filesystem;
 

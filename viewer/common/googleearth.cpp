@@ -12,6 +12,7 @@
 #include "platform/gui/dialogtemplate.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/waitpopup.h"
+#include "recorder/dialogs/googleearthpath.h"
 #include "viewer/common/logopicture.h"
 #include "viewer/common/sinkstream.h"
 
@@ -37,11 +38,6 @@ bool queryDesktop() {
          !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
-bool isRunnableProgram(const QString& path) {
-  const QFileInfo info(path);
-  return info.isAbsolute() && info.exists() && info.isFile() && info.isExecutable();
-}
-
 }  // namespace
 
 bool DesktopHasKmlHandler() {
@@ -58,40 +54,10 @@ void SetKmlHandlerProbe(std::function<bool()> probe) {
   probeOverride = std::move(probe);
 }
 
-std::optional<QString> BrowseAndStoreGoogleEarth(QWidget* owner, const std::string& settingsKey) {
-  // Programs here have no ".exe": no default extension is added, and the proposal is where the
-  // Linux build of Google Earth installs itself.
-  platform::FileDialogRequest r;
-  r.title = QStringLiteral("Locate Google Earth");
-  r.filter = QStringLiteral("Programs (*)|*||");
-  r.filterIndex = 1;
-  r.proposedName = QStringLiteral("/opt/google/earth/pro/google-earth-pro");
-  r.overwritePrompt = false;
-  auto& prompts = platform::PromptService::instance();
-  const auto chosen = prompts.openFile(r, owner);
-  if (!chosen) return std::nullopt;
-  if (!isRunnableProgram(*chosen)) {
-    prompts.messageBox(QStringLiteral("\"%1\" is not a program that can be run.").arg(*chosen),
-                       QStringLiteral("Locate Google Earth"), platform::MessageIcon::Warning,
-                       platform::MessageButtons::Ok, owner);
-    return std::nullopt;
-  }
-  const platform::Status stored =
-      platform::Settings::currentUser(settingsKey).writeString(kGoogleEarthValue, chosen->toStdString());
-  if (!stored) {
-    // The program is used this time all the same; only remembering it failed.
-    prompts.messageBox(QStringLiteral("The Google Earth path could not be saved.\r\n%1")
-                           .arg(QString::fromStdString(stored.message())),
-                       QStringLiteral("Locate Google Earth"), platform::MessageIcon::Warning,
-                       platform::MessageButtons::Ok, owner);
-  }
-  return *chosen;
-}
-
 std::optional<QString> FindGoogleEarth(QWidget* owner, const std::string& settingsKey, bool ask) {
   if (auto stored = platform::Settings::currentUser(settingsKey).readString(kGoogleEarthValue)) {
     const QString path = QString::fromStdString(*stored).trimmed();
-    if (isRunnableProgram(path)) return path;
+    if (recorder::isRunnableProgram(path)) return path;
   }
   if (DesktopHasKmlHandler()) return QStringLiteral("xdg-open");
   if (!ask) return std::nullopt;
@@ -101,7 +67,7 @@ std::optional<QString> FindGoogleEarth(QWidget* owner, const std::string& settin
                      "find it manually.  Otherwise click No."),
       QStringLiteral("Google Earth not found"), platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
       owner);
-  if (answer == platform::kIdYes) return BrowseAndStoreGoogleEarth(owner, settingsKey);
+  if (answer == platform::kIdYes) return recorder::BrowseAndStoreGoogleEarth(owner, settingsKey);
   if (prompts.messageBox(QStringLiteral("Click Yes if you want to download Google Earth now."),
                          QStringLiteral("Download Google Earth"), platform::MessageIcon::Error,
                          platform::MessageButtons::YesNo, owner) == platform::kIdYes) {

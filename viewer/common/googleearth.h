@@ -15,6 +15,7 @@
 #include <string>
 
 #include "recorder/ctrackapi.h"
+#include "recorder/dialogs/googleearthpath.h"
 #include "viewer/common/kmlfolder.h"
 #include "viewer/common/kmlwriter.h"
 
@@ -25,7 +26,7 @@ namespace viewer {
 // The settings keys that hold "GOOGLEEARTH.EXE".
 inline constexpr const char* kViewerGoogleEarthKey = "Software\\Tervalume Systems, Inc.\\Tracevane\\Settings";
 inline constexpr const char* kCompanionGoogleEarthKey = "Software\\Tervalume Systems, Inc.\\Meridane\\Settings";
-inline constexpr const char* kGoogleEarthValue = "GOOGLEEARTH.EXE";
+using recorder::kGoogleEarthValue;
 inline constexpr const char* kGoogleEarthDownloadPage = "https://www.google.com/earth/about/versions/";
 inline constexpr const char* kKmlMimeType = "application/vnd.google-earth.kml+xml";
 
@@ -34,12 +35,8 @@ inline constexpr const char* kKmlMimeType = "application/vnd.google-earth.kml+xm
 bool DesktopHasKmlHandler();
 void SetKmlHandlerProbe(std::function<bool()> probe);
 
-// The browse-and-store step shared by the viewer's and the companion's advanced set-up
-// (`CAdvanceSetupDlg::onBrowseGoogleEarth`) and the not-found question below: an open-file dialog
-// "Locate Google Earth" owned by `owner`; a chosen program that can be run is stored as
-// "GOOGLEEARTH.EXE" under `settingsKey` (current user) and returned. Cancel, or a file that is not
-// a program (after saying so), returns nothing and stores nothing.
-std::optional<QString> BrowseAndStoreGoogleEarth(QWidget* owner, const std::string& settingsKey);
+// The browse-and-store step of the not-found question is recorder::BrowseAndStoreGoogleEarth
+// (recorder/dialogs/googleearthpath.h), shared with the advanced set-up's Browse button.
 
 // The program to start with a KML file ("xdg-open" for the desktop's handler), or nothing. With
 // `ask` the not-found questions may be put (owned by `owner`); without, nothing is shown.

@@ -394,6 +394,7 @@ TEST_F(SheetTest, AdvancedButtonAsksForThePasswordFirst) {
   platform::ScopedTestPrompts prompts(failTest);
   ASSERT_TRUE(setPassword("Secret", platform::Settings::currentUser(kProfileKey)).ok());
   CTrackingSheet sheet("Meridane");
+  sheet.settings.devicePort = "COM4";  // a page with an unassigned port would say so first
   auto titles = [] {
     std::vector<QString> t;
     for (const auto& p : PromptService::instance().history()) {

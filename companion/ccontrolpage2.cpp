@@ -76,10 +76,7 @@ void CControlPage2::PaintGauges(int live, int index) {
     g->SetTrackApi(&sheet_->store());
   }
   if (!dialsDrawn) {
-    speedometer.SetRect(kSpeedRect.x(), kSpeedRect.y(), kSpeedRect.width(), kSpeedRect.height(), 1);
-    clock.SetRect(kClockRect.x(), kClockRect.y(), kClockRect.width(), kClockRect.height(), 1);
-    compass.SetRect(kCompassRect.x(), kCompassRect.y(), kCompassRect.width(), kCompassRect.height(), 1);
-    for (viewer::TrackGauge* g : gauges) g->DrawDial();
+    DrawDials(dc);
     dialsDrawn = 1;
   }
   clock.Update(live, index, 1, sheet_->settings.usePcTime);
@@ -91,6 +88,17 @@ void CControlPage2::PaintGauges(int live, int index) {
   shown_.Save(a.x(), a.y(), a.width(), a.height());
   shown_.SetDC(nullptr);
   for (viewer::TrackGauge* g : gauges) g->SetDC(nullptr);
+}
+
+void CControlPage2::DrawDials(platform::Dc& dc) {
+  speedometer.SetRect(kSpeedRect.x(), kSpeedRect.y(), kSpeedRect.width(), kSpeedRect.height(), 1);
+  clock.SetRect(kClockRect.x(), kClockRect.y(), kClockRect.width(), kClockRect.height(), 1);
+  compass.SetRect(kCompassRect.x(), kCompassRect.y(), kCompassRect.width(), kCompassRect.height(), 1);
+  for (viewer::TrackGauge* g : {static_cast<viewer::TrackGauge*>(&speedometer),
+                                static_cast<viewer::TrackGauge*>(&clock), static_cast<viewer::TrackGauge*>(&compass)}) {
+    g->SetDC(&dc);
+    g->DrawDial();
+  }
 }
 
 void CControlPage2::ResetGauges() {

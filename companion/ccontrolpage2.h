@@ -41,6 +41,8 @@ class CControlPage2 : public platform::PropertyPage {
   virtual void PaintGauges(int live, int index);
   // The next PaintGauges draws the dials again, on a page whose saved backgrounds are forgotten.
   virtual void ResetGauges();
+  // The three dials (faces, scales, labels) at their places, drawn on `dc`.
+  void DrawDials(platform::Dc& dc);
 
   bool onSetActive() override;
 

@@ -310,6 +310,8 @@ void CTrackingSheet::OnPlay() {
   // The device port is the link's while it runs; the replay waits until it is over.
   if (LinkBusy()) return;
   killPlaybackTimer();
+  // An unassigned feed writes nothing, also to a port that an earlier Play opened.
+  if (isUnassigned(settings.feedPort)) CloseFeedPort();
   if (!isUnassigned(settings.feedPort) && !OpenFeedPort()) {
     platform::PromptService::instance().messageBox(text::kFeedPortFailed106, text::kCaption183,
                                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok,

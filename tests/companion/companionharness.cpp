@@ -8,10 +8,19 @@
 #include <fstream>
 
 #include "companion/companionsettings.h"
+#include "companion/ctrackingsheet.h"
 #include "platform/core/settings.h"
 #include "platform/gui/app/launcher.h"
 
 namespace comptest {
+
+void runSheet(companion::CTrackingSheet& sheet, const std::function<void(companion::CTrackingSheet&)>& act,
+              const std::vector<platform::PromptAnswer>& inner) {
+  platform::PromptService::instance().queue(platform::PromptAnswer::dialogButton(
+      companion::kIdExit, [&act](platform::Window& w) { act(static_cast<companion::CTrackingSheet&>(w)); }));
+  for (const platform::PromptAnswer& a : inner) platform::PromptService::instance().queue(a);
+  sheet.runModal();
+}
 
 QApplication& guiApp() {
   static int argc = 1;

@@ -288,6 +288,13 @@ void CTrackingSheet::contextMenuEvent(QContextMenuEvent* e) {
   e->accept();
 }
 
+void CTrackingSheet::changeEvent(QEvent* e) {
+  platform::PropertySheet::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && activePage() == &metersPage) {
+    metersPage.ResetGauges();
+  }
+}
+
 void CTrackingSheet::ShowAboutBox() {
   AboutBox box(this);
   box.runModal();

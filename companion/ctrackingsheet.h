@@ -134,6 +134,8 @@ class CTrackingSheet : public platform::PropertySheet, private recorder::Downloa
   void onDestroy() override;
   void onSize(const QSize& size) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // The sheet became the active window: the Meters page draws its dials afresh with the next point.
+  void changeEvent(QEvent* e) override;
   const platform::MessageMap* messageMap() const override;
 
   virtual void PlaybackStep();

@@ -33,6 +33,11 @@ if compgen -G "build/release/benchmarks/*" >/dev/null; then
     fi
   done
 fi
+if [[ -x build/release/tools/mapbench/mapbench ]]; then
+  echo "-- the map renderer against Mapnik"
+  QT_QPA_PLATFORM=offscreen bench/mapnik_compare.py build/release/tools/mapbench/mapbench \
+    build/release/mapdata/synthetic --passes 5 || bench_failed=1
+fi
 
 echo "== Tests and fuzz targets"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"

@@ -12,6 +12,7 @@
 #include "platform/core/serialport.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cadvancesetupdlg.h"
+#include "recorder/dialogs/googleearthpath.h"
 #include "recorder/dialogs/recordermessages.h"
 #include "recorder/portsearch.h"
 
@@ -56,7 +57,7 @@ CAdvanceSetupDlg::CAdvanceSetupDlg(recorder::CTrackApi& api, CTrackingSheet& she
   addCommand(kIdSet4800, [this] { config_.set4800(); });
   addCommand(kIdSet9600, [this] { config_.set9600(); });
   addCommand(kIdPortList, [this] { OnPortCloseUp(); }, platform::Notify::CloseUp);
-  addCommand(kIdBrowse, [this] { recorder::browseGoogleEarth(this, kProfileKey); });
+  addCommand(kIdBrowse, [this] { recorder::BrowseAndStoreGoogleEarth(this, kProfileKey); });
 }
 
 CAdvanceSetupDlg::~CAdvanceSetupDlg() {

@@ -13,6 +13,10 @@ packages=(
   xdg-utils binutils
 )
 
+# Tried but not required: the benchmark script bench/mapnik_compare.py compares the renderer with
+# Mapnik when python3-mapnik is there and skips the comparison otherwise.
+optional=(python3-mapnik)
+
 # A package whose command is already there counts as present (a Node.js build that bundles npm
 # conflicts with Debian's npm package).
 declare -A provides=([nodejs]=node [npm]=npm)
@@ -35,8 +39,27 @@ ensure_locale() {
   fi
 }
 
+try_optional() {
+  local want=()
+  for p in "${optional[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || want+=("$p")
+  done
+  ((${#want[@]} == 0)) && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Optional packages not installed (their checks are skipped): ${want[*]}" >&2
+    return 0
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq --no-install-recommends "${want[@]}" >/dev/null 2>&1 ||
+    (apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq --no-install-recommends "${want[@]}" >/dev/null 2>&1) ||
+    echo "Optional packages unavailable (their checks are skipped): ${want[*]}" >&2
+  return 0
+}
+
 if ((${#missing[@]} == 0)); then
   ensure_locale
+  try_optional
   exit 0
 fi
 
@@ -51,3 +74,4 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 ensure_locale
+try_optional

@@ -4,6 +4,7 @@
 
 #include "mapcontrol/engine/draw/overlays.h"
 #include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
@@ -24,7 +25,8 @@ Engine::Engine()
       classes_(std::make_unique<FeatureClasses>()),
       nameTables_(std::make_unique<NameTableSet>()),
       render_(std::make_unique<RenderState>()),
-      overlays_(std::make_unique<OverlayList>()) {
+      overlays_(std::make_unique<OverlayList>()),
+      renderer_(std::make_unique<RendererState>()) {
   for (const EngineUnit& row : EngineUnitTable()) {
     insertUnit(Unit{row.order, row.name, row.startStep ? [this, f = row.startStep] { f(*this); } : std::function<void()>(),
                     row.stopStep ? [this, f = row.stopStep] { f(*this); } : std::function<void()>()});
@@ -82,6 +84,7 @@ void Engine::resetState() {
   WorkStr.clear();
   stacks = SmallStacks{};
   DataDir.clear();
+  ProgramDir.clear();
   files_->reset();
   loader_->reset();
   *viewLoad_ = ViewLoadState{};
@@ -91,6 +94,8 @@ void Engine::resetState() {
   *nameTables_ = NameTableSet{};
   render_->reset();
   overlays_->clear();
+  *renderer_ = RendererState{};
+  renderer_->reset();
 }
 
 void Engine::unregisterUnit(std::string_view name) {

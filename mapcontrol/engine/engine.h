@@ -43,6 +43,7 @@ struct FeatureClasses;
 struct NameTableSet;
 class RenderState;
 class OverlayList;
+struct RendererState;
 
 // Places of the engine units in the start order (stop runs in reverse).
 enum UnitOrder : int {
@@ -138,6 +139,8 @@ class Engine {
 
   // The control's data directory, ending with "/". A path: UTF-8 and never cut.
   std::string DataDir;
+  // The folder of the control's library, ending with "/"; set by the first control.
+  std::string ProgramDir;
 
   // The tables of the other engine units; each accessor of the same name (mapFiles(),
   // vjkLoader(), ...) reaches the one of the engine of this process.
@@ -150,6 +153,7 @@ class Engine {
   NameTableSet& nameTables() { return *nameTables_; }
   RenderState& render() { return *render_; }
   OverlayList& overlays() { return *overlays_; }
+  RendererState& renderer() { return *renderer_; }
 
  private:
   struct Unit {
@@ -175,6 +179,7 @@ class Engine {
   std::unique_ptr<NameTableSet> nameTables_;
   std::unique_ptr<RenderState> render_;
   std::unique_ptr<OverlayList> overlays_;
+  std::unique_ptr<RendererState> renderer_;
 };
 
 // The one engine of the process.

@@ -7,6 +7,7 @@
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/vjkloader.h"
 
 namespace mapengine {
@@ -72,6 +73,7 @@ constexpr EngineUnit kEngineUnits[] = {
     {UoArchives, "Grow", GrowStart, GrowStop},
     {UoArchives, "Shapes", ShapesUnitStart, ShapesUnitStop},
     {UoArchives, "Overlays", OverlaysUnitStart, OverlaysUnitStop},
+    {UoArchives, "Render", RendererUnitStart, RendererUnitStop},
 };
 
 }  // namespace

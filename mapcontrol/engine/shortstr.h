@@ -36,7 +36,8 @@ class ShortStr {
 
   void assign(std::string_view s) {
     len_ = static_cast<uint8_t>(std::min<size_t>(s.size(), kMax));
-    std::memcpy(data_.data(), s.data(), len_);
+    // An empty view may have no data pointer at all.
+    if (len_) std::memcpy(data_.data(), s.data(), len_);
   }
   void clear() { len_ = 0; }
 
@@ -56,7 +57,7 @@ class ShortStr {
   // Appends what fits below 255 characters.
   ShortStr& append(std::string_view s) {
     const size_t n = std::min<size_t>(s.size(), kMax - len_);
-    std::memcpy(data_.data() + len_, s.data(), n);
+    if (n) std::memcpy(data_.data() + len_, s.data(), n);
     len_ = static_cast<uint8_t>(len_ + n);
     return *this;
   }

@@ -24,6 +24,9 @@ struct StartupState {
   std::function<void(const std::string& path)> loadStreetFile;
   // The resource archives read by the current start-up load, by path.
   std::map<std::string, std::vector<uint8_t>> resources;
+  // The map control's initial load ran in this engine start: every later control shares what it
+  // loaded (the base map, the autoload files, the configuration) instead of loading it again.
+  bool ControlLoaded = false;
 };
 
 StartupState& startupState();

@@ -18,6 +18,7 @@
 #include "mapcontrol/search/closeststreet.h"
 #include "mapcontrol/search/fonindex.h"
 #include "mapcontrol/search/objectquery.h"
+#include "mapcontrol/search/renderquery.h"
 #include "mapcontrol/search/searchstate.h"
 #include "mapcontrol/search/streetsearch.h"
 #include "mapcontrol/search/zipindex.h"

@@ -10,8 +10,10 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/vjkloader.h"
 #include "mapcontrol/search/routecorridor.h"
+#include "mapcontrol/search/routedraw.h"
 #include "mapcontrol/search/searchstate.h"
 #include "mapcontrol/search/routewindow.h"
 #include "mapcontrol/search/userroads.h"
@@ -327,6 +329,8 @@ void StartRoutingUnit() {
   roadGraph().sx = roadGraph().sy = 0;
   routeSearch().ClearRoutePath();
   routeCorridor().clearTiles();
+  // The render pass draws the route through its call point (the engine does not link routing).
+  mapengine::renderer().hooks.drawRoute = [](platform::Dc& dc) { DrawRouteOverlay(dc); };
   // Line lengths of the street searches follow "Dist. Approx." with the last calculation's scale.
   searchState().approxMileFactors = [](double& x, double& y) {
     const RoadGraph& g = roadGraph();
@@ -338,6 +342,7 @@ void StartRoutingUnit() {
 }
 
 void StopRoutingUnit() {
+  mapengine::renderer().hooks.drawRoute = nullptr;
   searchState().approxMileFactors = nullptr;
   routeSearch().ClearRoutePath();
   roadGraph().ResetRouteMemory();

@@ -1,4 +1,5 @@
 #include "recorder/dialogs/cadvancesetupdlg.h"
+#include "recorder/dialogs/googleearthpath.h"
 
 #include <cstdlib>
 
@@ -222,20 +223,7 @@ void CAdvanceSetupDlg::onPortCloseUp() {
   }
 }
 
-void CAdvanceSetupDlg::onBrowseGoogleEarth() { browseGoogleEarth(this, kViewerSettingsKey); }
-
-void browseGoogleEarth(QWidget* owner, const std::string& settingsKey) {
-  platform::FileDialogRequest r;
-  r.title = "Locate Google Earth";
-  r.filter = "EXE Files (*.exe)|*.exe|All Files (*.*)|*.*||";
-  r.filterIndex = 1;
-  r.defaultExtension = "exe";
-  r.proposedName = "C:\\Program Files\\Google\\Google Earth\\GoogleEarth.exe";
-  r.overwritePrompt = true;
-  auto chosen = platform::PromptService::instance().openFile(r, owner);
-  if (!chosen) return;
-  platform::Settings::currentUser(settingsKey).writeString("GOOGLEEARTH.EXE", chosen->toStdString());
-}
+void CAdvanceSetupDlg::onBrowseGoogleEarth() { BrowseAndStoreGoogleEarth(this, kViewerSettingsKey); }
 
 void CAdvanceSetupDlg::message(std::string_view text, std::string_view caption, ConfigIcon icon) {
   const platform::MessageIcon i = icon == ConfigIcon::Information ? platform::MessageIcon::Information

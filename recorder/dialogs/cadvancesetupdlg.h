@@ -73,7 +73,6 @@ class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
 
 // The Google Earth browse of the advanced set-up: asks for the program and writes its path as
 // "GOOGLEEARTH.EXE" under the settings key `settingsKey` (each program keeps it under its own).
-void browseGoogleEarth(QWidget* owner, const std::string& settingsKey);
 
 // The viewer's menu command: the dialog on a temporary track store.
 int runAdvancedSetup(RecorderSettings& settings, QWidget* parent = nullptr);

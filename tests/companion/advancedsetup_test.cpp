@@ -3,7 +3,11 @@
 // the Google Earth path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "companion/cadvancesetupdlg.h"
 #include "companion/companionsettings.h"
@@ -158,6 +162,12 @@ TEST_F(CompanionSetupTest, PortListAndGoogleEarth) {
   dltest::mapPorts({{4, unit->path()}, {6, held.path()}});
   platform::SerialPort holder;  // another program holds COM6
   ASSERT_TRUE(holder.open("COM6", platform::SerialConfig{}).ok());
+  // Browse stores only a program that can be run.
+  const std::filesystem::path program = std::filesystem::temp_directory_path() /
+                                        ("companion-ge-" + std::to_string(::getpid())) / "googleearth";
+  std::filesystem::create_directories(program.parent_path());
+  { std::ofstream(program) << "#!/bin/sh\n"; }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   run(4800,
       [](CAdvanceSetupDlg& d) {
         auto list = d.item(CAdvanceSetupDlg::kIdPortList);
@@ -170,8 +180,9 @@ TEST_F(CompanionSetupTest, PortListAndGoogleEarth) {
         d.command(CAdvanceSetupDlg::kIdPortList, platform::Notify::CloseUp);
         d.command(CAdvanceSetupDlg::kIdBrowse);
       },
-      {PromptAnswer::file("/opt/google/earth/googleearth")});
+      {PromptAnswer::file(QString::fromStdString(program.string()))});
   EXPECT_EQ(sheet().settings.devicePort, "COM4");
   EXPECT_EQ(platform::Settings::currentUser(kProfileKey).readString("GOOGLEEARTH.EXE").value_or(""),
-            "/opt/google/earth/googleearth");
+            program.string());
+  std::filesystem::remove_all(program.parent_path());
 }

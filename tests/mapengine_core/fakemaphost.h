@@ -1,9 +1,13 @@
 #pragma once
 // A map object for tests: records every report the engine makes.
+#include <QImage>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "mapcontrol/engine/maphost.h"
+#include "platform/draw/dcpainter.h"
 
 namespace mapengine::test {
 
@@ -33,6 +37,32 @@ class FakeMapHost : public MapHost {
     ++pumps;
     return false;
   }
+  // The window surface: a context on `surface` while it has pixels.
+  std::unique_ptr<platform::Dc> windowDc() override {
+    if (surface.isNull()) return nullptr;
+    ++windowDcs;
+    return std::make_unique<platform::PainterDc>(surface);
+  }
+  // Timers run only when a test fires them.
+  void setTimer(int32_t id, int32_t ms, std::function<void()> tick) override { timers[id] = {ms, std::move(tick)}; }
+  void killTimer(int32_t id) override { timers.erase(id); }
+  bool fireTimer(int32_t id) {
+    auto it = timers.find(id);
+    if (it == timers.end()) return false;
+    auto tick = it->second.tick;  // the tick may kill or replace its own timer
+    tick();
+    return true;
+  }
+  // The control's view and routing services, recorded.
+  void setVxScale(double scale) override { scales.push_back(scale); }
+  void gotoPoint(double lon, double lat) override { gotos.push_back({lon, lat}); }
+  void directDraw(platform::Dc&, int32_t left, int32_t top, int32_t width, int32_t height, bool clear, bool keepAspect,
+                  bool mono) override {
+    directDraws.push_back({left, top, width, height, clear, keepAspect, mono});
+  }
+  void dockRoutePanel(QWidget* panel) override { dockedPanels.push_back(panel); }
+  int32_t routePickFlags() const override { return pickFlags; }
+  void setRoutePickFlags(int32_t flags) override { pickFlags = flags; }
 
   int32_t mode = MdNormal;
   int32_t order = CdLonLat;
@@ -41,6 +71,22 @@ class FakeMapHost : public MapHost {
   std::vector<int32_t> status;
   int redraws = 0;
   int pumps = 0;
+  QImage surface;  // null: the host has no window
+  int windowDcs = 0;
+  struct Timer {
+    int32_t ms = 0;
+    std::function<void()> tick;
+  };
+  std::map<int32_t, Timer> timers;
+  struct DirectDrawCall {
+    int32_t left, top, width, height;
+    bool clear, keepAspect, mono;
+  };
+  std::vector<double> scales;
+  std::vector<std::pair<double, double>> gotos;
+  std::vector<DirectDrawCall> directDraws;
+  std::vector<QWidget*> dockedPanels;
+  int32_t pickFlags = 0;
 };
 
 }  // namespace mapengine::test

@@ -12,16 +12,16 @@
 
 namespace unittrace {
 
-// Start markers of TESKY, EMSUNIT (with the pool's own release line), Teskb, Grow and Shapes; stop
+// Start markers of TESKY, EMSUNIT (with the pool's own release line), Teskb, Grow, Shapes and Render; stop
 // markers in the reverse order, the pool naming the highest page in use (none: -1).
 inline const std::string kExpectedTrace =
-    "i.y\r\nI.em\r\nF.em pgs=-1\r\nI.b\r\nI.g\r\nI.s\r\nI.shp\r\n"
-    "f.shp\r\nf.g\r\nf.b\r\nf.em\r\nF.em pgs=-1\r\nf.y\r\n";
+    "i.y\r\nI.em\r\nF.em pgs=-1\r\nI.b\r\nI.g\r\nI.s\r\nI.shp\r\nI.x\r\n"
+    "f.x\r\nf.shp\r\nf.g\r\nf.b\r\nf.em\r\nF.em pgs=-1\r\nf.y\r\n";
 
 inline const std::vector<std::string> kExpectedUnits = {"dbgunit", "Teski",  "TESKY",   "teskm",
                                                         "EMSUNIT", "TESKU",  "Compasm", "TeskZ",
                                                         "Teskb",   "Startup", "DWGUNIT", "Grow",
-                                                        "Shapes",  "Overlays"};
+                                                        "Shapes",  "Overlays", "Render"};
 
 // Starts and stops a stopped engine with the trace on, written to `path`; the trace's text.
 inline std::string traceOfOneStartAndStop(mapengine::Engine& e, const std::filesystem::path& path) {

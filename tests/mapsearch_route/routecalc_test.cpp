@@ -1,12 +1,20 @@
+#include <QImage>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/viewload.h"
+#include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/search/directions.h"
 #include "mapcontrol/search/searchstate.h"
 #include "mapcontrol/search/userroads.h"
 #include "platform/core/files.h"
+#include "platform/draw/dcpainter.h"
 #include "routefixture.h"
 
 using namespace mapsearch;
@@ -68,6 +76,41 @@ TEST_F(EndToEnd, SyntheticCityFastest) {
   const auto& path = search().path();
   EXPECT_EQ(path.front().node, routeState().startNode);
   EXPECT_EQ(path.back().node, routeState().finishNode);
+}
+
+TEST_F(EndToEnd, TheRenderPassDrawsTheRouteThroughItsCallPoint) {
+  loadData(SYNTHETIC_DIR);
+  routeSettings().RouteType = 1;
+  route(gridX(3), gridY(3), gridX(20), gridY(30), RT_Spots | RT_Hatch | RT_Total);
+  ASSERT_TRUE(routeState().RouteSucceeded);
+  ASSERT_TRUE(mapengine::renderer().hooks.drawRoute) << "the routing unit plugs the route into the render pass";
+  const auto& box = directionsResult().RouteBox;
+  auto render = [&] {
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    mapengine::TViewRec& v = mapengine::CurView();
+    v.DrawWidth = v.WindowWidth = img.width();
+    v.DrawHeight = v.WindowHeight = img.height();
+    v.Aspect = 1;
+    // The route's box with a margin, centred.
+    const double dx = std::max(1, std::abs(box[2] - box[0])), dy = std::max(1, std::abs(box[3] - box[1]));
+    v.ScaleX = v.ScaleY = std::min(img.width() / (dx * 1.2), img.height() / (dy * 1.2));
+    v.Left = mapengine::SafeRound((box[0] + box[2]) / 2.0 - img.width() / v.ScaleX / 2);
+    v.Bottom = mapengine::SafeRound((box[1] + box[3]) / 2.0 - img.height() / v.ScaleY / 2);
+    mapengine::PrepareViewTransform();
+    mapengine::LoadViewData(v.ScaleX);
+    platform::PainterDc dc(img);
+    mapengine::DrawMap(dc, 0);
+    return img;
+  };
+  const QImage withRoute = render();
+  const auto hook = std::exchange(mapengine::renderer().hooks.drawRoute, nullptr);
+  const QImage withoutRoute = render();
+  mapengine::renderer().hooks.drawRoute = hook;
+  int differing = 0;
+  for (int y = 0; y < withRoute.height(); ++y)
+    for (int x = 0; x < withRoute.width(); ++x) differing += withRoute.pixel(x, y) != withoutRoute.pixel(x, y);
+  EXPECT_GT(differing, 200) << "the band and markers cover part of the map";
 }
 
 TEST_F(EndToEnd, WestOaklandShortest) {

@@ -44,6 +44,23 @@ std::string ordinal(int n) {
 int32_t gridX(double i) { return C::kWest + int32_t(i * C::kBlockX); }
 int32_t gridY(double j) { return C::kSouth + int32_t(j * C::kBlockY); }
 
+// The street grid of a city of `blocks` blocks per side over the default city's extent.
+struct StreetGrid {
+  double blockX, blockY;
+  explicit StreetGrid(int blocks)
+      : blockX(double((C::kStreetsNorthSouth - 1) * C::kBlockX) / blocks),
+        blockY(double((C::kStreetsEastWest - 1) * C::kBlockY) / blocks) {}
+  int32_t x(double i) const { return C::kWest + int32_t(i * blockX); }
+  int32_t y(double j) const { return C::kSouth + int32_t(j * blockY); }
+};
+
+// The avenue names go round the list; a second round carries a number.
+std::string avenueName(int i) {
+  const std::string base = kAvenues[size_t(i) % kAvenues.size()];
+  const size_t round = size_t(i) / kAvenues.size();
+  return round == 0 ? base : base + " " + std::to_string(round + 1);
+}
+
 int32_t zipAt(int32_t x, int32_t y) {
   const bool east = x >= gridX((C::kStreetsNorthSouth - 1) / 2.0);
   const bool north = y >= gridY((C::kStreetsEastWest - 1) / 2.0);
@@ -65,8 +82,10 @@ std::vector<MapPoint> ring(std::vector<MapPoint> pts) {
 
 }  // namespace
 
-MapDataSet syntheticState() {
+MapDataSet syntheticState(int blocks) {
   MapDataSet d;
+  const StreetGrid g(blocks);
+  const int streets = blocks + 1;
   d.title = "synthetic state: the city of Northgate, Meridian County";
   d.fips = 6;
   d.county = "MERIDIAN";
@@ -74,11 +93,11 @@ MapDataSet syntheticState() {
   const int ew = C::kStreetsEastWest, ns = C::kStreetsNorthSouth;
 
   // Numbered streets run west to east, one segment per block; every eighth is a county road.
-  for (int j = 0; j < ew; ++j) {
+  for (int j = 0; j < streets; ++j) {
     const std::string name = ordinal(j + 1) + " ST";
     const int code = j % 8 == 4 ? kStateHighway : kStreet;
-    for (int i = 0; i + 1 < ns; ++i) {
-      MapFeature f = line(code, name, {{gridX(i), gridY(j)}, {gridX(i + 1), gridY(j)}});
+    for (int i = 0; i + 1 < streets; ++i) {
+      MapFeature f = line(code, name, {{g.x(i), g.y(j)}, {g.x(i + 1), g.y(j)}});
       f.fromAddr = 100 * (i + 1);
       f.toAddr = f.fromAddr + 98;
       f.zip = zipAt(f.points[0].x, f.points[0].y);
@@ -86,11 +105,11 @@ MapDataSet syntheticState() {
     }
   }
   // Named avenues run south to north; every tenth is a boulevard.
-  for (int i = 0; i < ns; ++i) {
-    const std::string name = std::string(kAvenues[size_t(i)]) + (i % 10 == 5 ? " BLVD" : " AVE");
+  for (int i = 0; i < streets; ++i) {
+    const std::string name = avenueName(i) + (i % 10 == 5 ? " BLVD" : " AVE");
     const int code = i % 10 == 5 ? kStateHighway : kStreet;
-    for (int j = 0; j + 1 < ew; ++j) {
-      MapFeature f = line(code, name, {{gridX(i), gridY(j)}, {gridX(i), gridY(j + 1)}});
+    for (int j = 0; j + 1 < streets; ++j) {
+      MapFeature f = line(code, name, {{g.x(i), g.y(j)}, {g.x(i), g.y(j + 1)}});
       f.fromAddr = 100 * (j + 1) + 1;
       f.toAddr = f.fromAddr + 98;
       f.zip = zipAt(f.points[0].x, f.points[0].y);

@@ -15,6 +15,9 @@ struct SyntheticCity {
   static constexpr int32_t kSouth = 588800;
 };
 
-MapDataSet syntheticState();
+// The city with `blocks` blocks per side: blocks + 1 numbered streets and as many avenues over the
+// same extent (49 blocks, the default, is the city above). Everything but the street grid stays
+// where it is.
+MapDataSet syntheticState(int blocks = SyntheticCity::kStreetsEastWest - 1);
 
 }  // namespace mapbuild

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "osmimport.h"
@@ -12,11 +13,24 @@
 namespace mapbuild {
 
 int syntheticCommand(int argc, char** argv) {
+  // [--blocks N] FOLDER: N blocks per side (the default city has 49).
+  int blocks = SyntheticCity::kStreetsEastWest - 1;
+  if (argc == 3 && std::string(argv[0]) == "--blocks") {
+    char* end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (!end || *end != '\0' || n < 1 || n > 2000) {
+      std::fprintf(stderr, "mapbuild: --blocks takes a number of blocks per side from 1 to 2000, not %s\n", argv[1]);
+      return 2;
+    }
+    blocks = int(n);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 1) {
-    std::fprintf(stderr, "usage: mapbuild synthetic FOLDER\n");
+    std::fprintf(stderr, "usage: mapbuild synthetic [--blocks N] FOLDER\n");
     return 2;
   }
-  if (auto s = writeDataFolder(syntheticState(), argv[0]); !s) {
+  if (auto s = writeDataFolder(syntheticState(blocks), argv[0]); !s) {
     std::fprintf(stderr, "mapbuild: %s\n", s.message().c_str());
     return 1;
   }

@@ -39,6 +39,8 @@ void RenderState::reset() {
   run.count = 0;
   MapPalette.clear();
   transformValid = false;
+  MarkX = MarkY = 0;
+  CalloutCloseX = CalloutCloseY = 0;
   instance = InstanceTransform{};
   style = StyleSelection{};
   NoteFont = platform::Font{};

@@ -44,6 +44,9 @@ struct RendererOptions {
   int32_t TextSizeStep = 5;
   bool LabelFrameDebug = false;
   bool FileFrameDebug = false;
+  // The control's background colour, set before each pass: the drawing area shows it where no
+  // underlay image is drawn.
+  platform::ColorRef BackColour = platform::ColorRef(0xAFFFFF);
 };
 
 // The screen transform of the current view (computed from `CurView()` and the rotation angle).
@@ -120,6 +123,11 @@ class RenderState {
   TViewRec transformView;
   double transformAngle = 0;
   bool transformValid = false;
+
+  // --- the street-name callout: its map point (MarkX = 0: none), set by the Point Locator, and the
+  // close box of the last callout drawn, kept for the control's X button (0, 0: none yet)
+  MapUnit MarkX = 0, MarkY = 0;
+  int32_t CalloutCloseX = 0, CalloutCloseY = 0;
 
   // --- drawing layer
   InstanceTransform instance;

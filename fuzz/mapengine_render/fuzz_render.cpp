@@ -1,0 +1,86 @@
+// The renderer on the records of arbitrary streams: each input is loaded as a street file, a layer
+// file, a point file and a highway-network file, drawn in full passes at three scales with every
+// label call point set, and hit-tested. Whatever the records hold, drawing must stay inside them
+// and inside the renderer's tables.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/hittest.h"
+#include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/engine/vjkloader.h"
+#include "platform/draw/recordingdc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace mapengine;
+  static const std::string dir = "/tmp/fuzz_render." + std::to_string(getpid());
+  static const bool ready = [] {
+    std::filesystem::create_directories(dir);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return true;
+  }();
+  (void)ready;
+  Engine& e = engine();
+  e.start();
+  e.DataDir = dir + "/";
+  mapFiles().clear();
+  for (const char* name : {"S.VJK", "M0A0B95", "P.VJK", "G0001"}) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    e.IoError = false;
+    vjkLoader().LoadMapFile(1, name, "");
+  }
+  RendererState& r = renderer();
+  int sink = 0;
+  r.hooks.offerStreetName = [&](const ShortStr& t, int32_t, int32_t, int32_t, int32_t) { sink += t.size(); };
+  r.hooks.offerPlaceName = [&](platform::Dc&, const ShortStr& t, int32_t, int32_t, int32_t) { sink += t.size(); };
+  r.hooks.queuePlaceLabel = [&](platform::Dc&, const ShortStr& t, int32_t, int32_t) { sink += t.size(); };
+  r.hooks.addLandmarkLabel = [&](const ShortStr& t, int32_t, int32_t) { sink += t.size(); };
+  r.hooks.scanRouteShields = [&](const ShortStr& t) { sink += t.size(); };
+  r.hooks.classifyRouteNumber = [&](const ShortStr& t, int32_t, int32_t) { sink += t.size(); };
+  r.hooks.drawNumberBox = [&](platform::Dc&, int32_t, int32_t, int32_t n) { sink += n; };
+  // The view about the middle of the stream's extent, wherever the stream puts it.
+  MapUnit cx = 0, cy = 0;
+  if (mapFiles().count() > 0) {
+    const auto& x = mapFiles().entry(1).extent;
+    cx = MapUnit((int64_t(x[0]) + x[2]) / 2);
+    cy = MapUnit((int64_t(x[1]) + x[3]) / 2);
+  }
+  TViewRec& v = CurView();
+  v.DrawWidth = v.WindowWidth = 160;
+  v.DrawHeight = v.WindowHeight = 120;
+  v.Aspect = 1;
+  for (double miles : {0.05, 1.0, 60.0}) {
+    v.ScaleX = v.ScaleY = ScaleForMiles(miles);
+    v.Left = SafeRound(cx - 80 / v.ScaleX);
+    v.Bottom = SafeRound(cy - 60 / v.ScaleY);
+    PrepareViewTransform();
+    platform::RecordingDc dc({160, 120});
+    dc.setLogQueries(false);
+    DrawMap(dc, 0);
+    BeginHitTest(80, 60);
+    for (int i = 1; i <= mapFiles().count(); ++i) {
+      if (!mapFiles().SelectMapFile(i)) continue;
+      for (int32_t id = 1; id <= e.records.RecordLastId; ++id) HitTestRecord(dc, e.records.RecordById(id));
+    }
+    EndHitTest(dc);
+  }
+  mapFiles().clear();
+  e.stop();
+  return sink == -1;
+}

@@ -1,0 +1,125 @@
+#include "renderfixture.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/classstyles.h"
+#include "mapcontrol/engine/render/drawrecord.h"
+#include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/vjkloader.h"
+#include "platform/core/files.h"
+
+namespace rendertest {
+
+std::filesystem::path scratchDir(const std::string& name) {
+  auto cache = platform::userFolder(platform::UserFolder::Cache, "mapengine_render");
+  std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+int run(const std::string& command, std::string* out) {
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+    if (out) out->append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes) {
+  std::vector<std::string> out;
+  for (const std::string& l : dc.lines())
+    for (const std::string& p : prefixes)
+      if (l.rfind(p, 0) == 0) {
+        out.push_back(l);
+        break;
+      }
+  return out;
+}
+
+void setView(mapengine::MapUnit left, mapengine::MapUnit bottom, double scale, int32_t width, int32_t height) {
+  mapengine::TViewRec& v = mapengine::CurView();
+  v.Left = left;
+  v.Bottom = bottom;
+  v.Aspect = 1;
+  v.ScaleX = v.ScaleY = scale;
+  v.DrawWidth = v.WindowWidth = width;
+  v.DrawHeight = v.WindowHeight = height;
+  mapengine::PrepareViewTransform();
+}
+
+void setViewMiles(mapengine::MapUnit cx, mapengine::MapUnit cy, double miles, int32_t width, int32_t height) {
+  const double s = mapengine::ScaleForMiles(miles);
+  setView(mapengine::SafeRound(cx - width / s / 2), mapengine::SafeRound(cy - height / s / 2), s, width, height);
+}
+
+}  // namespace rendertest
+
+void RenderTest::SetUp() {
+  using namespace mapengine;
+  Engine& e = engine();
+  e.stop();
+  e.DebugOn = false;
+  e.start();
+  ResetConfigSettings();
+  mapFiles().clear();
+  InitClassDefaults();
+  InitFeatureClasses();
+  dir = rendertest::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  e.DataDir = dir.string() + "/";
+  renderer().settings.LabelsOn = true;
+  rendertest::setView(-1000, 1000, 1.0, 200, 150);
+}
+
+void RenderTest::TearDown() {
+  using namespace mapengine;
+  mapFiles().clear();
+  engine().stop();
+}
+
+int RenderTest::load(const std::string& name, const mapengine::VjkWriter& w) {
+  using namespace mapengine;
+  rendertest::writeFile(dir / name, w.bytes());
+  engine().IoError = false;
+  vjkLoader().LoadMapFile(1, name, "");
+  return mapFiles().FindMapFile(name);
+}
+
+void RenderTest::beginFile(int index) {
+  using namespace mapengine;
+  RendererState& r = renderer();
+  ComputeZoomThresholds();
+  r.fileKind = index > 0 ? FileKindOf(mapFiles().entry(index).name) : int32_t(FkStreet);
+  r.ZFile = false;
+  PrepareDraw();
+  if (index > 0) mapFiles().SelectMapFile(index);
+  r.CurrentGroup = 0;
+  r.segmentToggle = false;
+}
+
+void RenderTest::drawFile(platform::Dc& dc, int index) {
+  using namespace mapengine;
+  beginFile(index);
+  for (int32_t id = 1; id <= engine().records.RecordLastId;) id = DrawRecordAt(dc, id);
+}

@@ -1,26 +1,34 @@
-// The Play page's Google Earth export until the viewer's KML writer and launcher are linked in:
-// the button says so and writes nothing.
+// The Play page's Google Earth export: the viewer's KML writer and launcher in their companion
+// form, with the KML settings taken from the sheet's.
 #include "companion/ccontrolpage1.h"
-#include "companion/companiontext.h"
-#include "platform/gui/promptservice.h"
+#include "companion/companionsettings.h"
+#include "viewer/common/googleearth.h"
 
 namespace companion {
 
 namespace {
 
-class PendingKml : public PlayPageKml {
+class CompanionKml : public PlayPageKml {
  public:
-  bool WriteKml(QWidget* owner, const recorder::CTrackApi&, const CompanionSettings&) override {
-    platform::PromptService::instance().messageBox("Google Earth export is not available in this build.",
-                                                   text::kCaption183, platform::MessageIcon::Warning,
-                                                   platform::MessageButtons::Ok, owner);
-    return false;
+  CompanionKml() : export_(viewer::GoogleEarthSetup::companion()) {}
+
+  bool WriteKml(QWidget* owner, const recorder::CTrackApi& store, const CompanionSettings& s) override {
+    viewer::KmlSettings k;
+    k.google = s.googleSampling;
+    k.lineColor = static_cast<uint32_t>(s.googleLineColour);
+    k.breakInterval = s.googleBreakInterval;
+    k.displayUnit = s.unit;
+    k.twelveHour = s.twelveHour != 0;
+    return export_.WriteKml(owner, store, k) == viewer::KmlOutcome::Opened;
   }
-  void DeleteTempKmlFiles() override {}
+  void DeleteTempKmlFiles() override { export_.DeleteTempKmlFiles(); }
+
+ private:
+  viewer::GoogleEarthExport export_;
 };
 
 }  // namespace
 
-std::unique_ptr<PlayPageKml> makePlayPageKml() { return std::make_unique<PendingKml>(); }
+std::unique_ptr<PlayPageKml> makePlayPageKml() { return std::make_unique<CompanionKml>(); }
 
 }  // namespace companion

@@ -63,10 +63,11 @@ std::string writeDrive(const std::string& name, const char* start, int points, i
 
 void clearSettings() { platform::Settings::currentUser(companion::kProfileKey).deleteKey(); }
 
-LaunchRecorder::LaunchRecorder() : log_(scratch("launches.txt")) {
+LaunchRecorder::LaunchRecorder(bool withProgram) : log_(scratch("launches.txt")) {
   std::filesystem::remove(log_);
   const auto script = scratch("launch-recorder.sh");
-  std::ofstream(script) << "#!/bin/sh\necho \"$PLATFORM_LAUNCH_KIND $*\" >> '" << log_.string() << "'\n";
+  std::ofstream(script) << "#!/bin/sh\necho \"$PLATFORM_LAUNCH_KIND " << (withProgram ? "$PLATFORM_LAUNCH_PROGRAM " : "")
+                        << "$*\" >> '" << log_.string() << "'\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   platform::Launcher::instance().setSubstitute(QString::fromStdString(script.string()));
 }

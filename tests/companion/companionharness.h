@@ -36,7 +36,8 @@ void clearSettings();
 // and arguments to a file, one line per start.
 class LaunchRecorder {
  public:
-  LaunchRecorder();
+  // With `withProgram` each line also names the program asked for, after the kind.
+  explicit LaunchRecorder(bool withProgram = false);
   ~LaunchRecorder();
   // The lines written so far.
   std::vector<std::string> lines() const;

@@ -1,13 +1,20 @@
 // The Play page: a file chosen with "..." is loaded at once, a typed name only at Play; the
-// Google Earth button follows the name's length.
+// Google Earth button follows the name's length and hands Google Earth the recording.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "companion/ccontrolpage1.h"
 #include "companion/ctrackingsheet.h"
 #include "companionharness.h"
+#include "companion/companionsettings.h"
 #include "platform/core/clock.h"
+#include "platform/core/settings.h"
 #include "platform/gui/promptservice.h"
 
 using namespace companion;
@@ -104,4 +111,47 @@ TEST_F(PlayPageTest, GoogleEarthButtonFollowsTheNameLength) {
     s.setActivePage(0);  // shown again: 3 or fewer characters grey it
     EXPECT_FALSE(ge.isEnabled());
   });
+}
+
+// The Google Earth button writes the recording into the program's private KML folder and starts
+// the stored Google Earth with that file's path; the page's end deletes that file and nothing
+// else, neither a stranger's file beside it nor any "*.kml" in the temporary folder.
+TEST_F(PlayPageTest, GoogleEarthGetsTheTrackAndOnlyOurFilesGo) {
+  platform::ScopedTestPrompts prompts(failTest);
+  comptest::LaunchRecorder launches(true);
+  const std::filesystem::path earth = comptest::scratch("google-earth");
+  std::ofstream(earth) << "#!/bin/sh\n";
+  std::filesystem::permissions(earth, std::filesystem::perms::owner_all);
+  platform::Settings::currentUser(kProfileKey).writeString("GOOGLEEARTH.EXE", earth.string());
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path foreignTmp =
+      std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("foreign-" + std::to_string(::getpid()) + ".kml");
+  std::ofstream(foreignTmp) << "<kml/>";
+  std::filesystem::path written, stranger;
+  {
+    CTrackingSheet sheet("Meridane");
+    comptest::runSheet(sheet, [&](CTrackingSheet& s) {
+      s.playPage.command(CControlPage1::kIdBrowse);
+      s.playPage.command(CControlPage1::kIdGoogleEarth);
+      ASSERT_TRUE(comptest::pumpUntil([&] { return !launches.lines().empty(); }, 20000));
+      const std::string line = launches.lines().front();
+      const std::string head = "google-earth " + earth.string() + " ";
+      ASSERT_EQ(line.substr(0, head.size()), head) << line;
+      written = line.substr(head.size());
+      EXPECT_EQ(written.extension(), ".kml");
+      EXPECT_EQ(written.filename().string().substr(0, 3), "QRV");
+      std::ifstream in(written);
+      std::string first;
+      std::getline(in, first);
+      EXPECT_EQ(first.substr(0, 5), "<?xml");
+      stranger = written.parent_path() / "stranger.kml";
+      std::ofstream(stranger) << "<kml/>";
+    }, {PromptAnswer::file(QString::fromStdString(file))});
+  }
+  EXPECT_FALSE(written.empty());
+  EXPECT_FALSE(std::filesystem::exists(written)) << "our temporary file goes with the page";
+  EXPECT_TRUE(std::filesystem::exists(stranger));
+  EXPECT_TRUE(std::filesystem::exists(foreignTmp));
+  std::filesystem::remove(stranger);
+  std::filesystem::remove(foreignTmp);
 }

@@ -10,6 +10,7 @@
 #include "mapcontrol/engine/labels/hint.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/vjkwriter.h"
 
@@ -111,6 +112,22 @@ TEST_F(HintTest, EveryFeatureCodeHasAKind) {
   } table[] = {{0, "G0"}, {40, "G40"}, {41, "A00"}, {78, "A41"}, {170, "D85"}, {229, "H80"},
                {230, "H81"}, {231, "X00"}, {232, "G232"}, {255, "G255"}};
   for (const auto& t : table) EXPECT_EQ(FeatureKindText(t.code).str(), t.kind) << t.code;
+}
+
+TEST_F(HintTest, TheUserStreetLayerIsAskedFirst) {
+  ASSERT_GT(loadFile(true), 0);
+  ASSERT_TRUE(renderer().hooks.userStreetAt) << "the renderer's start plugs in the user streets";
+  TUserStreet s;
+  s.roadType = 79;
+  s.name = "MY LANE";
+  s.points = {{-900, 1010}, {-900, 1050}};
+  s.minX = s.maxX = -900;
+  s.minY = 1010;
+  s.maxY = 1050;
+  userStreetState().streets.push_back(s);
+  EXPECT_EQ(hint(100, 120), "MY LANE (A42)") << "over the map's MAPLE AVE";
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(hint(100, 145), " Maple Ave (A41) \r\n 101 - 199") << "beyond the user street's end";
 }
 
 TEST_F(HintTest, AUserStreetWinsOverTheMapAndANestedRequestAnswersNothing) {

@@ -32,6 +32,7 @@
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routedraw.h"
 #include "platform/core/files.h"
+#include "platform/gui/dialogtemplate.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/windowdc.h"
 
@@ -101,7 +102,6 @@ TVxObject::TVxObject(QWidget* parent) : Window(parent) {
   TraceLine("Myself:" + addressText(this));
   toolbar_.reset();
   popupRoute_ = true;
-  coordsOrder_ = TCoord::CdLonLat;
   TraceLine("Create");
   // 5.
   routePickFlags_ = 0;
@@ -593,6 +593,21 @@ void TVxObject::showMessage(const ShortStr& text) {
 
 bool TVxObject::pumpMessage() { return PumpMessage(); }
 
+bool TVxObject::askYesNo(std::string_view text, std::string_view caption) {
+  return platform::PromptService::instance().messageBox(
+             QString::fromLatin1(text.data(), qsizetype(text.size())),
+             QString::fromLatin1(caption.data(), qsizetype(caption.size())), platform::MessageIcon::Warning,
+             platform::MessageButtons::YesNo, this) == platform::kIdYes;
+}
+
+std::optional<std::string> TVxObject::askSaveFileName(std::string_view filter) {
+  platform::FileDialogRequest request;
+  request.filter = QString::fromLatin1(filter.data(), qsizetype(filter.size()));
+  const std::optional<QString> path = platform::PromptService::instance().saveFile(request, this);
+  if (!path) return std::nullopt;
+  return path->toStdString();
+}
+
 std::unique_ptr<platform::Dc> TVxObject::windowDc() {
   if (!exists()) return nullptr;
   return std::make_unique<platform::WindowDc>(*this);
@@ -607,5 +622,11 @@ void TVxObject::killTimer(int32_t id) {
   stopTimer(kEngineTimerBase + id);
   engineTimers_.erase(id);
 }
+
+TCoord TVxObject::Coords() const {
+  return mapengine::engine().coord.LatFirst ? TCoord::CdLatLon : TCoord::CdLonLat;
+}
+
+void TVxObject::setCoords(TCoord c) { mapengine::engine().coord.LatFirst = c == TCoord::CdLatLon; }
 
 }  // namespace mapcontrol

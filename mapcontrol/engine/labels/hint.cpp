@@ -67,13 +67,15 @@ ShortStr HintTextAt(Dc& dc, int32_t x, int32_t y) {
   RendererState& r = renderer();
   RenderState& rs = renderState();
   LabelState& L = labelState();
+  // A request made while one runs answers nothing, before the user streets' own hit test could
+  // upset the running one.
+  if (L.hintRunning) return {};
   ForgetPenCache();
   if (r.hooks.userStreetAt) {
     ShortStr name;
     int32_t roadType = 0;
     if (r.hooks.userStreetAt(x, y, name, roadType)) return withKind(name, roadType);
   }
-  if (L.hintRunning) return {};
   L.hintRunning = true;
 
   const TViewRec savedView = CurView();

@@ -14,6 +14,8 @@
 #include "mapcontrol/engine/render/classstyles.h"
 #include "mapcontrol/engine/render/drawrecord.h"
 #include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/engine/userdata/streetedit.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 
@@ -59,6 +61,15 @@ void InstallLabelHooks() {
   h.drawShields = DrawShields;
   h.frameLabelRects = FrameLabelRects;
   h.drawMarkCallout = DrawMarkCallout;
+  // The hover hint asks the user streets first.
+  h.userStreetAt = [](int32_t x, int32_t y, ShortStr& name, int32_t& roadType) {
+    const int i = FindUserStreetAt(x, y);
+    const auto& streets = userStreetState().streets;
+    if (i < 1 || i > int(streets.size())) return false;
+    name = streets[size_t(i - 1)].name;
+    roadType = streets[size_t(i - 1)].roadType;
+    return true;
+  };
   ViewLoadState& load = viewLoadState();
   load.clearLabelQueues = ResetLabelCounts;
   load.flushLabelQueues = [] { DrawLoadLabels(nullptr); };

@@ -27,8 +27,8 @@ constexpr double kLatitude = 40;
 
 // A 200 x 150 view centred at 40 degrees north in which one inch (100 pixels) shows `miles`.
 void viewShowing(double miles) {
-  const double degreesPerInch = miles / (kEarthRadiusMiles * std::cos(kLatitude * std::numbers::pi / 180)) * 180 /
-                                std::numbers::pi;
+  const double degreesPerInch =
+      miles / (kEarthRadiusMiles * std::cos(kLatitude * std::numbers::pi / 180)) * 180 / std::numbers::pi;
   const double scale = engine().coord.ScreenPPI * kDegPerUnit / degreesPerInch;
   rendertest::setView(-1900000, 625000, scale, 200, 150);
   TViewRec& v = CurView();
@@ -68,10 +68,10 @@ TEST_F(LabelsTest, TheScaleBarRoundsFeetAndMetresBelowOneMileOrKilometre) {
     const char* label;
     int right;  // x + bar width
   } cases[] = {
-      {2.6, 1, " 3 mi", 125},       {0.3, 1, " 2000 ft", 136},  // 1584 ft rounded to the 1000 step
-      {0.05, 1, " 200 ft", 86},     {0.001, 1, " 5 ft", 105},   // 5.28 ft: no step below but 5
-      {0.3, 2, " 500 m", 114},      {0.05 / 1.609344, 2, " 100 m", 210},  // 50 m rounded to 100
-      {0.5, 2, " 1 km", 134},  // 0.80 km an inch: 1 km is 124 pixels
+      {2.6, 1, " 3 mi", 125},   {0.3, 1, " 2000 ft", 136},            // 1584 ft rounded to the 1000 step
+      {0.05, 1, " 200 ft", 86}, {0.001, 1, " 5 ft", 105},             // 5.28 ft: no step below but 5
+      {0.3, 2, " 500 m", 114},  {0.05 / 1.609344, 2, " 100 m", 210},  // 50 m rounded to 100
+      {0.5, 2, " 1 km", 134},                                         // 0.80 km an inch: 1 km is 124 pixels
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -130,7 +130,8 @@ TEST_F(LabelsTest, TheNorthArrowPointsToTheMapsNorth) {
       DrawNorthArrow(dc, 100, 75);
     }
     auto ground = [&](double along, double across) {
-      const int x = int(std::lround(100 + along * ux - across * uy)), y = int(std::lround(75 + along * uy + across * ux));
+      const int x = int(std::lround(100 + along * ux - across * uy)),
+                y = int(std::lround(75 + along * uy + across * ux));
       return platform::ColorRef::fromArgb(image.pixel(x, y)) == kGround;
     };
     // 40 pixels out the tip is under a pixel wide; the tail's two points span 2 to 6 pixels each side.
@@ -217,8 +218,8 @@ TEST_F(LabelsTest, GridStepsAreRoundStepsNearAFifthOfTheView) {
     double width;
     bool decimal;
     double step;
-  } cases[] = {{12, true, 2},          {30, true, 5},          {4, true, 1},       {100, true, 20},
-               {0.1, false, 1.0 / 60}, {1, false, 1.0 / 6},    {0.001, true, 0.001}};
+  } cases[] = {{12, true, 2},          {30, true, 5},       {4, true, 1},        {100, true, 20},
+               {0.1, false, 1.0 / 60}, {1, false, 1.0 / 6}, {0.001, true, 0.001}};
   for (const auto& c : cases) {
     double table = 0;
     EXPECT_NEAR(GridStep(c.width, c.decimal, table), c.step, 1e-12) << c.width;
@@ -228,7 +229,8 @@ TEST_F(LabelsTest, GridStepsAreRoundStepsNearAFifthOfTheView) {
 TEST_F(LabelsTest, ACalloutKeepsItsCloseBoxForTheControl) {
   FixedDc dc;
   DrawCallout(dc, "MAPLE AVE", 50, 100);  // 54 pixels of text
-  EXPECT_EQ(linesWith(dc, "Polygon"), (std::vector<std::string>{"Polygon 7: 50,100 60,80 60,65 138,65 138,80 70,80 50,100"}));
+  EXPECT_EQ(linesWith(dc, "Polygon"),
+            (std::vector<std::string>{"Polygon 7: 50,100 60,80 60,65 138,65 138,80 70,80 50,100"}));
   EXPECT_EQ(linesWith(dc, "TextOut"), (std::vector<std::string>{"TextOut 64,67 \"MAPLE AVE\""}));
   EXPECT_EQ(renderState().CalloutCloseX, 122);
   EXPECT_EQ(renderState().CalloutCloseY, 64);

@@ -69,8 +69,8 @@ QImage sheet() {
   const struct {
     int type;
     const char* text;
-  } shields[] = {{0, "5"}, {0, "880"}, {1, "50"}, {1, "101"}, {2, "99"}, {3, "12"}, {6, "A"},
-                 {7, "7"}, {8, "8"},    {10, "HW12"}, {11, "CA12"}};
+  } shields[] = {{0, "5"}, {0, "880"}, {1, "50"}, {1, "101"},   {2, "99"},   {3, "12"},
+                 {6, "A"}, {7, "7"},   {8, "8"},  {10, "HW12"}, {11, "CA12"}};
   int x = 30;
   for (const auto& s : shields) {
     DrawShield(dc, s.type, s.text, x, 35);
@@ -116,8 +116,8 @@ TEST_F(LabelsTest, TheIconStrip) {
 }
 
 TEST_F(Labelled, TheSyntheticCityWithItsLabels) {
-  for (const auto& [name, miles] : {std::pair{"labels-synthetic-1", 1.0}, {"labels-synthetic-0.25", 0.25},
-                                    {"labels-synthetic-0.08", 0.08}}) {
+  for (const auto& [name, miles] :
+       {std::pair{"labels-synthetic-1", 1.0}, {"labels-synthetic-0.25", 0.25}, {"labels-synthetic-0.08", 0.08}}) {
     SCOPED_TRACE(name);
     expectGolden(render(miles), name);
     session.close();
@@ -161,7 +161,8 @@ TEST_F(Labelled, ImageMagickAgreesWithTheComparison) {
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
     QImage g(QString::fromStdString(golden));
     ASSERT_FALSE(g.isNull());
-    const platform::ImageComparison ours = platform::compareImages(image, g.convertToFormat(image.format()), kTolerance);
+    const platform::ImageComparison ours =
+        platform::compareImages(image, g.convertToFormat(image.format()), kTolerance);
     const long theirs = magickDifferingPixels(path, golden);
     ASSERT_GE(theirs, 0) << "ImageMagick's compare did not run";
     const long allowed = long(kTolerance.differingShare * image.width() * image.height());

@@ -6,7 +6,7 @@
 namespace {
 
 class GuiApplicationEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc_, argv_);
   }
@@ -15,7 +15,7 @@ public:
     app_ = nullptr;
   }
 
-private:
+ private:
   int argc_ = 1;
   char name_[16] = "labels_tests";
   char* argv_[2] = {name_, nullptr};

@@ -103,14 +103,14 @@ TEST_F(HintTest, AStreetGivesItsNameKindAndHouseNumbersAndWinsOverAParkEdge) {
 
 TEST_F(HintTest, EveryFeatureCodeHasAKind) {
   ASSERT_GT(loadFile(true), 0);
-  const char* kinds[] = {"Feature Row (A00)", "Feature Row (H80)", "Feature Row (X00)", "Rail Line (G17)",
-                         "Feature Row (G240)", "Feature Row (G5)"};
+  const char* kinds[] = {"Feature Row (A00)", "Feature Row (H80)",  "Feature Row (X00)",
+                         "Rail Line (G17)",   "Feature Row (G240)", "Feature Row (G5)"};
   for (size_t k = 0; k < std::size(kRowCodes); ++k) EXPECT_EQ(hint(20 + 20 * int(k), 30), kinds[k]) << kRowCodes[k];
   const struct {
     int code;
     const char* kind;
-  } table[] = {{0, "G0"}, {40, "G40"}, {41, "A00"}, {78, "A41"}, {170, "D85"}, {229, "H80"},
-               {230, "H81"}, {231, "X00"}, {232, "G232"}, {255, "G255"}};
+  } table[] = {{0, "G0"},    {40, "G40"},  {41, "A00"},  {78, "A41"},   {170, "D85"},
+               {229, "H80"}, {230, "H81"}, {231, "X00"}, {232, "G232"}, {255, "G255"}};
   for (const auto& t : table) EXPECT_EQ(FeatureKindText(t.code).str(), t.kind) << t.code;
 }
 

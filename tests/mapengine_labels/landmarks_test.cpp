@@ -39,11 +39,13 @@ TEST_F(LabelsTest, ALandmarkTextStartingWithAnIconNumberDrawsTheIconAndLosesThat
     const char* label;
     const char* blit;  // the icon cell, nullptr: no icon
   } cases[] = {
-      {ShortStr(std::string_view(std::string(1, char(35)) + "GENERAL HOSPITAL")), "GENERAL HOSPITAL", "at 96,48 SRCAND"},  // 35: column 4, row 2
+      {ShortStr(std::string_view(std::string(1, char(35)) + "GENERAL HOSPITAL")), "GENERAL HOSPITAL",
+       "at 96,48 SRCAND"},  // 35: column 4, row 2
       {ShortStr(std::string_view(std::string(1, char(1)) + "AIRFIELD")), "AIRFIELD", "at 0,0 SRCAND"},
-      {"HARBOR", "ARBOR", "at 192,168 SRCAND"},  // 'H' is 72: the last cell
+      {"HARBOR", "ARBOR", "at 192,168 SRCAND"},     // 'H' is 72: the last cell
       {"IRVING SCHOOL", "IRVING SCHOOL", nullptr},  // 'I' is 73
-      {ShortStr(std::string_view(std::string(1, char(0)) + "ADAMS SCHOOL")), "ADAMS SCHOOL", nullptr},  // no icon, nothing lost
+      {ShortStr(std::string_view(std::string(1, char(0)) + "ADAMS SCHOOL")), "ADAMS SCHOOL",
+       nullptr},  // no icon, nothing lost
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

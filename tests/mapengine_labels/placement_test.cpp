@@ -26,9 +26,7 @@ using platform::Rect;
 namespace {
 
 // Sets a large drawing area at the scale of `miles` per inch (1 pixel a map unit otherwise).
-void largeView(double miles = 0) {
-  rendertest::setView(0, 0, miles > 0 ? ScaleForMiles(miles) : 1.0, 4000, 4000);
-}
+void largeView(double miles = 0) { rendertest::setView(0, 0, miles > 0 ? ScaleForMiles(miles) : 1.0, 4000, 4000); }
 
 }  // namespace
 
@@ -65,7 +63,8 @@ TEST_F(LabelsTest, PlacedRectanglesCollideByTheirCentresAndRecordWhatWasAsked) {
 
   // A full list: new rectangles are not recorded, but the old ones still keep labels away.
   placed.clear();
-  for (int i = 0; i < LabelState::kPlacedMax; ++i) RecordPlaced({(i % 40) * 100, (i / 40) * 100, (i % 40) * 100 + 50, (i / 40) * 100 + 10});
+  for (int i = 0; i < LabelState::kPlacedMax; ++i)
+    RecordPlaced({(i % 40) * 100, (i / 40) * 100, (i % 40) * 100 + 50, (i / 40) * 100 + 10});
   EXPECT_FALSE(LabelCollides({5000, 5000, 5050, 5010}, 0, 0));
   EXPECT_FALSE(LabelCollides({5000, 5000, 5050, 5010}, 0, 0)) << "the first was not recorded";
   EXPECT_TRUE(LabelCollides({10, 5, 40, 15}, 0, 0));
@@ -128,7 +127,8 @@ TEST_F(LabelsTest, TheLabelWriterHalosSplitsAlignsAndLeavesOutCollidingParts) {
   {
     FixedDc dc;
     WriteLabel(dc, "OAK", 100, red, 17, 50);
-    EXPECT_EQ(linesWith(dc, "TextOut"), (std::vector<std::string>{"TextOut 100,50 \"OAK\""})) << "bit 4: white, no halo";
+    EXPECT_EQ(linesWith(dc, "TextOut"), (std::vector<std::string>{"TextOut 100,50 \"OAK\""}))
+        << "bit 4: white, no halo";
     EXPECT_FALSE(linesWith(dc, "SetTextColor " + platform::RecordingDc::format(renderState().BasicColors[15])).empty());
   }
   mapSettings().Shadows = false;
@@ -173,11 +173,11 @@ TEST_F(LabelsTest, ThePlaceNameRuleLeavesOutSmallPlacesAtCoarseScalesAndMarksThe
     const char* text;
     const char* label;  // nullptr: left out
   } cases[] = {
-      {150, 30000, "NAME", "!NAME"}, {150, 20000, "NAME", nullptr},  {60, 20000, "NAME", "!NAME"},
-      {60, 12000, "NAME", nullptr},  {30, 12000, "NAME", "!NAME"},   {30, 9000, "NAME", nullptr},
-      {10, 9000, "NAME", "&NAME"},   {10, 400, "NAME", nullptr},     {10, 0, "NAME", nullptr},
-      {1, 400, "NAME", ".NAME"},     {1, 0, "NAME", " NAME"},        {1, 99999, "NAME", "~NAME"},
-      {1, 299999, "NAME", "%NAME"},  {1, 300000, "NAME", "+NAME"},   {1000, -5, "NAME", "@NAME"},
+      {150, 30000, "NAME", "!NAME"}, {150, 20000, "NAME", nullptr}, {60, 20000, "NAME", "!NAME"},
+      {60, 12000, "NAME", nullptr},  {30, 12000, "NAME", "!NAME"},  {30, 9000, "NAME", nullptr},
+      {10, 9000, "NAME", "&NAME"},   {10, 400, "NAME", nullptr},    {10, 0, "NAME", nullptr},
+      {1, 400, "NAME", ".NAME"},     {1, 0, "NAME", " NAME"},       {1, 99999, "NAME", "~NAME"},
+      {1, 299999, "NAME", "%NAME"},  {1, 300000, "NAME", "+NAME"},  {1000, -5, "NAME", "@NAME"},
       {1000, -5, "*NAME", "*NAME"},
   };
   for (const auto& c : cases) {
@@ -193,7 +193,8 @@ TEST_F(LabelsTest, TheQueueDropsThe301stLabelAndASecondLabelOfTheSameFirstTwelve
   largeView();
   FixedDc dc({4000, 4000});
   LabelState& L = labelState();
-  for (int i = 0; i < 301; ++i) QueuePlaceLabel(dc, ShortStr("PLACE" + std::to_string(1000 + i)), 100 + (i % 19) * 200, 50 + (i / 19) * 200);
+  for (int i = 0; i < 301; ++i)
+    QueuePlaceLabel(dc, ShortStr("PLACE" + std::to_string(1000 + i)), 100 + (i % 19) * 200, 50 + (i / 19) * 200);
   ASSERT_EQ(int(L.places.size()), LabelState::kPlaceLabelsMax);
   for (const PlaceLabelEntry& e : L.places) ASSERT_NE(e.text.str(), "Place1300");
   EXPECT_TRUE(std::is_sorted(L.places.begin(), L.places.end(),
@@ -249,12 +250,28 @@ TEST_F(LabelsTest, APlaceLabelsKindComesFromItsFirstCharacterOrItsLastWord) {
     int kind;
     const char* rest;
   } cases[] = {
-      {"*A", 0, "A"},  {"+A", 1, "A"},  {"&A", 2, "A"},  {"$A", 3, "A"},  {"%A", 4, "A"},
-      {"@A", 5, "A"},  {"#A", 6, "A"},  {"!A", 7, "A"},  {"~A", 8, "A"},  {"?A", 9, "A"},
-      {"<A", 10, "A"}, {">A", 11, "A"}, {".A", 12, "A"}, {" A", 13, "A"},
-      {"Oak City", 1, "Oak"}, {"Oak Cdp", 1, "Oak"}, {"Twin Lakes Village", 2, "Twin Lakes"},
-      {"Oak Township", 3, "Oak"}, {"Twin Lakes", 7, "Twin Lakes"}, {"Twin Lakes\rVillage", 2, "Twin Lakes"},
-      {"Village", 7, "Village"}, {"", 7, ""},
+      {"*A", 0, "A"},
+      {"+A", 1, "A"},
+      {"&A", 2, "A"},
+      {"$A", 3, "A"},
+      {"%A", 4, "A"},
+      {"@A", 5, "A"},
+      {"#A", 6, "A"},
+      {"!A", 7, "A"},
+      {"~A", 8, "A"},
+      {"?A", 9, "A"},
+      {"<A", 10, "A"},
+      {">A", 11, "A"},
+      {".A", 12, "A"},
+      {" A", 13, "A"},
+      {"Oak City", 1, "Oak"},
+      {"Oak Cdp", 1, "Oak"},
+      {"Twin Lakes Village", 2, "Twin Lakes"},
+      {"Oak Township", 3, "Oak"},
+      {"Twin Lakes", 7, "Twin Lakes"},
+      {"Twin Lakes\rVillage", 2, "Twin Lakes"},
+      {"Village", 7, "Village"},
+      {"", 7, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -41,7 +41,7 @@ TEST_F(LabelsTest, AHeavierSegmentTakesOverItsNamesLabelAndACrossingLabelIsRefus
 TEST_F(LabelsTest, LabelsTurnAlongTheirSegmentsAndStayUpright) {
   const struct {
     int dx, dy, angle;
-  } cases[] = {{10, 0, 0},    {0, -10, 90},  {-10, 0, 0},   {0, 10, 270},  {10, -10, 45},
+  } cases[] = {{10, 0, 0},      {0, -10, 90},  {-10, 0, 0},   {0, 10, 270}, {10, -10, 45},
                {-10, -10, 315}, {10, 10, 315}, {-10, 10, 45}, {0, 0, 0}};
   for (const auto& c : cases) EXPECT_EQ(UprightAngle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
 }
@@ -50,9 +50,7 @@ TEST_F(LabelsTest, AnOfferSitsAcrossItsLineByTheLineStyleAndNeedsItsMidpointInTh
   RendererState& r = renderer();
   r.StreetNameBaseline = 8;
   r.curClass = 13;
-  const struct {
-    int code, offset;
-  } cases[] = {{0, -2}, {3, -2}, {4, -4}, {5, -5}, {6, 4}, {14, 4}, {15, -8}};
+  const struct { int code, offset; } cases[] = {{0, -2}, {3, -2}, {4, -4}, {5, -5}, {6, 4}, {14, 4}, {15, -8}};
   for (const auto& c : cases) {
     labelState().streets.clear();
     r.lineStyleCode = int16_t(c.code);
@@ -87,7 +85,8 @@ TEST_F(LabelsTest, StreetNamesAreWrittenTurnedInTheirClassColourWithSuffixesHidd
       << "name code 1 hidden as a suffix, 15 kept";
   const auto fonts = linesWith(dc, "SelectFont font(-9 0 esc");
   ASSERT_EQ(fonts.size(), 3u);
-  EXPECT_NE(fonts[0].find("esc 3150 orient 3150"), std::string::npos) << "up and left (135) turned upright: " << fonts[0];
+  EXPECT_NE(fonts[0].find("esc 3150 orient 3150"), std::string::npos)
+      << "up and left (135) turned upright: " << fonts[0];
   EXPECT_NE(fonts[1].find("esc 1 orient 1"), std::string::npos) << "0 degrees is written as 1";
   EXPECT_NE(fonts[2].find("esc 900 orient 900"), std::string::npos);
   const auto out = linesWith(dc, "TextOut");

@@ -154,8 +154,8 @@ void DrawScaleBar(Dc& dc, int32_t x, int32_t y) {
 }
 
 void DrawNorthArrow(Dc& dc, int32_t x, int32_t y) {
-  static constexpr int kOutline[13][2] = {{0, 44},  {6, 16},   {0, 22},  {0, -16},  {6, -22}, {6, -44}, {0, -38},
-                                          {-6, -44}, {-6, -22}, {0, -16}, {0, 22}, {-6, 16}, {0, 44}};
+  static constexpr int kOutline[13][2] = {{0, 44},   {6, 16},   {0, 22},  {0, -16}, {6, -22}, {6, -44}, {0, -38},
+                                          {-6, -44}, {-6, -22}, {0, -16}, {0, 22},  {-6, 16}, {0, 44}};
   static constexpr int kShadeA[4][2] = {{0, 44}, {6, 16}, {0, 22}, {0, 44}};
   static constexpr int kShadeB[4][2] = {{0, -16}, {-6, -22}, {-6, -44}, {0, -38}};
   auto polygon = [&](const auto& table, const platform::Brush& brush) {
@@ -176,8 +176,7 @@ void DrawNorthArrow(Dc& dc, int32_t x, int32_t y) {
   for (int i = 0; i <= 11; ++i) {
     if (i == 1) dc.selectPen(platform::Pen::null());
     const int g = i * 207 / r + 31;
-    FillEllipse(dc, x + i - r - i / 2, y + i - r - i / 2, x + r - i - i / 2, y + r - i - i / 2,
-                ColorRef::rgb(g, g, g));
+    FillEllipse(dc, x + i - r - i / 2, y + i - r - i / 2, x + r - i - i / 2, y + r - i - i / 2, ColorRef::rgb(g, g, g));
   }
   dc.setBackgroundMode(platform::BackgroundMode::Transparent);
   dc.setTextAlign(platform::textalign::Centre | platform::textalign::Top);
@@ -201,8 +200,8 @@ void DrawCallout(Dc& dc, const ShortStr& text, int32_t x, int32_t y) {
   RenderState& rs = renderState();
   rs.CalloutCloseX = right - 16;
   rs.CalloutCloseY = y - 36;
-  const Point pts[7] = {{x, y},          {x + 10, y - 20}, {x + 10, y - 35}, {right, y - 35},
-                        {right, y - 20}, {x + 20, y - 20}, {x, y}};
+  const Point pts[7] = {{x, y}, {x + 10, y - 20}, {x + 10, y - 35}, {right, y - 35}, {right, y - 20}, {x + 20, y - 20},
+                        {x, y}};
   dc.polygon(pts, 7);
   dc.setBackgroundMode(platform::BackgroundMode::Transparent);
   dc.setTextAlign(platform::textalign::Left | platform::textalign::Top);
@@ -244,7 +243,10 @@ void DrawLatLonGrid(Dc& dc, int32_t width, int32_t height, int32_t panelWidth, i
   if (!(rightDeg > leftDeg) || !(topDeg > bottomDeg)) return;
   double tableStep = 0;
   const double step = GridStep(rightDeg - leftDeg, decimal, tableStep);
-  coord.CoordDecimals = decimal ? (step >= 1 ? 0 : step >= 0.1 ? 1 : step >= 0.01 ? 2 : 3)
+  coord.CoordDecimals = decimal ? (step >= 1      ? 0
+                                   : step >= 0.1  ? 1
+                                   : step >= 0.01 ? 2
+                                                  : 3)
                                 : (tableStep <= 1.0 / 6 ? 3 : 2);
   const int32_t rotation = ((t.RotationDegrees % 360) + 360) % 360;
   const int32_t edgeLeft = left + panelWidth;

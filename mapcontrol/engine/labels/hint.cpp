@@ -112,8 +112,10 @@ ShortStr HintTextAt(Dc& dc, int32_t x, int32_t y) {
         text = recordHint(rec, rec[1]);
         // A road ends the search; anything else stands until a road under the point replaces it.
         const int cls = featureClasses().FeatureClass[rec[1]];
-        if (cls >= 9 && cls <= 14) done = true;
-        else rs.HitFound = false;
+        if (cls >= 9 && cls <= 14)
+          done = true;
+        else
+          rs.HitFound = false;
       }
     }
   } catch (...) {

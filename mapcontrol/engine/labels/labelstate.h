@@ -43,7 +43,7 @@ struct LandmarkLabelEntry {
 // One route number with the places it was offered at.
 struct ShieldEntry {
   int16_t type = 0;
-  ShortStr text;  // at most 6
+  ShortStr text;                           // at most 6
   std::vector<platform::Point> positions;  // at most 50
 };
 
@@ -59,12 +59,12 @@ struct LabelState {
   static constexpr int kIconCell = 24;
   static constexpr int kIconCount = 72;
 
-  std::vector<platform::Rect> placed;              // by top, then left
-  std::vector<ShortStr> drawnNames;                // by text, 12 characters each at most
-  std::vector<PlaceLabelEntry> places;             // by label y
-  std::vector<StreetLabelEntry> streets;           // by text
-  std::vector<LandmarkLabelEntry> landmarks;       // by text
-  std::vector<ShieldEntry> shields;                // by text
+  std::vector<platform::Rect> placed;         // by top, then left
+  std::vector<ShortStr> drawnNames;           // by text, 12 characters each at most
+  std::vector<PlaceLabelEntry> places;        // by label y
+  std::vector<StreetLabelEntry> streets;      // by text
+  std::vector<LandmarkLabelEntry> landmarks;  // by text
+  std::vector<ShieldEntry> shields;           // by text
 
   // The label gap the passes set while they run (20 outside them).
   int32_t LabelGap = 20;

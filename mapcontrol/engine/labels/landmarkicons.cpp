@@ -427,7 +427,7 @@ void drawIcon(platform::Dc& dc, const IconDescription& icon, int ox, int oy) {
     for (size_t i = 0; i + 1 < s.numbers.size(); i += 2) pts.push_back({ox + s.numbers[i], oy + s.numbers[i + 1]});
     const bool outlined = s.command == 'P' || s.command == 'R' || s.command == 'E';
     dc.selectPen(platform::Pen(platform::PenStyle::Solid, s.command == 'L' ? s.width : 1,
-                              outlined ? platform::colors::black : colour));
+                               outlined ? platform::colors::black : colour));
     dc.selectBrush(platform::Brush::solid(colour));
     switch (s.command) {
       case 'P':

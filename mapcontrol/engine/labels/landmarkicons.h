@@ -18,10 +18,10 @@ inline constexpr int kIconStripHeight = 192;
 
 // One shape of an icon, in the cell's pixels.
 struct IconShape {
-  char command = 0;  // P polygon, F polygon without outline, R rectangle, B rectangle without
-                     // outline, E ellipse, O ellipse without outline, L polyline
-  char colour = 0;   // colour letter
-  int width = 1;     // pen width of a polyline
+  char command = 0;          // P polygon, F polygon without outline, R rectangle, B rectangle without
+                             // outline, E ellipse, O ellipse without outline, L polyline
+  char colour = 0;           // colour letter
+  int width = 1;             // pen width of a polyline
   std::vector<int> numbers;  // points x,y ... or left,top,right,bottom
 };
 

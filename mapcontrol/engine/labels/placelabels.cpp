@@ -48,7 +48,7 @@ bool PlaceNameText(const ShortStr& text, int32_t p, ShortStr& label) {
         (coarserThan(5) && p < 500))
       return false;
   }
-  const char* prefix = p < 0 ? (text.at1(1) == '*' ? "" : "@")
+  const char* prefix = p < 0        ? (text.at1(1) == '*' ? "" : "@")
                        : p == 0     ? " "
                        : p < 500    ? "."
                        : p < 10000  ? "&"
@@ -149,10 +149,14 @@ int32_t PlaceLabelKind(ShortStr& text) {
   if (blank == std::string_view::npos) return 7;
   const std::string_view word = v.substr(blank + 1);
   int32_t kind = 0;
-  if (equalsIgnoringCase(word, "City") || equalsIgnoringCase(word, "Cdp")) kind = 1;
-  else if (equalsIgnoringCase(word, "Village")) kind = 2;
-  else if (equalsIgnoringCase(word, "Township")) kind = 3;
-  else return 7;
+  if (equalsIgnoringCase(word, "City") || equalsIgnoringCase(word, "Cdp"))
+    kind = 1;
+  else if (equalsIgnoringCase(word, "Village"))
+    kind = 2;
+  else if (equalsIgnoringCase(word, "Township"))
+    kind = 3;
+  else
+    return 7;
   text = ShortStr(v.substr(0, blank));
   return kind;
 }

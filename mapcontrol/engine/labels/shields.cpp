@@ -27,33 +27,33 @@ using platform::Dc;
 using platform::Point;
 
 constexpr OutlinePoint kUsShield[52] = {
-    {0, 0},     {2, 4},     {4, 4},     {7, 10},    {11, 10},   {14, 11},   {18, 10},   {24, 11},   {30, 13},
-    {35, 18},   {42, 30},   {42, 36},   {43, 43},   {42, 49},   {37, 60},   {35, 65},   {35, 68},   {38, 73},
-    {40, 77},   {25, 91},   {20, 87},   {17, 85},   {13, 85},   {9, 83},    {5, 84},    {2, 87},    {0, 91},
-    {-2, 87},   {-5, 84},   {-9, 83},   {-13, 83},  {-17, 85},  {-20, 87},  {-25, 91},  {-40, 77},  {-38, 73},
-    {-35, 68},  {-35, 65},  {-37, 60},  {-42, 49},  {-43, 43},  {-42, 36},  {-42, 30},  {-35, 18},  {-30, 13},
-    {-24, 11},  {-18, 10},  {-14, 11},  {-11, 10},  {-7, 10},   {-4, 4},    {-2, 4}};
-constexpr OutlinePoint kInterstateBody[22] = {
-    {-36, 72}, {-38, 65}, {-40, 54}, {-40, 46}, {-38, 37}, {-34, 27}, {-28, 18}, {-22, 12},
-    {-16, 6},  {-6, 2},   {0, 0},    {6, 2},    {16, 6},   {22, 12},  {28, 18},  {34, 27},
-    {38, 37},  {40, 46},  {40, 54},  {38, 65},  {35, 72},  {-36, 72}};
-constexpr OutlinePoint kInterstateTop[15] = {{35, 72}, {-36, 72}, {-31, 80}, {-28, 84}, {-20, 81},
+    {0, 0},    {2, 4},    {4, 4},    {7, 10},   {11, 10},  {14, 11},  {18, 10},  {24, 11},  {30, 13},
+    {35, 18},  {42, 30},  {42, 36},  {43, 43},  {42, 49},  {37, 60},  {35, 65},  {35, 68},  {38, 73},
+    {40, 77},  {25, 91},  {20, 87},  {17, 85},  {13, 85},  {9, 83},   {5, 84},   {2, 87},   {0, 91},
+    {-2, 87},  {-5, 84},  {-9, 83},  {-13, 83}, {-17, 85}, {-20, 87}, {-25, 91}, {-40, 77}, {-38, 73},
+    {-35, 68}, {-35, 65}, {-37, 60}, {-42, 49}, {-43, 43}, {-42, 36}, {-42, 30}, {-35, 18}, {-30, 13},
+    {-24, 11}, {-18, 10}, {-14, 11}, {-11, 10}, {-7, 10},  {-4, 4},   {-2, 4}};
+constexpr OutlinePoint kInterstateBody[22] = {{-36, 72}, {-38, 65}, {-40, 54}, {-40, 46}, {-38, 37}, {-34, 27},
+                                              {-28, 18}, {-22, 12}, {-16, 6},  {-6, 2},   {0, 0},    {6, 2},
+                                              {16, 6},   {22, 12},  {28, 18},  {34, 27},  {38, 37},  {40, 46},
+                                              {40, 54},  {38, 65},  {35, 72},  {-36, 72}};
+constexpr OutlinePoint kInterstateTop[15] = {{35, 72},  {-36, 72}, {-31, 80}, {-28, 84}, {-20, 81},
                                              {-14, 79}, {-6, 81},  {0, 84},   {6, 81},   {13, 79},
                                              {20, 81},  {27, 84},  {31, 80},  {35, 72},  {35, 72}};
-constexpr OutlinePoint kSpecial[35] = {
-    {-32, 39}, {-29, 40}, {-32, 57}, {-28, 55}, {-21, 42}, {-7, 42},  {-5, 43},  {-4, 44},  {-4, 48},
-    {-5, 57},  {-8, 70},  {-13, 89}, {-9, 89},  {-2, 75},  {12, 44},  {20, 44},  {28, 41},  {28, 39},
-    {28, 36},  {20, 34},  {12, 34},  {-2, 2},   {-9, -11}, {-13, -11}, {-8, 7},  {-5, 20},  {-4, 30},
-    {-4, 33},  {-5, 35},  {-7, 36},  {-21, 36}, {-28, 22}, {-32, 20}, {-29, 38}, {-32, 38}};
-constexpr OutlinePoint kFrame[12] = {{0, 74},    {96, 74},   {81, 61},   {81, -78},  {73, -88},  {2, -88},
-                                     {-3, -88},  {-74, -88}, {-82, -78}, {-82, 61},  {-97, 74},  {0, 74}};
+constexpr OutlinePoint kSpecial[35] = {{-32, 39}, {-29, 40}, {-32, 57},  {-28, 55}, {-21, 42}, {-7, 42},  {-5, 43},
+                                       {-4, 44},  {-4, 48},  {-5, 57},   {-8, 70},  {-13, 89}, {-9, 89},  {-2, 75},
+                                       {12, 44},  {20, 44},  {28, 41},   {28, 39},  {28, 36},  {20, 34},  {12, 34},
+                                       {-2, 2},   {-9, -11}, {-13, -11}, {-8, 7},   {-5, 20},  {-4, 30},  {-4, 33},
+                                       {-5, 35},  {-7, 36},  {-21, 36},  {-28, 22}, {-32, 20}, {-29, 38}, {-32, 38}};
+constexpr OutlinePoint kFrame[12] = {{0, 74},   {96, 74},   {81, 61},   {81, -78}, {73, -88}, {2, -88},
+                                     {-3, -88}, {-74, -88}, {-82, -78}, {-82, 61}, {-97, 74}, {0, 74}};
 constexpr OutlinePoint kFrameInlay[38] = {
-    {0, 74},   {-17, 57}, {-33, 62},  {-29, 31},  {-52, 55}, {-53, 35}, {-69, 43}, {-67, 5},  {-82, 2},  {-82, 1},
+    {0, 74},    {-17, 57},  {-33, 62},  {-29, 31}, {-52, 55},  {-53, 35},  {-69, 43}, {-67, 5},  {-82, 2}, {-82, 1},
     {-56, -15}, {-78, -68}, {-13, -68}, {-3, -88}, {-74, -88}, {-82, -78}, {-82, 61}, {-97, 74}, {0, 74},  {96, 74},
-    {81, 61},  {81, 61},  {81, -78},  {73, -88},  {2, -88},  {12, -68}, {77, -68}, {55, -15}, {82, 1},  {82, 2},
-    {66, 5},   {68, 43},  {53, 35},   {52, 55},   {28, 31},  {33, 62},  {16, 57},  {0, 74}};
-constexpr OutlinePoint kBadge[15] = {{0, -104}, {70, -59}, {70, 71},  {52, 71},  {34, 81},
-                                     {52, 85},  {49, 95},  {0, 96},   {-48, 95}, {-52, 85},
+    {81, 61},   {81, 61},   {81, -78},  {73, -88}, {2, -88},   {12, -68},  {77, -68}, {55, -15}, {82, 1},  {82, 2},
+    {66, 5},    {68, 43},   {53, 35},   {52, 55},  {28, 31},   {33, 62},   {16, 57},  {0, 74}};
+constexpr OutlinePoint kBadge[15] = {{0, -104}, {70, -59}, {70, 71},  {52, 71},   {34, 81},
+                                     {52, 85},  {49, 95},  {0, 96},   {-48, 95},  {-52, 85},
                                      {-34, 81}, {-51, 71}, {-70, 71}, {-70, -59}, {0, -104}};
 
 constexpr ColorRef kRed{0x0000FF}, kYellow{0x00FFFF}, kBlue{0xFF0000}, kDarkGreen{0x008000};
@@ -65,8 +65,8 @@ bool classDrawn(int cls) {
   return r.settings.AllClasses || r.ZFile || r.ClassOn[size_t(cls)] != 0;
 }
 
-std::vector<Point> scaled(int32_t type, std::span<const OutlinePoint> table, int32_t x, int32_t y, int32_t w,
-                          int32_t h, size_t count = SIZE_MAX) {
+std::vector<Point> scaled(int32_t type, std::span<const OutlinePoint> table, int32_t x, int32_t y, int32_t w, int32_t h,
+                          size_t count = SIZE_MAX) {
   std::vector<Point> out;
   count = std::min(count, table.size());
   out.reserve(count);
@@ -258,8 +258,10 @@ void DrawShield(Dc& dc, int32_t type, const ShortStr& textIn, int32_t x, int32_t
   int32_t ink = 0;
   switch (type) {
     case 0:
-      filledPolygon(dc, scaled(0, kInterstateBody, x, y, w, h), platform::Brush::solid(bw ? platform::colors::white : kBlue));
-      filledPolygon(dc, scaled(0, kInterstateTop, x, y, w, h), platform::Brush::solid(bw ? platform::colors::black : kRed));
+      filledPolygon(dc, scaled(0, kInterstateBody, x, y, w, h),
+                    platform::Brush::solid(bw ? platform::colors::white : kBlue));
+      filledPolygon(dc, scaled(0, kInterstateTop, x, y, w, h),
+                    platform::Brush::solid(bw ? platform::colors::black : kRed));
       ink = 15;
       break;
     case 1: filledPolygon(dc, scaled(1, kUsShield, x, y, w, h), platform::Brush::solid(platform::colors::white)); break;
@@ -368,7 +370,8 @@ void DrawNumberBox(Dc& dc, int32_t x, int32_t y, int32_t n) {
   if (a == 0 || a > 70) return;
   const RendererState& r = renderer();
   const RenderState& rs = renderState();
-  const ColorRef fill = blackAndWhite() ? platform::colors::black : rs.BasicColors[size_t(LandmarkTypeColorIndex(a) & 15)];
+  const ColorRef fill =
+      blackAndWhite() ? platform::colors::black : rs.BasicColors[size_t(LandmarkTypeColorIndex(a) & 15)];
   int32_t hw = 2, hh = 2;
   const std::string number = std::to_string(a);
   platform::Font oldFont;
@@ -378,8 +381,8 @@ void DrawNumberBox(Dc& dc, int32_t x, int32_t y, int32_t n) {
     hw = s.width / 2;
     hh = s.height / 2;
   }
-  const platform::Pen oldPen =
-      dc.selectPen(n > 0 ? platform::Pen::null() : platform::Pen(platform::PenStyle::Solid, 1, platform::colors::black));
+  const platform::Pen oldPen = dc.selectPen(
+      n > 0 ? platform::Pen::null() : platform::Pen(platform::PenStyle::Solid, 1, platform::colors::black));
   const platform::Brush oldBrush = dc.selectBrush(platform::Brush::solid(fill));
   dc.rectangle(x - hw, y - hh + 1, x + hw + 1, y + hh + 1);
   dc.selectBrush(oldBrush);

@@ -51,8 +51,7 @@ void OfferStreetName(const ShortStr& text, int32_t x1, int32_t y1, int32_t x2, i
   AddStreetLabel(name, mx, my, r.curClass, offset, int32_t(int64_t(x2) - x1), int32_t(int64_t(y2) - y1));
 }
 
-void AddStreetLabel(const ShortStr& textIn, int32_t x, int32_t y, int32_t cls, int32_t offset, int32_t dx,
-                    int32_t dy) {
+void AddStreetLabel(const ShortStr& textIn, int32_t x, int32_t y, int32_t cls, int32_t offset, int32_t dx, int32_t dy) {
   auto& list = labelState().streets;
   const ShortStr text = textIn.cutTo(80);
   const int64_t ax = std::llabs(int64_t(dx)), ay = std::llabs(int64_t(dy));
@@ -63,12 +62,11 @@ void AddStreetLabel(const ShortStr& textIn, int32_t x, int32_t y, int32_t cls, i
   const std::array<int32_t, 4> baseline{SafeRound(bx - half * std::cos(a)), SafeRound(by + half * std::sin(a)),
                                         SafeRound(bx + half * std::cos(a)), SafeRound(by - half * std::sin(a))};
   for (const StreetLabelEntry& e : list)
-    if (SegmentsCross(baseline[0], baseline[1], baseline[2], baseline[3], e.baseline[0], e.baseline[1],
-                      e.baseline[2], e.baseline[3]))
+    if (SegmentsCross(baseline[0], baseline[1], baseline[2], baseline[3], e.baseline[0], e.baseline[1], e.baseline[2],
+                      e.baseline[3]))
       return;
-  auto at = std::lower_bound(list.begin(), list.end(), text, [](const StreetLabelEntry& e, const ShortStr& t) {
-    return e.text.view() < t.view();
-  });
+  auto at = std::lower_bound(list.begin(), list.end(), text,
+                             [](const StreetLabelEntry& e, const ShortStr& t) { return e.text.view() < t.view(); });
   const bool held = at != list.end() && at->text == text;
   if (held && weight <= at->weight) return;
   if (!held && int(list.size()) >= LabelState::kStreetLabelsMax) return;
@@ -82,8 +80,10 @@ void AddStreetLabel(const ShortStr& textIn, int32_t x, int32_t y, int32_t cls, i
   e.text = text;
   e.cls = small16(cls);
   e.baseline = baseline;
-  if (held) *at = e;
-  else list.insert(at, e);
+  if (held)
+    *at = e;
+  else
+    list.insert(at, e);
 }
 
 void DrawStreetNames(Dc& dc) {
@@ -109,8 +109,10 @@ void DrawStreetNames(Dc& dc) {
     ExpandNameCodes(text);
     if (text.empty()) continue;
     int32_t colour = 0;
-    if (e.cls == 9 || e.cls == 10) colour = r.StreetsWide ? 0 : 4;
-    else if (e.cls == 23) colour = 1;
+    if (e.cls == 9 || e.cls == 10)
+      colour = r.StreetsWide ? 0 : 4;
+    else if (e.cls == 23)
+      colour = 1;
     if (bw) colour = 0;
     dc.setTextColour(rs.BasicColors[size_t(colour)]);
 

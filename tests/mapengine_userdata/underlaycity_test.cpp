@@ -28,7 +28,7 @@ class UnderlayCity : public ::testing::TestWithParam<int> {
 TEST_P(UnderlayCity, GoldenPicture) {
   const int style = GetParam();
   const auto dir = scratchDir("underlay-city-" + std::to_string(style));
-  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " relief 640 480 --pcc " + quote((dir / "relief.pcc").string())), 0);
+  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " relief 640 480 --pcc " + shellQuote((dir / "relief.pcc").string())), 0);
   // The picture spans the city's grid and a little more: x -1905000..-1897700, y 588000..594000.
   writeText(dir / "relief.sat", platform::cformat("%.6f,%.6f,%.6f,%.6f\n", -1905000 * 6.4e-5, 594000 * 6.4e-5,
                                                   -1897700 * 6.4e-5, 588000 * 6.4e-5));

@@ -17,36 +17,7 @@
 
 namespace searchtest {
 
-std::filesystem::path scratchDir(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "mapsearch");
-  std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
-std::string readText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int run(const std::string& command, std::string* out) {
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    if (out) out->append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchDir("mapsearch", name); }
 
 std::vector<std::string> splitTabs(const std::string& row) {
   std::vector<std::string> f(1);

@@ -11,6 +11,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/real6.h"
 #include "tests/mapengine_core/fakemaphost.h"
+#include "tests/support/testfiles.h"
 
 namespace mapengine {
 inline void PrintTo(const ShortStr& s, std::ostream* os) { *os << '"' << s.view() << '"'; }
@@ -30,10 +31,11 @@ struct Bytes {
   size_t size() const { return b.size(); }
 };
 
+// An empty folder `name` in the tests' cache.
 std::filesystem::path scratchDir(const std::string& name);
-void writeFile(const std::filesystem::path& p, const std::string& bytes);
-std::string readText(const std::filesystem::path& p);
-int run(const std::string& command, std::string* out = nullptr);
+using testsupport::readText;
+using testsupport::run;
+using testsupport::writeText;
 std::vector<std::string> splitTabs(const std::string& row);
 std::vector<std::string> lines(const std::string& text);
 

@@ -9,6 +9,7 @@
 #include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
 #include "pointgenerator.h"
+#include "tools/common/optionvalues.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ constexpr const char* kUsage =
     "Writes a synthetic 1 Hz point file (stops, gaps, spikes and damaged records) and, with\n"
     "--expect, the summary that trackdump should print for it.\n";
 
-[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
-  std::fprintf(stderr, "pointgen: %s: %s: %s\n", option.c_str(), what, text.c_str());
-  std::exit(2);
-}
+constexpr tooloptions::OptionValues kOptions("pointgen");
 
 }  // namespace
 
@@ -49,20 +47,8 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     // A number within [lo, hi].
-    auto number = [&](double lo, double hi) {
-      const std::string v = value();
-      const auto d = platform::parseDouble(v);
-      if (!d || !std::isfinite(*d)) refuse(a, v, "not a number");
-      if (*d < lo || *d > hi) refuse(a, v, "out of range");
-      return *d;
-    };
-    auto whole = [&](int64_t lo, int64_t hi) {
-      const std::string v = value();
-      const auto n = platform::parseInt(v);
-      if (!n) refuse(a, v, "not a whole number");
-      if (*n < lo || *n > hi) refuse(a, v, "out of range");
-      return *n;
-    };
+    auto number = [&](double lo, double hi) { return kOptions.number(a, value(), lo, hi); };
+    auto whole = [&](int64_t lo, int64_t hi) { return kOptions.whole(a, value(), lo, hi); };
     constexpr int64_t kMaxInt = 2147483647;
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
@@ -74,7 +60,7 @@ int main(int argc, char** argv) {
                       &o.startMinute, &o.startSecond) != 6 ||
           !platform::isValidDate(o.startYear, o.startMonth, o.startDay) ||
           !platform::isValidTime(o.startHour, o.startMinute, o.startSecond)) {
-        refuse(a, v, "expected a date and time YYYY-MM-DDTHH:MM:SS");
+        kOptions.refuse(a, v, "expected a date and time YYYY-MM-DDTHH:MM:SS");
       }
     } else if (a == "--lat") o.latitude = number(-90, 90);
     else if (a == "--lon") o.longitude = number(-180, 180);

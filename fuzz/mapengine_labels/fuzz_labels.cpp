@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/support/mapinput.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/draw/screentransform.h"
@@ -25,28 +26,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mapengine;
-  static const std::string dir = "/tmp/fuzz_labels." + std::to_string(getpid());
-  static const bool ready = [] {
-    std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    return true;
-  }();
-  (void)ready;
+  if (!fuzzsupport::loadInputAsMapFiles("fuzz_labels", data, size, {"B.VJK", "Y0A0B106", "M0A0B95", "P.VJK"})) return 0;
   Engine& e = engine();
-  e.start();
-  e.DataDir = dir + "/";
-  mapFiles().clear();
-  for (const char* name : {"B.VJK", "Y0A0B106", "M0A0B95", "P.VJK"}) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    e.IoError = false;
-    vjkLoader().LoadMapFile(1, name, "");
-  }
   RenderState& rs = renderState();
   rs.options.ShowGrid = true;
   rs.options.HintKind = true;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/support/mapinput.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
@@ -23,28 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mapengine;
-  static const std::string dir = "/tmp/fuzz_render." + std::to_string(getpid());
-  static const bool ready = [] {
-    std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    return true;
-  }();
-  (void)ready;
+  if (!fuzzsupport::loadInputAsMapFiles("fuzz_render", data, size, {"S.VJK", "M0A0B95", "P.VJK", "G0001"})) return 0;
   Engine& e = engine();
-  e.start();
-  e.DataDir = dir + "/";
-  mapFiles().clear();
-  for (const char* name : {"S.VJK", "M0A0B95", "P.VJK", "G0001"}) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    e.IoError = false;
-    vjkLoader().LoadMapFile(1, name, "");
-  }
   RendererState& r = renderer();
   int sink = 0;
   r.hooks.offerStreetName = [&](const ShortStr& t, int32_t, int32_t, int32_t, int32_t) { sink += t.size(); };

@@ -1,0 +1,51 @@
+#pragma once
+// For the engine's fuzzers: the input written as map files in a folder of this process's own
+// (removed when it exits) and loaded into the started engine.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <system_error>
+
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/vjkloader.h"
+
+namespace fuzzsupport {
+
+// Starts the engine on the folder /tmp/<fuzzer>.<pid> with the input stored under each of `names`,
+// loaded in that order. False when a file could not be written.
+inline bool loadInputAsMapFiles(const char* fuzzer, const uint8_t* data, size_t size,
+                                std::initializer_list<const char*> names) {
+  using namespace mapengine;
+  static const std::string dir = "/tmp/" + std::string(fuzzer) + "." + std::to_string(getpid());
+  static const bool ready = [] {
+    std::filesystem::create_directories(dir);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return true;
+  }();
+  (void)ready;
+  Engine& e = engine();
+  e.start();
+  e.DataDir = dir + "/";
+  mapFiles().clear();
+  for (const char* name : names) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    e.IoError = false;
+    vjkLoader().LoadMapFile(1, name, "");
+  }
+  return true;
+}
+
+}  // namespace fuzzsupport

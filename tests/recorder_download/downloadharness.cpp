@@ -8,25 +8,13 @@
 
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
+#include "tests/support/programapp.h"
 
 namespace dltest {
 
-QApplication& guiApp() {
-  static int argc = 1;
-  static char name[] = "recorder_download_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& guiApp() { return testsupport::programApp(); }
 
-bool pumpUntil(const std::function<bool()>& done, int realMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+bool pumpUntil(const std::function<bool()>& done, int realMs) { return testsupport::pumpUntil(done, realMs); }
 
 SimPort::SimPort(const recsim::UnitConfig& config, int fixes, int stepSeconds) {
   recsim::TrackShape shape;

@@ -19,26 +19,8 @@ namespace rendertest {
 
 std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchDir("mapengine_render", name); }
 
-std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes) {
-  std::vector<std::string> out;
-  for (const std::string& l : dc.lines())
-    for (const std::string& p : prefixes)
-      if (l.rfind(p, 0) == 0) {
-        out.push_back(l);
-        break;
-      }
-  return out;
-}
-
 void setView(mapengine::MapUnit left, mapengine::MapUnit bottom, double scale, int32_t width, int32_t height) {
-  mapengine::TViewRec& v = mapengine::CurView();
-  v.Left = left;
-  v.Bottom = bottom;
-  v.Aspect = 1;
-  v.ScaleX = v.ScaleY = scale;
-  v.DrawWidth = v.WindowWidth = width;
-  v.DrawHeight = v.WindowHeight = height;
-  mapengine::PrepareViewTransform();
+  testsupport::setEngineView(left, bottom, scale, width, height);
 }
 
 void setViewMiles(mapengine::MapUnit cx, mapengine::MapUnit cy, double miles, int32_t width, int32_t height) {

@@ -14,6 +14,7 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/vjkwriter.h"
 #include "platform/draw/recordingdc.h"
+#include "tests/support/engineview.h"
 #include "tests/support/testfiles.h"
 
 namespace rendertest {
@@ -25,7 +26,9 @@ using testsupport::shellQuote;
 using testsupport::writeBytes;
 
 // The recorded lines that start with one of the prefixes.
-std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes);
+inline std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes) {
+  return testsupport::recordedCalls(dc, prefixes);
+}
 
 // A view with its lower left corner at (left, bottom), `scale` pixels per map unit and a drawing
 // area of width by height pixels (aspect 1).

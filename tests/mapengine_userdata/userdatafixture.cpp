@@ -117,14 +117,5 @@ void UserDataTest::TearDown() {
 
 void UserDataTest::setView(mapengine::MapUnit left, mapengine::MapUnit bottom, double scale, int32_t width,
                            int32_t height, double aspect) {
-  using namespace mapengine;
-  TViewRec& v = CurView();
-  v.Left = left;
-  v.Bottom = bottom;
-  v.Aspect = aspect;
-  v.ScaleX = scale;
-  v.ScaleY = scale / aspect;
-  v.DrawWidth = v.WindowWidth = width;
-  v.DrawHeight = v.WindowHeight = height;
-  PrepareViewTransform();
+  testsupport::setEngineView(left, bottom, scale, width, height, aspect);
 }

@@ -13,6 +13,7 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapengine_core/fakemaphost.h"
 #include "platform/draw/gdicolor.h"
+#include "tests/support/engineview.h"
 #include "tests/support/testfiles.h"
 
 namespace userdatatest {

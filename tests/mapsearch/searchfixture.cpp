@@ -1,5 +1,7 @@
 #include "searchfixture.h"
 
+#include "searchengine.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -47,48 +49,16 @@ std::string realCsv() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fix
 }  // namespace searchtest
 
 void SearchTest::SetUp() {
-  using namespace mapengine;
-  engine().stop();
-  engine().DebugOn = false;
-  mapFiles().clear();
-  engine().attach(&host);
-  ResetConfigSettings();
-  mapFiles().rotated = false;
-  mapFiles().StreetDetailScale = 0.5;
-  ForgetMissingTiles();
-  viewLoadState() = ViewLoadState{};
-  startupState() = StartupState{};
-  InitClassDefaults();
-  InitFeatureClasses();
-  mapsearch::searchState() = mapsearch::SearchState{};
-  mapsearch::queryState() = mapsearch::QueryState{};
-  mapsearch::ResetCityWindow();
+  searchtest::startSearchEngine(&host);
   dir = searchtest::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  MapSettings& s = mapSettings();
+  mapengine::MapSettings& s = mapengine::mapSettings();
   s.Path_states = s.Path_data1 = s.Path_data2 = s.Path_data3 = dir.string() + "/";
-  engine().coord.CoordDecimals = 6;
 }
 
-void SearchTest::TearDown() {
-  using namespace mapengine;
-  mapFiles().clear();
-  vjkLoader().resources = nullptr;
-  vjkLoader().featureClass = nullptr;
-  engine().detach(&host);
-  mapsearch::searchState() = mapsearch::SearchState{};
-  mapsearch::queryState() = mapsearch::QueryState{};
-}
+void SearchTest::TearDown() { searchtest::stopSearchEngine(&host); }
 
 void SearchTest::openData(const std::string& data, const std::string& index) {
-  using namespace mapengine;
-  engine().DataDir = data;
-  InitViewDefaults();
-  StartupLoad();
-  ASSERT_EQ(mapFiles().count(), 1) << "the base map of " << data << " did not load";
-  MapSettings& s = mapSettings();
-  s.Path_states = s.Path_data2 = data;
-  s.Path_data1 = s.Path_data3 = index;
-  engine().coord.CoordDecimals = 6;
+  ASSERT_TRUE(searchtest::openSearchData(data, index)) << "the base map of " << data << " did not load";
 }
 
 void SearchTest::loadAllStreets(const std::string& data) {

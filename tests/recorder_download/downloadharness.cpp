@@ -2,8 +2,11 @@
 
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/calendar.h"
@@ -34,6 +37,23 @@ void mapPorts(const std::vector<std::pair<int, std::string>>& ports) {
     value += "COM" + std::to_string(number) + "=" + path;
   }
   ::setenv("PLATFORM_COM_PORTS", value.c_str(), 1);
+}
+
+std::unique_ptr<SimPort> unitOnCom3(const recsim::UnitConfig& config, int fixes) {
+  auto unit = std::make_unique<SimPort>(config, fixes);
+  EXPECT_TRUE(unit->ok());
+  mapPorts({{3, unit->path()}});
+  return unit;
+}
+
+std::string hexBytes(const std::vector<uint8_t>& bytes) {
+  std::string s;
+  char buf[4];
+  for (uint8_t x : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", x);
+    s += buf;
+  }
+  return s;
 }
 
 std::filesystem::path freshFolder(const std::string& name) {

@@ -39,6 +39,26 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+std::vector<std::vector<std::string>> realCsvRows(const std::string& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(realCsv() + file);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> f(1);
+    bool q = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"' && q && i + 1 < line.size() && line[i + 1] == '"') f.back() += '"', ++i;
+      else if (c == '"') q = !q;
+      else if (c == ',' && !q) f.emplace_back();
+      else f.back() += c;
+    }
+    rows.push_back(f);
+  }
+  return rows;
+}
+
 std::string syntheticData() { return std::string(PROJECT_BINARY_DIR) + "/mapdata/synthetic/"; }
 std::string syntheticIndex() { return std::string(PROJECT_BINARY_DIR) + "/mapdata/synthetic-index/"; }
 std::string oaklandData() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fixtures/oakland/"; }

@@ -46,6 +46,9 @@ std::string oaklandData();     // the West Oakland import
 std::string oaklandIndex();
 std::string realIndex();       // the index files of the exported public place data
 std::string realCsv();         // the exported CSV files
+// The rows of one of the exported CSV files after its heading, split at commas outside quotes
+// ("" in a quoted field is one quote).
+std::vector<std::vector<std::string>> realCsvRows(const std::string& file);
 
 }  // namespace searchtest
 

@@ -1,5 +1,7 @@
 #include "companionharness.h"
 
+#include "cleandrive.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,18 +36,8 @@ std::filesystem::path scratch(const std::string& name) {
 }
 
 std::string writeDrive(const std::string& name, const char* start, int points, int moving, int stop, int gap) {
-  pointgen::Options o;
-  std::sscanf(start, "%d-%d-%dT%d:%d:%d", &o.startYear, &o.startMonth, &o.startDay, &o.startHour, &o.startMinute,
-              &o.startSecond);
-  o.points = points;
-  o.movingRun = moving;
-  o.stopSeconds = stop;
-  o.gapSeconds = gap;
-  o.shortStopSeconds = 120;
-  o.spikes = false;
-  o.damaged = false;
   const std::string path = scratch(name).string();
-  pointgen::writeFile(path, pointgen::generate(o));
+  pointgen::writeFile(path, pointgen::generate(cleanDrive(start, points, moving, stop, gap)));
   return path;
 }
 

@@ -81,13 +81,21 @@ void TVxObject::paintFrame(Dc& dc, Rect rect) {
 }
 
 void TVxObject::drawBevels(Dc& dc, Rect& rect) {
+  // A frame wider than half the control covers it all: wider values (a host may set any) draw and
+  // take no more, so that a huge width neither loops for ages nor overflows the rectangle.
+  auto shrink = [&](int by) {
+    by = std::clamp(by, 0, std::max(0, std::min(rect.width(), rect.height()) / 2));
+    rect = {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
+    return by;
+  };
   auto bevel = [&](TBevelCut cut) {
     if (cut == TBevelCut::None) return;
-    mapengine::DrawBevel(dc, rect, cut == TBevelCut::Raised, bevelWidth_);
-    rect = {rect.left + bevelWidth_, rect.top + bevelWidth_, rect.right - bevelWidth_, rect.bottom - bevelWidth_};
+    const int w = std::clamp(bevelWidth_, 0, std::max(0, std::min(rect.width(), rect.height()) / 2));
+    if (w > 0) mapengine::DrawBevel(dc, rect, cut == TBevelCut::Raised, w);
+    shrink(w);
   };
   bevel(bevelOuter_);
-  rect = {rect.left + borderWidth_, rect.top + borderWidth_, rect.right - borderWidth_, rect.bottom - borderWidth_};
+  shrink(borderWidth_);
   bevel(bevelInner_);
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The modal forms that the map object's commands open: the search, locate and routing forms of
+// the searches, and the configuration, display, layer, print, memory and map-blocks dialogs of
+// the control. Each is one entry of the map object's service table (`mapServices().launchers`):
+// the code that provides a form fills its entry once, and a test puts its own answer in its place.
+// An empty entry opens nothing and answers the form's Cancel (result 2), so that a control runs
+// with whatever forms the program links.
+//
+// The view protocol around the forms that move the view (store it; OK makes the stored view the
+// previous one and repaints; any other result restores it) is the map object's, not the form's.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mapcontrol/engine/shortstr.h"
+#include "platform/core/result.h"
+
+namespace mapcontrol {
+
+class TVxObject;
+
+// Modal results of the forms.
+inline constexpr int kModalOk = 1;
+inline constexpr int kModalCancel = 2;
+
+// How the Point Locator ended.
+struct LocatorRun {
+  int result = kModalCancel;
+  std::string radius = "1";  // the radius box's text ("0.1" ... "50"), in miles
+  bool mark = false;         // its mark option: the found point gets the street-name callout
+  bool addressPage = true;   // the address page was the one shown
+};
+
+struct MapLaunchers {
+  // "Move to Specified Coordinate", "Find Street", "Find City or County", "Locate Area Code ",
+  // "Find Closest Street": modal, owner the map object; 1 when the user went to a hit.
+  std::function<int(TVxObject& owner)> lonLat, street, place, phone, closest;
+  // "Locate Zip Code": keeps or restores the view itself.
+  std::function<void(TVxObject& owner)> zipcode;
+  // Road Options: 1 OK, 2 Cancel, 3 changed.
+  std::function<int(TVxObject& owner)> roadOptions;
+  // The Point Locator, made once: caption `title`; `tab` 0..4 selects that tab and page (and
+  // shows the tab panel), -1 leaves them as they are.
+  std::function<LocatorRun(TVxObject& owner, const mapengine::ShortStr& title, int tab)> locator;
+  // The routing dialog: its start and finish boxes take a coordinate text "x,y" (and the point);
+  // `showRoute` shows its first page modally.
+  std::function<void(const mapengine::ShortStr& text)> routeStartText, routeFinishText;
+  std::function<int(TVxObject& owner)> showRoute;
+  // The control's own dialogs (results as the dialogs give them).
+  std::function<int(TVxObject& owner)> configuration, display, layer, mapBlocks;
+  // The print dialog, then printing of the map page; a failure is told to the user and returned.
+  std::function<platform::Status(TVxObject& owner)> print;
+  // The memory check: 0 while IgnoreMem is on, else the physical memory in bytes (limited to
+  // 2147483647) after the memory warning when that is below `minimum` bytes.
+  std::function<int32_t(TVxObject& owner, int32_t minimum)> memory;
+};
+
+}  // namespace mapcontrol

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   gpsd gpsd-clients gpsbabel geographiclib-tools socat unzip zip 7zip bzip2
-  libxml2-utils chromium imagemagick poppler-utils xvfb xauth x11-apps python3 locales tzdata
+  libxml2-utils chromium imagemagick netpbm poppler-utils xvfb xauth x11-apps python3 locales tzdata
   nodejs npm libboost-dev
   xdg-utils binutils
 )

@@ -12,5 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mapsearch::FindCityEntry("A");
   mapsearch::ListCities("S*");
   mapsearch::ListCities("*,IL");
+  // The place dialog's own reader, record by record from both ends.
+  mapsearch::CityFile f(indexfuzz::folder() + "Cities.bin");
+  for (int i : {1, 2, f.count() / 2, f.count() - 1, f.count(), f.count() + 1}) {
+    int state = 0;
+    mapengine::MapUnit x = 0, y = 0;
+    mapengine::ShortStr name;
+    f.read(i, state, x, y, name);
+  }
   return 0;
 }

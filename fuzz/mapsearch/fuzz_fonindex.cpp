@@ -13,5 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::snprintf(query, sizeof query, "%03d200", area);
   mapsearch::FindAreaCodeExchange(query);
   mapsearch::FindAreaCodeExchange("217000");
+  // The area code dialog's walk runs on into the following areas.
+  int rows = 0;
+  mapsearch::WalkAreaRecords(area, [&](const mapsearch::FonRecord&) { return ++rows < 100000; });
   return 0;
 }

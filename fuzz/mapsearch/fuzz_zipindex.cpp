@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t x, y;
   uint8_t state;
   mapsearch::ZipCentre(60601, x, y, state);
+  // The ZIP code dialog's walk of one block.
+  for (int32_t zip : {1, 60601, 99998})
+    mapsearch::WalkZipBlock(zip, [](const mapsearch::ZipIndexRecord&, int) { return true; });
   (void)h;
   return 0;
 }

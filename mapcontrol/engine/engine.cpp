@@ -10,6 +10,9 @@
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/nametablesres.h"
 #include "mapcontrol/engine/startupload.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
+#include "mapcontrol/engine/userdata/underlay.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/vjkloader.h"
 
@@ -26,7 +29,10 @@ Engine::Engine()
       nameTables_(std::make_unique<NameTableSet>()),
       render_(std::make_unique<RenderState>()),
       overlays_(std::make_unique<OverlayList>()),
-      renderer_(std::make_unique<RendererState>()) {
+      renderer_(std::make_unique<RendererState>()),
+      underlay_(std::make_unique<UnderlayState>()),
+      items_(std::make_unique<ItemLayer>()),
+      userStreets_(std::make_unique<UserStreetState>()) {
   for (const EngineUnit& row : EngineUnitTable()) {
     insertUnit(Unit{row.order, row.name, row.startStep ? [this, f = row.startStep] { f(*this); } : std::function<void()>(),
                     row.stopStep ? [this, f = row.stopStep] { f(*this); } : std::function<void()>()});
@@ -96,6 +102,9 @@ void Engine::resetState() {
   overlays_->clear();
   *renderer_ = RendererState{};
   renderer_->reset();
+  *underlay_ = UnderlayState{};
+  *items_ = ItemLayer{};
+  *userStreets_ = UserStreetState{};
 }
 
 void Engine::unregisterUnit(std::string_view name) {

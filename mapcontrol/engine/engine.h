@@ -44,6 +44,9 @@ struct NameTableSet;
 class RenderState;
 class OverlayList;
 struct RendererState;
+struct UnderlayState;
+struct ItemLayer;
+struct UserStreetState;
 
 // Places of the engine units in the start order (stop runs in reverse).
 enum UnitOrder : int {
@@ -154,6 +157,9 @@ class Engine {
   RenderState& render() { return *render_; }
   OverlayList& overlays() { return *overlays_; }
   RendererState& renderer() { return *renderer_; }
+  UnderlayState& underlay() { return *underlay_; }
+  ItemLayer& items() { return *items_; }
+  UserStreetState& userStreets() { return *userStreets_; }
 
  private:
   struct Unit {
@@ -180,6 +186,9 @@ class Engine {
   std::unique_ptr<RenderState> render_;
   std::unique_ptr<OverlayList> overlays_;
   std::unique_ptr<RendererState> renderer_;
+  std::unique_ptr<UnderlayState> underlay_;
+  std::unique_ptr<ItemLayer> items_;
+  std::unique_ptr<UserStreetState> userStreets_;
 };
 
 // The one engine of the process.

@@ -8,6 +8,9 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
+#include "mapcontrol/engine/userdata/underlay.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/engine/vjkloader.h"
 
 namespace mapengine {
@@ -74,6 +77,9 @@ constexpr EngineUnit kEngineUnits[] = {
     {UoArchives, "Shapes", ShapesUnitStart, ShapesUnitStop},
     {UoArchives, "Overlays", OverlaysUnitStart, OverlaysUnitStop},
     {UoArchives, "Render", RendererUnitStart, RendererUnitStop},
+    {UoArchives, "Satunit", SatUnitStart, SatUnitStop},
+    {UoArchives, "Extlink", ItemsUnitStart, ItemsUnitStop},
+    {UoArchives, "MkStreet", UserStreetsUnitStart, UserStreetsUnitStop},
 };
 
 }  // namespace

@@ -60,6 +60,11 @@ class MapHost {
   // the timer is killed; setting an id again replaces its timer.
   virtual void setTimer(int32_t /*id*/, int32_t /*ms*/, std::function<void()> /*tick*/) {}
   virtual void killTimer(int32_t /*id*/) {}
+  // A system-modal Yes/No question with the warning icon (through the prompt service); true for Yes.
+  virtual bool askYesNo(std::string_view /*text*/, std::string_view /*caption*/) { return false; }
+  // A save-file dialog with a filter written "Label (*.a)|*.a"; the chosen path, or nothing when
+  // the user cancels.
+  virtual std::optional<std::string> askSaveFileName(std::string_view /*filter*/) { return std::nullopt; }
 
   // The edges of the current view in degrees (the view's edge in map units x 6.4e-5); by default
   // read from the engine's current view.

@@ -227,6 +227,33 @@ void FindCityEntry(const ShortStr& query) {
   ReportPlace(cityRow(p));
 }
 
+struct CityFile::File {
+  IndexFile f;
+};
+
+CityFile::CityFile(const std::string& path) : file_(std::make_unique<File>()) {
+  uint8_t c[4];
+  if (!file_->f.open(path) || !file_->f.readAt(0, c, 4)) return;
+  count_ = int(std::min<uint64_t>(le32(c), (file_->f.size() - 4) / 4));
+}
+
+CityFile::~CityFile() = default;
+
+bool CityFile::isOpen() const { return file_->f.isOpen(); }
+
+bool CityFile::read(int i, int& state, mapengine::MapUnit& x, mapengine::MapUnit& y, ShortStr& name) {
+  if (i < 1 || i > count_) return false;
+  uint8_t raw[4], fixed[10], text[255];
+  if (!file_->f.readAt(4 + uint64_t(i - 1) * 4, raw, 4)) return false;
+  const uint32_t offset = le32(raw);
+  if (!file_->f.readAt(offset, fixed, sizeof fixed) || !file_->f.readAt(offset + 10, text, fixed[9])) return false;
+  state = fixed[0];
+  x = les32(fixed + 1);
+  y = les32(fixed + 5);
+  name = mapengine::ExpandName(ShortStr(std::string_view(reinterpret_cast<char*>(text), fixed[9]))).cut(kCityNameMax);
+  return true;
+}
+
 // ---------------------------------------------------------------- writer
 
 std::string CityEntryKey(const std::string& nameIn, int state) {

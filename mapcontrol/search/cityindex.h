@@ -8,6 +8,7 @@
 // window of 256 table entries kept between calls (dropped when the file changes). A damaged file
 // gives no row or the rows read before the damage. Writer: `BuildCityIndex`.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,25 @@ void FindCityEntry(const mapengine::ShortStr& query);
 int CityWindowStart();
 // Forgets the window (the next call reads the table again).
 void ResetCityWindow();
+
+// Random access to the places of Cities.bin in file order (the place dialog pages through them
+// itself). Names are expanded as stored (not mixed case); a damaged record reads as false.
+class CityFile {
+ public:
+  explicit CityFile(const std::string& path);
+  ~CityFile();
+  CityFile(const CityFile&) = delete;
+  CityFile& operator=(const CityFile&) = delete;
+  bool isOpen() const;
+  int count() const { return count_; }
+  // Place i, 1-based.
+  bool read(int i, int& state, mapengine::MapUnit& x, mapengine::MapUnit& y, mapengine::ShortStr& name);
+
+ private:
+  struct File;
+  std::unique_ptr<File> file_;
+  int count_ = 0;
+};
 
 struct CityEntry {
   std::string name;  // single-byte text as shown (the reader gives it mixed case)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
@@ -92,6 +93,50 @@ void FindAreaCodeExchange(const ShortStr& text) {
     ReportPlace(row);
     if (exchange == wanted) return;
   }
+}
+
+bool WalkAreaRecords(int areaCode, const std::function<bool(const FonRecord& record)>& each) {
+  IndexFile f(IndexFilePath("FON.BIN"));
+  uint8_t header[kFonHeaderSize];
+  if (!f.isOpen() || !f.readAt(0, header, sizeof header)) return false;
+  struct Area {
+    int code;
+    uint64_t start;
+    uint32_t zipBase;
+  };
+  std::vector<Area> areas;
+  int entry = -1;
+  for (int i = 0; i < kFonHeaderEntries; ++i) {
+    const uint8_t* e = header + i * kFonEntrySize;
+    const int16_t code = les16(e + 4);
+    if (code == 0) break;
+    if (code == areaCode && entry < 0) entry = int(areas.size());
+    areas.push_back({code, le32(e), le32(e + 6)});
+  }
+  if (entry < 0 || areas[size_t(entry)].start < kFonHeaderSize) return false;
+  // Each record takes the ZIP base of the area whose records it lies in, also past the first area.
+  size_t area = size_t(entry);
+  ShortStr stored;
+  uint64_t pos = areas[area].start;
+  while (pos < f.size()) {
+    while (area + 1 < areas.size() && areas[area + 1].start > areas[area].start && pos >= areas[area + 1].start) ++area;
+    uint8_t n = 0;
+    uint8_t body[255];
+    if (!f.readAt(pos, &n, 1) || n < kFonRecordFixed || !f.readAt(pos + 1, body, n)) break;
+    pos += 1u + n;
+    if (n > kFonRecordFixed)
+      stored = mapengine::ExpandName(ShortStr(std::string_view(reinterpret_cast<char*>(body + 10), n - 10u)));
+    FonRecord r;
+    r.areaCode = areas[area].code;
+    r.exchange = le16(body) & 0x3FFF;
+    r.west = le24(body + 2);
+    r.lat = le24(body + 5);
+    r.zip = int32_t(areas[area].zipBase) + les16(body + 8);
+    r.state = ShortStr(stored.view().substr(0, std::min(2, stored.size())));
+    r.name = ShortStr(stored.view().substr(std::min(2, stored.size())));
+    if (!each(r)) break;
+  }
+  return true;
 }
 
 platform::Result<std::string> BuildFonIndex(std::vector<FonArea> areas) {

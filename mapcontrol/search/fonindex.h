@@ -8,6 +8,7 @@
 //
 // Reader: `FindAreaCodeExchange`. Writer: `BuildFonIndex`.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,22 @@ void FindAreaCodeExchange(const mapengine::ShortStr& text);
 // A place name of the file shown as the row shows it: one ending in a digit reads
 // "name (ddd)*" with its last three characters in the brackets.
 mapengine::ShortStr FonPlaceText(const mapengine::ShortStr& name);
+
+// A record of FON.BIN as the readers see it: its area code (the area whose records hold it), the
+// exchange, the stored position (west longitude and latitude in 1/10000 degree), the ZIP (its
+// area's base plus the delta) and the text (state code and place name; a record without text has
+// the previous record's).
+struct FonRecord {
+  int areaCode = 0;
+  int exchange = 0;
+  uint32_t west = 0, lat = 0;
+  int32_t zip = 0;
+  mapengine::ShortStr state, name;
+};
+// Walks the records from the first of area `areaCode` to the end of the file (into the following
+// areas) until `each` returns false. False when the file cannot be read or has no such area.
+// (The area code dialog lists from this.)
+bool WalkAreaRecords(int areaCode, const std::function<bool(const FonRecord& record)>& each);
 
 struct FonExchange {
   int exchange = 0;  // 0..16383

@@ -10,6 +10,7 @@
 #include "mapcontrol/engine/displayrecord.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
+#include "mapcontrol/engine/userdata/userstreets.h"
 
 namespace mapsearch {
 
@@ -28,14 +29,15 @@ struct SearchState {
   // shows none, a dialog or tool may.
   std::function<void(const ShortStr& text)> status;
 
-  // The user street and city layer (a later unit installs these; unset, it has no labels).
-  std::function<void(const ShortStr& pattern)> listUserCities;
-  std::function<void(const ShortStr& text)> findUserStreets;
+  // The user street and city layer of the engine (a test may put stand-ins here; unset, there is
+  // no user layer).
+  std::function<void(const ShortStr& pattern)> listUserCities = mapengine::ListUserCities;
+  std::function<void(const ShortStr& text)> findUserStreets = mapengine::FindUserStreets;
   // The nearest user city label within maxMiles passing the population test; true with its row
   // and distance when one qualifies.
   std::function<bool(MapUnit x, MapUnit y, double maxMiles, int test, int32_t pop, ShortStr& row,
                      double& miles)>
-      nearestUserCity;
+      nearestUserCity = mapengine::NearestUserCity;
 
   // The router's "Dist. Approx." option: when it is on, the x and y miles per map unit of the last
   // route calculation; line lengths then use them instead of great-circle distances.

@@ -120,6 +120,19 @@ void FindZipCode(int32_t zip) {
   if (any) SetResult(zipRow(last, h.e[size_t(i)].state));
 }
 
+bool WalkZipBlock(int32_t zip, const std::function<bool(const ZipIndexRecord& record, int state)>& each) {
+  IndexFile f(IndexFilePath("ZIP.BIN"));
+  Header h;
+  if (!f.isOpen() || !readHeader(f, h)) return false;
+  const int i = chooseBlock(h, zip);
+  if (i < 0) return false;
+  const int state = h.e[size_t(i)].state;
+  walkBlock(f, h, i, [&](const ZipRecord& r) {
+    return each(ZipIndexRecord{r.zip, r.areaCode, r.west, r.lat, r.name}, state);
+  });
+  return true;
+}
+
 void ListZipCodes(const ShortStr& pattern) {
   SetResult("");
   IndexFile f(IndexFilePath("ZIP.BIN"));

@@ -9,6 +9,7 @@
 // A damaged file gives no row or the rows read before the damage, never a read past its end.
 // Writer: `BuildZipIndex` lays out the blocks from a list of ZIP codes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ void ListZipCodes(const mapengine::ShortStr& pattern);
 // The position of a ZIP code in map units with the longitude still positive (west), and its
 // block's state index; all 0 when the file cannot be opened, x and y 0 when no record reaches it.
 void ZipCentre(int32_t zip, int32_t& x, int32_t& y, uint8_t& state);
+
+// A record of ZIP.BIN as the readers see it: the place name expanded (a record without a name has
+// the previous record's), the position as stored (west longitude and latitude in 1/10000 degree).
+struct ZipIndexRecord {
+  int32_t zip = 0;
+  uint16_t areaCode = 0;
+  uint32_t west = 0, lat = 0;
+  mapengine::ShortStr name;
+};
+// Walks the records of the block that FindZipCode reads for `zip`, in file order, until `each`
+// returns false; `state` is the block's state index. False when the file cannot be read or no
+// block holds the ZIP. (The ZIP code dialog builds its list from this.)
+bool WalkZipBlock(int32_t zip, const std::function<bool(const ZipIndexRecord& record, int state)>& each);
 
 // One ZIP code for the writer. The name is single-byte text (stored case).
 struct ZipEntry {

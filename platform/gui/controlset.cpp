@@ -105,7 +105,20 @@ QSize OwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 
 void ControlSet::build(QWidget* parent, const std::vector<ControlTemplate>& controls, const DialogUnits& units,
                        const QFont& font, const Sink& sink) {
-  for (const ControlTemplate& c : controls) add(parent, c, units.toPixels(c.rect), font, sink);
+  std::vector<QWidget*> made;
+  for (const ControlTemplate& c : controls) made.push_back(add(parent, c, units.toPixels(c.rect), font, sink).widget());
+  // A label's "&" marks the key that takes the focus to the control after it (in template order),
+  // and is not shown itself.
+  for (size_t i = 0; i < controls.size(); ++i) {
+    auto* label = qobject_cast<QLabel*>(made[i]);
+    if (!label || controls[i].kind != ControlKind::Static || !controls[i].text.contains('&')) continue;
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const ControlKind k = controls[j].kind;
+      if (k == ControlKind::Static || k == ControlKind::GroupBox || k == ControlKind::Icon || !made[j]) continue;
+      label->setBuddy(made[j]);
+      break;
+    }
+  }
   // Frames go behind what they frame.
   for (auto& [id, e] : byId_) {
     if (e.kind == ControlKind::GroupBox && e.widget) e.widget->lower();

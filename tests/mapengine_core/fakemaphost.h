@@ -2,6 +2,7 @@
 // A map object for tests: records every report the engine makes.
 #include <QImage>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,21 @@ class FakeMapHost : public MapHost {
     tick();
     return true;
   }
+  // Questions take the queued answers (No and Cancel when none is left).
+  bool askYesNo(std::string_view text, std::string_view caption) override {
+    questions.push_back(std::string(caption) + "|" + std::string(text));
+    if (yesNoAnswers.empty()) return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+  }
+  std::optional<std::string> askSaveFileName(std::string_view filter) override {
+    questions.push_back("save|" + std::string(filter));
+    if (saveAnswers.empty()) return std::nullopt;
+    auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  }
   // The control's view and routing services, recorded.
   void setVxScale(double scale) override { scales.push_back(scale); }
   void gotoPoint(double lon, double lat) override { gotos.push_back({lon, lat}); }
@@ -78,6 +94,9 @@ class FakeMapHost : public MapHost {
     std::function<void()> tick;
   };
   std::map<int32_t, Timer> timers;
+  std::deque<bool> yesNoAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::vector<std::string> questions;
   struct DirectDrawCall {
     int32_t left, top, width, height;
     bool clear, keepAspect, mono;

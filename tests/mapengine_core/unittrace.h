@@ -21,7 +21,8 @@ inline const std::string kExpectedTrace =
 inline const std::vector<std::string> kExpectedUnits = {"dbgunit", "Teski",  "TESKY",   "teskm",
                                                         "EMSUNIT", "TESKU",  "Compasm", "TeskZ",
                                                         "Teskb",   "Startup", "DWGUNIT", "Grow",
-                                                        "Shapes",  "Overlays", "Render"};
+                                                        "Shapes",  "Overlays", "Render",  "Satunit",
+                                                        "Extlink", "MkStreet"};
 
 // Starts and stops a stopped engine with the trace on, written to `path`; the trace's text.
 inline std::string traceOfOneStartAndStop(mapengine::Engine& e, const std::filesystem::path& path) {

@@ -33,6 +33,7 @@
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routedraw.h"
 #include "platform/core/files.h"
+#include "platform/gui/dialogtemplate.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/windowdc.h"
 
@@ -600,6 +601,21 @@ void TVxObject::showMessage(const ShortStr& text) {
 }
 
 bool TVxObject::pumpMessage() { return PumpMessage(); }
+
+bool TVxObject::askYesNo(std::string_view text, std::string_view caption) {
+  return platform::PromptService::instance().messageBox(
+             QString::fromLatin1(text.data(), qsizetype(text.size())),
+             QString::fromLatin1(caption.data(), qsizetype(caption.size())), platform::MessageIcon::Warning,
+             platform::MessageButtons::YesNo, this) == platform::kIdYes;
+}
+
+std::optional<std::string> TVxObject::askSaveFileName(std::string_view filter) {
+  platform::FileDialogRequest request;
+  request.filter = QString::fromLatin1(filter.data(), qsizetype(filter.size()));
+  const std::optional<QString> path = platform::PromptService::instance().saveFile(request, this);
+  if (!path) return std::nullopt;
+  return path->toStdString();
+}
 
 std::unique_ptr<platform::Dc> TVxObject::windowDc() {
   if (!exists()) return nullptr;

@@ -384,6 +384,8 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   std::unique_ptr<platform::Dc> windowDc() override;
   void setTimer(int32_t id, int32_t ms, std::function<void()> tick) override;
   void killTimer(int32_t id) override;
+  bool askYesNo(std::string_view text, std::string_view caption) override;
+  std::optional<std::string> askSaveFileName(std::string_view filter) override;
   double lonLeft() const override { return LonLeft(); }
   double lonRight() const override { return LonRight(); }
   double latBottom() const override { return LatBottom(); }

@@ -1,0 +1,515 @@
+#include "mapcontrol/engine/userdata/hostitems.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "mapcontrol/engine/draw/gdilayer.h"
+#include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/engine/userdata/rotatedbitmap.h"
+#include "mapcontrol/engine/viewport.h"
+#include "platform/draw/dcpainter.h"
+
+namespace mapengine {
+namespace {
+
+using platform::Bitmap;
+using platform::Rect;
+
+uint16_t id16(int32_t id) { return uint16_t(uint32_t(id) & 0xFFFF); }
+
+bool isStrip(const Bitmap& b) { return !b.isNull() && b.width() == 2 * b.height(); }
+
+// The drawn size of a bitmap: a strip counts its half width; 20 x 20 without one.
+platform::Size bitmapSize(const TMapItem& item) {
+  if (item.bitmap.isNull()) return {20, 20};
+  const int w = item.bitmap.width();
+  return {isStrip(item.bitmap) ? w / 2 : w, item.bitmap.height()};
+}
+
+platform::Point screenPoint(double x, double y) {
+  int32_t sx = 0, sy = 0;
+  WorldToScreenD(x, y, sx, sy);
+  return {sx, sy};
+}
+
+// Inside the view rectangle; on a turned map, inside the square that holds the turned view, so
+// that items in its corners are drawn too.
+bool inView(const TMapItem& item) {
+  const TViewRec& v = CurView();
+  if (!CurrentTransform().MapRotated)
+    return v.Left <= item.x && item.x <= v.Right && v.Bottom <= item.y && item.y <= v.Top;
+  const double cx = (double(v.Left) + v.Right) / 2, cy = (double(v.Bottom) + v.Top) / 2;
+  const double half = std::max(double(v.Right) - v.Left, double(v.Top) - v.Bottom);
+  return std::fabs(item.x - cx) <= half && std::fabs(item.y - cy) <= half;
+}
+
+// The monochrome mask of a strip's right half: 1 (the image shows) where the mask is black.
+Bitmap stripMask(const Bitmap& strip) {
+  const int w = strip.width() / 2, h = strip.height();
+  Bitmap mask = Bitmap::create(w, h, Bitmap::Format::Mono);
+  if (mask.isNull()) return mask;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) mask.setIndex(x, y, strip.pixel(w + x, y) == platform::colors::black ? 1 : 0);
+  return mask;
+}
+
+ItemLayer::CachedBitmap cacheEntryOf(const Bitmap& source) {
+  ItemLayer::CachedBitmap c;
+  c.bitmap = To8BitBitmap(source);
+  if (isStrip(c.bitmap)) c.mask = stripMask(c.bitmap);
+  return c;
+}
+
+void useCached(TMapItem& item, const ItemLayer::CachedBitmap* c) {
+  item.bitmap = c ? c->bitmap : Bitmap();
+  item.mask = c ? c->mask : Bitmap();
+}
+
+const ItemLayer::CachedBitmap* fileBitmap(const std::string& path) {
+  ItemLayer& layer = itemLayer();
+  for (const ItemLayer::FileEntry& e : layer.fileCache)
+    if (e.path == path) return &e.cached;
+  if (int(layer.fileCache.size()) >= ItemLayer::kMaxCache) {
+    NoteError();
+    return nullptr;
+  }
+  auto fail = [&](const std::string& why) -> const ItemLayer::CachedBitmap* {
+    engine().EngineError = true;
+    TraceLine("Item bitmap " + path + ": " + why);
+    return nullptr;
+  };
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  if (!reader.canRead()) return fail("not a picture file");
+  if (!size.isValid() || size.width() > ItemLayer::kMaxFileSide || size.height() > ItemLayer::kMaxFileSide)
+    return fail("too large or of no known size");
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) return fail(reader.errorString().toStdString());
+  ItemLayer::CachedBitmap c = cacheEntryOf(Bitmap::fromImage(image));
+  if (c.bitmap.isNull()) return fail("cannot be converted");
+  layer.fileCache.push_back({path, std::move(c)});
+  return &layer.fileCache.back().cached;
+}
+
+void purgeFileBitmaps() {
+  ItemLayer& layer = itemLayer();
+  std::erase_if(layer.fileCache, [&](const ItemLayer::FileEntry& e) {
+    for (const auto& item : layer.items)
+      if (item->bitmap.sameAs(e.cached.bitmap)) return false;
+    return true;
+  });
+}
+
+void renumberItemOrder() {
+  ItemLayer& layer = itemLayer();
+  for (size_t i = 0; i < layer.order.size(); ++i)
+    if (TMapItem* item = FindItem(layer.order[i])) item->order = int32_t(i + 1);
+}
+
+// The label's text box centred on p, from the label font on `dc`.
+struct LabelBox {
+  int w = 0, h = 0;
+  Rect box{};
+};
+
+// A context for measuring labels outside a drawing pass.
+std::unique_ptr<platform::Dc> measuringDc() {
+  std::unique_ptr<platform::Dc> dc;
+  if (MapHost* host = engine().MapObject()) dc = host->windowDc();
+  if (!dc) dc = platform::createMemoryDc();
+  return dc;
+}
+
+void drawMaskedBitmap(platform::Dc& dc, int32_t x, int32_t y, const TMapItem& item) {
+  const Bitmap& strip = item.bitmap;
+  const int w = strip.width() / 2, h = strip.height();
+  if (renderState().options.Printing) {
+    // Printers get the opaque pixels one by one, without raster operations.
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i)
+        if (item.mask.index(i, j) == 1) dc.setPixel(x + i, y + j, strip.pixel(i, j));
+    return;
+  }
+  std::unique_ptr<platform::Dc> memory = platform::createMemoryDc();
+  memory->selectBitmap(strip);
+  const platform::ColorRef background = dc.setBackgroundColour(platform::colors::white);
+  const platform::ColorRef text = dc.setTextColour(platform::ColorRef::rgb(0, 0, 255));
+  dc.maskBlt(x, y, w, h, *memory, 0, 0, item.mask, 0, 0);
+  dc.setBackgroundColour(background);
+  dc.setTextColour(text);
+}
+
+void drawItem(platform::Dc& dc, TMapItem& item) {
+  if (!item.visible) return;
+  item.changed = false;
+  if (!inView(item)) return;
+  const platform::Point p = screenPoint(item.x, item.y);
+  const platform::Size bs = bitmapSize(item);
+  const int hw = bs.width / 2 + 1, hh = bs.height / 2 + 1;
+  const std::string text = EngineTextToUtf8(item.label.view());
+  const platform::Size extent = dc.textExtent(text);
+  const int lhw = std::max(extent.width, extent.height) / 2 + 2, lhh = extent.height / 2 + 2;
+  Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
+  if (!item.bitmap.isNull()) {
+    if (item.angle != 0 || item.rotated) {
+      item.rotated = true;
+      Rect covered{};
+      if (isStrip(item.bitmap)) DrawRotatedStrip(dc, item.bitmap, p.x, p.y, item.angle, covered);
+      else DrawRotatedBitmap(dc, item.bitmap, p.x, p.y, item.angle, covered);
+    } else if (isStrip(item.bitmap)) {
+      drawMaskedBitmap(dc, p.x - hw, p.y - hh, item);
+    } else {
+      std::unique_ptr<platform::Dc> memory = platform::createMemoryDc();
+      memory->selectBitmap(item.bitmap);
+      const int h = item.bitmap.height();
+      dc.transparentBlt(p.x - hw, p.y - hh, item.bitmap.width(), h, *memory, 0, 0, item.bitmap.width(), h,
+                        item.bitmap.pixel(0, h - 1));
+    }
+    const int up = lhh + hh + 1;
+    label.top -= up;
+    label.bottom -= up;
+    item.rect = Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+  } else {
+    item.rect = Rect{};
+  }
+  item.rect = RotateRectBounds(item.rect, item.angle);
+  if (item.label.empty()) return;
+  if (item.rect.isEmpty()) {
+    item.rect = label;
+  } else {
+    item.rect.top = std::min(item.rect.top, label.top);
+    item.rect.left = std::min(item.rect.left, label.left);
+    item.rect.right = std::max(item.rect.right, label.right);
+  }
+  dc.rectangle(label.left, label.top + 1, label.right, label.bottom);
+  dc.textOut(p.x, label.bottom - 1, text);
+}
+
+// The drawn rectangle stays as it is: it is what the next move or turn marks dirty.
+bool hitTest(platform::Dc& dc, const TMapItem& item, int32_t hx, int32_t hy) {
+  const platform::Point p = screenPoint(item.x, item.y);
+  const platform::Size extent = dc.textExtent(EngineTextToUtf8(item.label.view()));
+  const int lhw = extent.width / 2 + 1, lhh = extent.height / 2 + 2;
+  Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
+  if (!item.bitmap.isNull()) {
+    const platform::Size bs = bitmapSize(item);
+    const Rect box{p.x - bs.width / 2, p.y - bs.height / 2, p.x - bs.width / 2 + bs.width,
+                   p.y - bs.height / 2 + bs.height};
+    if (RotateRectBounds(box, item.angle).contains(hx, hy)) return true;
+    const int up = lhh + bs.height / 2 + 2;
+    label.top -= up;
+    label.bottom -= up;
+  }
+  return label.contains(hx, hy);
+}
+
+}  // namespace
+
+ItemLayer& itemLayer() { return engine().items(); }
+
+void ItemsUnitStart(Engine&) { itemLayer() = ItemLayer{}; }
+
+void ItemsUnitStop(Engine&) {
+  ItemDeleteAll();
+  itemLayer() = ItemLayer{};
+}
+
+int ItemIndexOf(uint16_t id) {
+  const auto& items = itemLayer().items;
+  int lo = 0, hi = int(items.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const uint16_t m = items[size_t(mid)]->id;
+    if (m == id) return mid;
+    if (m < id) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -lo - 1;
+}
+
+TMapItem* FindItem(int32_t id) {
+  const int i = ItemIndexOf(id16(id));
+  return i >= 0 ? itemLayer().items[size_t(i)].get() : nullptr;
+}
+
+int ItemCount() { return int(itemLayer().items.size()); }
+
+void ItemSet(int32_t id, MapUnit x, MapUnit y) {
+  ItemLayer& layer = itemLayer();
+  const uint16_t key = id16(id);
+  const int at = ItemIndexOf(key);
+  if (at >= 0) {
+    TMapItem& item = *layer.items[size_t(at)];
+    item.changed = true;
+    ItemAddDirtyRect(item.rect);
+    // The old rectangle moves with the item's screen point, so both areas are refreshed.
+    const platform::Point from = screenPoint(item.x, item.y), to = screenPoint(x, y);
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    item.rect = Rect{item.rect.left + dx, item.rect.top + dy, item.rect.right + dx, item.rect.bottom + dy};
+    ItemAddDirtyRect(item.rect);
+    item.x = x;
+    item.y = y;
+    return;
+  }
+  if (int(layer.items.size()) >= ItemLayer::kMaxItems) {
+    NoteError();
+    TraceLine("Items: no room for item " + std::to_string(key));
+    return;
+  }
+  auto item = std::make_unique<TMapItem>();
+  item->id = key;
+  item->x = x;
+  item->y = y;
+  layer.items.insert(layer.items.begin() + (-at - 1), std::move(item));
+  layer.order.push_back(key);
+  FindItem(key)->order = int32_t(layer.order.size());
+}
+
+void ItemSetBitmap(int32_t id, uint32_t handle, const Bitmap& hostBitmap) {
+  TMapItem* item = FindItem(id);
+  if (!item) return;
+  ItemLayer& layer = itemLayer();
+  for (const ItemLayer::HandleEntry& e : layer.handleCache)
+    if (e.handle == handle) return useCached(*item, &e.cached);
+  if (int(layer.handleCache.size()) >= ItemLayer::kMaxCache || hostBitmap.isNull()) {
+    NoteError();
+    return useCached(*item, nullptr);
+  }
+  layer.handleCache.push_back({handle, cacheEntryOf(hostBitmap)});
+  useCached(*item, &layer.handleCache.back().cached);
+}
+
+void ItemSetLocalBitmap(int32_t id, const std::string& fileName) {
+  TMapItem* item = FindItem(id);
+  if (!item) return;
+  useCached(*item, fileBitmap(fileName));
+  purgeFileBitmaps();
+}
+
+void ItemSetLabel(int32_t id, const ShortStr& text) {
+  TMapItem* item = FindItem(id);
+  if (!item) return;
+  ShortStr s = text;
+  if (!s.empty() && s[s.size() - 1] == '\0') s.cut(s.size() - 1);
+  item->label = s.cut(ItemLayer::kLabelMax);
+}
+
+void ItemSetAngle(int32_t id, int32_t degrees) {
+  TMapItem* item = FindItem(id);
+  if (!item) return;
+  ItemAddDirtyRect(item->rect);
+  item->angle = int16_t(degrees);
+  item->changed = true;
+  const platform::Point p = screenPoint(item->x, item->y);
+  int hw = 20 / 2 + 2, hh = 20 / 2 + 2;
+  if (!item->bitmap.isNull()) {
+    const platform::Size bs = bitmapSize(*item);
+    hw = bs.width / 2 + 2;
+    hh = bs.height / 2 + 2;
+  }
+  item->rect = RotateRectBounds(Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh}, item->angle);
+  ItemAddDirtyRect(item->rect);
+}
+
+void ItemSetVisible(int32_t id, bool visible) {
+  if (TMapItem* item = FindItem(id)) item->visible = visible;
+}
+
+void ItemSetAllVisible(bool visible) {
+  for (auto& item : itemLayer().items) item->visible = visible;
+}
+
+void ItemToFront(int32_t id) {
+  ItemLayer& layer = itemLayer();
+  const uint16_t key = id16(id);
+  auto it = std::find(layer.order.begin(), layer.order.end(), key);
+  if (it == layer.order.end()) return;
+  layer.order.erase(it);
+  layer.order.push_back(key);
+  renumberItemOrder();
+}
+
+void ItemToBack(int32_t id) {
+  ItemLayer& layer = itemLayer();
+  const uint16_t key = id16(id);
+  auto it = std::find(layer.order.begin(), layer.order.end(), key);
+  if (it == layer.order.end()) return;
+  layer.order.erase(it);
+  layer.order.insert(layer.order.begin(), key);
+  renumberItemOrder();
+}
+
+void ItemDeleteRange(int32_t first, int32_t last) {
+  if (last < first) return;
+  ItemLayer& layer = itemLayer();
+  // The ids first..last taken as 16-bit values: a range of 65536 or more names every id.
+  const bool all = int64_t(last) - first >= 0xFFFF;
+  const uint16_t lo = id16(first), hi = id16(last);
+  auto named = [&](uint16_t id) { return all || (lo <= hi ? (id >= lo && id <= hi) : (id >= lo || id <= hi)); };
+  std::erase_if(layer.items, [&](const std::unique_ptr<TMapItem>& item) { return named(item->id); });
+  std::erase_if(layer.order, named);
+  renumberItemOrder();
+}
+
+void ItemDeleteAll() {
+  ItemLayer& layer = itemLayer();
+  layer.fileCache.clear();
+  layer.items.clear();
+  layer.order.clear();
+}
+
+int32_t ItemFindAt(double lon, double lat) {
+  MapHost* host = engine().MapObject();
+  if (host) host->setResult(ShortStr());
+  const platform::Point hit = screenPoint(SafeRound(lon * kUnitsPerDeg), SafeRound(lat * kUnitsPerDeg));
+  std::unique_ptr<platform::Dc> dc = measuringDc();
+  const platform::Font previous = dc->selectFont(ItemLabelFont());
+  int32_t found = 0;
+  for (auto& item : itemLayer().items) {
+    if (!item->visible || !hitTest(*dc, *item, hit.x, hit.y)) continue;
+    found = item->id;
+    if (host)
+      host->setResult(IntToShortStr(item->id) + "\t" + RealToDecStr(item->y * kDegPerUnit) + "\t" +
+                      RealToDecStr(item->x * kDegPerUnit) + "\t" + item->label);
+    break;
+  }
+  dc->selectFont(previous);
+  return found;
+}
+
+void ItemAddDirtyRect(const Rect& rect) {
+  ItemLayer& layer = itemLayer();
+  if (rect.right == rect.left || rect.bottom == rect.top) return;
+  const Rect grown{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
+  if (int(layer.dirty.size()) < ItemLayer::kMaxDirty) {
+    layer.dirty.push_back(grown);
+    return;
+  }
+  // A full list still refreshes every area asked for: the last rectangle grows to cover it.
+  Rect& last = layer.dirty.back();
+  last = Rect{std::min(last.left, grown.left), std::min(last.top, grown.top), std::max(last.right, grown.right),
+              std::max(last.bottom, grown.bottom)};
+}
+
+namespace {
+
+// The pixel at the origin and every dirty rectangle with its right and bottom edges.
+platform::Region dirtyRegion() {
+  platform::Region region = platform::Region::rect(Rect{0, 0, 1, 1});
+  for (const Rect& r : itemLayer().dirty)
+    region = region.united(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
+  return region;
+}
+
+}  // namespace
+
+void ApplyDirtyClip(platform::Dc& dc) {
+  dc.selectClipRegion(dirtyRegion());
+  itemLayer().dirty.clear();
+}
+
+void RefreshDirtyAreas(platform::Dc& dc, const platform::Dc& backBuffer) {
+  const QImage* back = backBuffer.surfaceImage();
+  const bool rows = back && (back->format() == QImage::Format_RGB32 || back->format() == QImage::Format_ARGB32) &&
+                    backBuffer.mapMode() == platform::MapMode::Text && backBuffer.windowOrg() == platform::Point{} &&
+                    backBuffer.viewportOrg() == platform::Point{};
+  const Rect bounds{0, 0, back ? back->width() : 0, back ? back->height() : 0};
+  for (const Rect& area : dirtyRegion().rects()) {
+    if (!rows) {
+      dc.bitBlt(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top,
+                platform::BlitOp::SrcCopy);
+      continue;
+    }
+    // A 32-bit back buffer goes over as rows of pixels.
+    const Rect r{std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
+                 std::min(area.bottom, bounds.bottom)};
+    if (r.isEmpty()) continue;
+    const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
+    dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
+  }
+  ApplyDirtyClip(dc);
+}
+
+void DrawItems(platform::Dc& dc, bool changedOnly) {
+  ItemLayer& layer = itemLayer();
+  if (layer.items.empty() || !layer.ItemsShown) return;
+  const platform::Font font = dc.selectFont(ItemLabelFont());
+  const int align = dc.setTextAlign(platform::textalign::Bottom | platform::textalign::Centre);
+  const platform::BackgroundMode mode = dc.setBackgroundMode(platform::BackgroundMode::Transparent);
+  const platform::ColorRef text = dc.setTextColour(platform::colors::black);
+  const platform::Pen pen = dc.selectStockPen(platform::StockObject::BlackPen);
+  const platform::Brush brush = dc.selectStockBrush(platform::StockObject::WhiteBrush);
+  // A copy of the order: nothing in a pass changes it, but the loop must not depend on that.
+  const std::vector<uint16_t> order = layer.order;
+  for (uint16_t id : order) {
+    TMapItem* item = FindItem(id);
+    if (!item || (changedOnly && !item->changed)) continue;
+    drawItem(dc, *item);
+  }
+  dc.selectBrush(brush);
+  dc.selectPen(pen);
+  dc.setTextColour(text);
+  dc.setBackgroundMode(mode);
+  dc.setTextAlign(align);
+  dc.selectFont(font);
+}
+
+Rect RotateRectBounds(const Rect& rect, int32_t degrees) {
+  if (degrees == 0) return rect;
+  const double a = double(degrees) * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
+  const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+  const platform::Point corners[4] = {
+      {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+  Rect out{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const platform::Point& k : corners) {
+    const int x = cx + SafeRound((k.x - cx) * c - (k.y - cy) * s);
+    const int y = cy + SafeRound((k.x - cx) * s + (k.y - cy) * c);
+    out.left = std::min(out.left, x);
+    out.top = std::min(out.top, y);
+    out.right = std::max(out.right, x);
+    out.bottom = std::max(out.bottom, y);
+  }
+  return out;
+}
+
+Bitmap To8BitBitmap(const Bitmap& bitmap) {
+  if (bitmap.isNull()) return {};
+  if (bitmap.format() == Bitmap::Format::Indexed8) return bitmap.clone();
+  const int w = bitmap.width(), h = bitmap.height();
+  // The first 256 colours met get their own entries; any further colour takes the nearest one.
+  std::vector<platform::ColorRef> table;
+  std::map<uint32_t, int> index;
+  for (int y = 0; y < h && table.size() < 256; ++y)
+    for (int x = 0; x < w && table.size() < 256; ++x) {
+      const platform::ColorRef c = bitmap.pixel(x, y);
+      if (index.emplace(c.value() & 0xFFFFFF, int(table.size())).second) table.push_back(c);
+    }
+  Bitmap out = Bitmap::create(w, h, Bitmap::Format::Indexed8, table);
+  if (out.isNull()) return out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const platform::ColorRef c = bitmap.pixel(x, y);
+      auto it = index.find(c.value() & 0xFFFFFF);
+      out.setIndex(x, y, it != index.end() ? it->second : out.nearestIndex(c));
+    }
+  return out;
+}
+
+platform::Font ItemLabelFont() {
+  platform::Font f;
+  f.height = std::abs(itemLayer().LabelFontHeight + 2);
+  f.weight = 400;
+  f.face = "ARIAL";
+  return f;
+}
+
+}  // namespace mapengine

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "mapcontrol/control/com/vexelargs.h"
+#include "mapcontrol/control/com/vexelforms.h"
 #include "mapcontrol/control/com/vexelids.h"
 #include "mapcontrol/control/mapobject/mapcursors.h"
 #include "mapcontrol/control/mapobject/tvxmap.h"
@@ -149,6 +150,7 @@ const comlite::InterfaceDesc& Vexel::eventDescription() {
 }
 
 Vexel::Vexel() {
+  installForms();
   // The map object exists from creation on, hidden, so that a host sets its properties before
   // it shows the control; activation puts it into the host's widget.
   map_ = new Tvxmap();

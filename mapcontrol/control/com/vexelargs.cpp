@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "mapcontrol/engine/draw/gdilayer.h"
 #include "platform/core/numbers.h"
 #include "platform/draw/dc.h"
 
@@ -85,9 +86,7 @@ mapengine::ShortStr engineText(const std::string& utf8) {
   return mapengine::ShortStr(std::string_view(latin1.constData(), size_t(latin1.size())));
 }
 
-std::string hostText(std::string_view latin1) {
-  return QString::fromLatin1(latin1.data(), qsizetype(latin1.size())).toStdString();
-}
+std::string hostText(std::string_view text) { return mapengine::EngineTextToUtf8(text); }
 
 std::string hostText(const mapengine::ShortStr& text) { return hostText(text.view()); }
 

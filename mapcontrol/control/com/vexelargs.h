@@ -33,8 +33,8 @@ void* handleObject(int32_t value, comlite::HandleKind kind, size_t index, const 
 
 // UTF-8 to the engine's 8-bit text (Latin-1; characters it lacks become "?"), cut to 255 bytes.
 mapengine::ShortStr engineText(const std::string& utf8);
-// The engine's 8-bit text as UTF-8.
+// The engine's text as UTF-8, as its drawing shows it (UTF-8 kept, other bytes read as Latin-1).
 std::string hostText(const mapengine::ShortStr& text);
-std::string hostText(std::string_view latin1);
+std::string hostText(std::string_view text);
 
 }  // namespace vexel

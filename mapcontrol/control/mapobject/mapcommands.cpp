@@ -18,6 +18,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/vjkloader.h"
@@ -34,18 +35,6 @@ using mapengine::ShortStr;
 bool g_locatorOpen = false;
 
 MapLaunchers& launchers() { return mapServices().launchers; }
-
-// The n-th field (1-based) of a TAB-separated line; empty when there are fewer.
-std::string tabField(std::string_view line, int n) {
-  size_t start = 0;
-  for (int i = 1; i < n; ++i) {
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) return {};
-    start = tab + 1;
-  }
-  const size_t end = line.find('\t', start);
-  return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-}
 
 // The index in the settings' shade table of area colour k (1..24).
 size_t areaColourIndex(int k) {
@@ -129,7 +118,7 @@ int32_t TVxObject::SetOption(int32_t n, int32_t v) {
       case 131: return s.Xdt ? 1 : 0;
       case 132: return o.HideSuffixes ? 1 : 0;
       case 133: return o.TextSizeStep;
-      case 134: return m.ShowItemLabels ? 1 : 0;
+      case 134: return mapengine::itemLayer().LabelsShown ? 1 : 0;
       case 135: return m.ToolbarFlat ? 1 : 0;
       case 143: return o.LabelFrameDebug ? 1 : 0;
       case 0xFFF3: {
@@ -160,10 +149,7 @@ int32_t TVxObject::SetOption(int32_t n, int32_t v) {
     case 131: s.Xdt = byte; return 0;
     case 132: o.HideSuffixes = byte; return 0;
     case 133: o.TextSizeStep = std::clamp(v, 1, 10); return 0;
-    case 134:
-      m.ShowItemLabels = byte;
-      if (mapServices().items.showLabels) mapServices().items.showLabels(byte);
-      return 0;
+    case 134: mapengine::itemLayer().LabelsShown = byte; return 0;
     case 135: m.ToolbarFlat = byte; return 0;
     case 143: o.LabelFrameDebug = byte; return 0;
     case 0xFFF2: vjkLoader().RequiredYVersion = v; return 0;
@@ -235,36 +221,15 @@ platform::Status TVxObject::ExecPrint() {
 }
 
 void TVxObject::ExecSearch(const ShortStr& title, int32_t t) {
-  using namespace mapengine;
-  // 1.-3.
+  // Host items are not hit-tested while the locator is open.
   g_locatorOpen = true;
   struct Closed {
     ~Closed() { g_locatorOpen = false; }
   } closed;
-  LocatorRun run;
-  if (launchers().locator) run = launchers().locator(*this, title, (t & 7) < 5 ? (t & 7) : -1);
+  // The locator repaints the map when it closes, whatever its result.
+  if (launchers().search) launchers().search(*this, title.str(), t);
+  else RepaintNow();
   FlushMessages();
-  // 4.
-  if (run.result == kModalOk && !(t & 8)) {
-    const ShortStr result = resultText_;
-    char* end = nullptr;
-    const double miles = std::strtod(run.radius.c_str(), &end);
-    if (end != run.radius.c_str() && miles > 0) ViewSetScale(ViewScaleForMiles(miles));
-    // The view moves only to a point that the result names: a result without a readable pair in
-    // its seventh field keeps the view's centre.
-    MapUnit x = 0, y = 0;
-    if (ParseCoordPair(ShortStr(tabField(result.view(), 7)), x, y)) {
-      if (run.mark) {
-        RenderState& rs = renderState();
-        rs.MarkX = x;
-        rs.MarkY = y;
-        rs.MarkLabel = ShortStr(tabField(result.view(), run.addressPage ? 2 : 3).substr(0, 40));
-      }
-      ViewCenterOn(x, y);
-    }
-  }
-  // 5.
-  RepaintNow();
 }
 
 // ---- searches

@@ -23,14 +23,6 @@ class TVxObject;
 inline constexpr int kModalOk = 1;
 inline constexpr int kModalCancel = 2;
 
-// How the Point Locator ended.
-struct LocatorRun {
-  int result = kModalCancel;
-  std::string radius = "1";  // the radius box's text ("0.1" ... "50"), in miles
-  bool mark = false;         // its mark option: the found point gets the street-name callout
-  bool addressPage = true;   // the address page was the one shown
-};
-
 struct MapLaunchers {
   // "Move to Specified Coordinate", "Find Street", "Find City or County", "Locate Area Code ",
   // "Find Closest Street": modal, owner the map object; 1 when the user went to a hit.
@@ -39,9 +31,11 @@ struct MapLaunchers {
   std::function<void(TVxObject& owner)> zipcode;
   // Road Options: 1 OK, 2 Cancel, 3 changed.
   std::function<int(TVxObject& owner)> roadOptions;
-  // The Point Locator, made once: caption `title`; `tab` 0..4 selects that tab and page (and
-  // shows the tab panel), -1 leaves them as they are.
-  std::function<LocatorRun(TVxObject& owner, const mapengine::ShortStr& title, int tab)> locator;
+  // The Point Locator, made once, run as the control's ExecSearch: caption `title`; when
+  // `tab` and 7 is below 5 that tab shows; on OK (unless bit 3 of `tab`) the view takes the
+  // chosen scale and moves to the point that field 7 of Result names, when it names one. Its
+  // modal result; it repaints the map in every case.
+  std::function<int(TVxObject& owner, const std::string& title, int32_t tab)> search;
   // The routing dialog: its start and finish boxes take a coordinate text "x,y" (and the point);
   // `showRoute` shows its first page modally.
   std::function<void(const mapengine::ShortStr& text)> routeStartText, routeFinishText;

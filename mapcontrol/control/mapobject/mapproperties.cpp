@@ -7,6 +7,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/userdata/underlay.h"
 
 namespace mapcontrol {
 namespace {
@@ -112,7 +113,7 @@ void TVxObject::setDataPath(int index, const std::string& path) {
 std::string TVxObject::UnderlayFile() const { return mapSettings().CdCont; }
 void TVxObject::setUnderlayFile(const std::string& path) {
   mapSettings().CdCont = path;
-  if (mapServices().setupUnderlay) mapServices().setupUnderlay(path);
+  mapengine::SetupUnderlay();
   if (!dataLoaded_) return;
   if (underlay_) invalidate(QRect(), false);
   (void)mapengine::AutoSaveConfig();

@@ -95,25 +95,6 @@ struct MapServices {
   // The union of the dirty rectangles becomes the context's clip; the list is emptied.
   std::function<void(platform::Dc& dc)> applyDirtyClip;
   std::function<void()> itemDeleteAll;
-  // The item store (ids are 16-bit; positions in map units; the bitmap of a handle is the host's).
-  struct HostItems {
-    std::function<void(uint16_t id, MapUnit x, MapUnit y)> set;
-    std::function<void(uint16_t id, uint32_t handle, const platform::Bitmap& bitmap)> setBitmap;
-    std::function<void(uint16_t id, const std::string& path)> setLocalBitmap;
-    std::function<void(uint16_t id, const ShortStr& label)> setLabel;
-    std::function<void(uint16_t id, int32_t degrees)> setAngle;
-    std::function<void(uint16_t id, bool visible)> setVisible;
-    std::function<void(bool visible)> setAllVisible;
-    std::function<void(uint16_t id)> toFront, toBack;
-    std::function<void(uint16_t first, uint16_t last)> deleteRange;
-    // The id of the item at a point in degrees (0: none); the control's Result becomes its line.
-    std::function<int32_t(double lon, double lat)> findAt;
-    std::function<void(const platform::Rect& rect)> addDirtyRect;
-    // Labels of the items drawn (the option 134).
-    std::function<void(bool on)> showLabels;
-  } items;
-  // The underlay image named by the path: its size and ".sat" georeference.
-  std::function<void(const std::string& path)> setupUnderlay;
 
   // --- user streets
   std::function<void(const std::string& path)> loadStreetFile;

@@ -40,7 +40,6 @@ void RenderState::reset() {
   MapPalette.clear();
   transformValid = false;
   MarkX = MarkY = 0;
-  MarkLabel.clear();
   CalloutCloseX = CalloutCloseY = 0;
   instance = InstanceTransform{};
   style = StyleSelection{};

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "mapcontrol/engine/real6.h"
-#include "mapcontrol/engine/shortstr.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/draw/dc.h"
 
@@ -128,7 +127,6 @@ class RenderState {
   // --- the street-name callout: its map point (MarkX = 0: none), set by the Point Locator, and the
   // close box of the last callout drawn, kept for the control's X button (0, 0: none yet)
   MapUnit MarkX = 0, MarkY = 0;
-  ShortStr MarkLabel;  // the callout's text, at most 40 characters
   int32_t CalloutCloseX = 0, CalloutCloseY = 0;
 
   // --- drawing layer

@@ -343,6 +343,10 @@ TEST_F(VexelTest, MovedItemsRepaintOnlyTheirDirtyRectangles) {
   c->method(SetDirtyRect, {0, 0, 20, 20});
   c->method(Redirty);
   EXPECT_EQ(c->window()->surfaceImage(), after);
+  // A rectangle of any 32-bit corners covers at most the window.
+  c->method(SetDirtyRect, {INT32_MIN + 1, INT32_MIN, INT32_MAX - 1, INT32_MAX});
+  c->method(Redirty);
+  EXPECT_EQ(c->window()->surfaceImage(), after);
 }
 
 TEST_F(VexelTest, ConfigurationFilesRoundTrip) {
@@ -633,4 +637,32 @@ TEST_F(VexelTest, EveryEventIsFiredWithItsArguments) {
       EXPECT_EQ(found->args[i].type(), want) << e.params[i].name;
     }
   }
+}
+
+// Run only as the child of the test below: a host that ends with a control it never released.
+TEST(VexelExitChild, EndsWithTheControlAlive) {
+  if (!std::getenv("VEXEL_EXIT_CHILD")) GTEST_SKIP() << "run by HostEndingWithALiveControlExitsCleanly only";
+  ::setenv("GEODREL40_DATA_DIR", syntheticDir().c_str(), 1);
+  ensureRegistered();
+  HResult code = hresult::fail;
+  auto control = comlite::createInstance<comlite::Dispatch>(vexel::kClassId, &code);
+  if (code != hresult::ok) std::_Exit(3);
+  std::vector<Variant> none;
+  if (control->invoke(Redraw, kMethod, none, nullptr, nullptr) != hresult::ok) std::_Exit(4);
+  control.detach();
+  std::exit(0);  // the statics of the process go, the control's engine among them
+}
+
+TEST_F(VexelTest, HostEndingWithALiveControlExitsCleanly) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "VEXEL_EXIT_CHILD=1 ASAN_OPTIONS=detect_leaks=0 '" + self +
+                              "' --gtest_filter=VexelExitChild.EndsWithTheControlAlive 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string output;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  const int status = ::pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 }

@@ -1,6 +1,9 @@
 // The map object's host items and overlays: the host's arguments (degrees, 16-bit ids) become the
 // item store's (map units); nothing here repaints but opening an overlay, the host asks for
 // `Redirty` or `Refresh` itself.
+#include <algorithm>
+#include <cstdint>
+
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/overlayfiles.h"
@@ -44,7 +47,10 @@ int32_t TVxObject::Finditem(double x, double y) {
 }
 
 void TVxObject::SetDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  mapengine::ItemAddDirtyRect(platform::Rect{left, top, right, bottom});
+  // Pixels lie within 16 bits of the window; a rectangle reaching beyond covers no more of it, and
+  // clamped its width and height stay countable.
+  auto pixel = [](int32_t v) { return std::clamp<int32_t>(v, INT16_MIN, INT16_MAX); };
+  mapengine::ItemAddDirtyRect(platform::Rect{pixel(left), pixel(top), pixel(right), pixel(bottom)});
 }
 
 platform::Status TVxObject::OpenOverlay(const std::string& filename) {

@@ -1,6 +1,12 @@
 #include "companion/ccontrolpage2.h"
 
+#include <QApplication>
+
+#include "companion/companionids.h"
+#include "companion/ctrackingsheet.h"
 #include "companion/pagetemplate.h"
+#include "platform/core/numbers.h"
+#include "platform/gui/windowdc.h"
 
 namespace companion {
 
@@ -24,5 +30,102 @@ platform::DialogTemplate CControlPage2::makeTemplate() {
 }
 
 CControlPage2::CControlPage2() : platform::PropertyPage(makeTemplate()) {}
+
+QRect CControlPage2::gaugeArea() { return kSpeedRect.united(kClockRect).united(kCompassRect); }
+
+void CControlPage2::ShowPoint(int live, int index) {
+  if (!sheet_ || !isMade()) return;
+  const recorder::CTrackApi& store = sheet_->store();
+  const CompanionSettings& s = sheet_->settings;
+  auto setText = [this](int id, const std::string& t) { item(id).setText(QString::fromStdString(t)); };
+  std::string text;
+  if (store.FormatTime(live, index, text, s.twelveHour, s.usePcTime)) setText(kIdTime, text);
+  if (store.FormatLongDate(live, index, text, 0)) setText(kIdDate, text);
+  PaintGauges(live, index);
+  static const char* const kSpeedFormats[] = {"%5.1f kmh", "%5.1f mph", "%5.1f knots"};
+  const int unit = s.unit >= 0 && s.unit <= 2 ? s.unit : 0;
+  ResetGauges();
+  setText(kIdSpeed, platform::cformat(kSpeedFormats[unit], store.GetSpeed(live, index, unit)));
+  setText(kIdDirection, platform::cformat(" %5.1f", static_cast<double>(store.GetCourse(live, index, 0))));
+  // A point without altitude leaves the previous text; units other than km/h show feet.
+  if (store.GetAltitude(live, index, 0) > -1000) {
+    setText(kIdAltitude, unit == 0 ? platform::cformat("%d m", store.GetAltitude(live, index, 0))
+                                   : platform::cformat("%d ft", store.GetAltitude(live, index, 1)));
+  }
+  if (store.FormatLatitude(live, index, text, 2)) setText(kIdLatitude, recorder::coordinateTextUtf8(text));
+  if (store.FormatLongitude(live, index, text, 2)) setText(kIdLongitude, recorder::coordinateTextUtf8(text));
+}
+
+void CControlPage2::PaintGauges(int live, int index) {
+  if (!sheet_ || !isMade()) return;
+  // The program has just got the focus back (after the focus was elsewhere): the dials again.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == this || sheet_->isAncestorOf(focus) || focus->window() == sheet_->window())) {
+    ++focusCounter;
+  } else {
+    focusCounter = -1;
+  }
+  if (focusCounter == 0) {
+    ResetGauges();
+    focusCounter = 1;
+  }
+  platform::WindowDc dc(*this);
+  const std::initializer_list<viewer::TrackGauge*> gauges = {&speedometer, &clock, &compass};
+  for (viewer::TrackGauge* g : gauges) {
+    g->SetDC(&dc);
+    g->SetTrackApi(&sheet_->store());
+  }
+  if (!dialsDrawn) {
+    DrawDials(dc);
+    dialsDrawn = 1;
+  }
+  clock.Update(live, index, 1, sheet_->settings.usePcTime);
+  speedometer.Update(live, index);
+  compass.Update(live, index);
+  // Kept for the paint cycles until the next point.
+  const QRect a = gaugeArea();
+  shown_.SetDC(&dc);
+  shown_.Save(a.x(), a.y(), a.width(), a.height());
+  shown_.SetDC(nullptr);
+  for (viewer::TrackGauge* g : gauges) g->SetDC(nullptr);
+}
+
+void CControlPage2::DrawDials(platform::Dc& dc) {
+  speedometer.SetRect(kSpeedRect.x(), kSpeedRect.y(), kSpeedRect.width(), kSpeedRect.height(), 1);
+  clock.SetRect(kClockRect.x(), kClockRect.y(), kClockRect.width(), kClockRect.height(), 1);
+  compass.SetRect(kCompassRect.x(), kCompassRect.y(), kCompassRect.width(), kCompassRect.height(), 1);
+  for (viewer::TrackGauge* g : {static_cast<viewer::TrackGauge*>(&speedometer),
+                                static_cast<viewer::TrackGauge*>(&clock), static_cast<viewer::TrackGauge*>(&compass)}) {
+    g->SetDC(&dc);
+    g->DrawDial();
+  }
+}
+
+void CControlPage2::ResetGauges() {
+  for (viewer::TrackGauge* g : {static_cast<viewer::TrackGauge*>(&speedometer),
+                                static_cast<viewer::TrackGauge*>(&clock), static_cast<viewer::TrackGauge*>(&compass)}) {
+    g->DiscardBackground();
+  }
+  dialsDrawn = 0;
+}
+
+void CControlPage2::onPaint(platform::Dc& dc, const QRegion& region) {
+  platform::PropertyPage::onPaint(dc, region);
+  if (!shown_.IsSaved()) return;
+  const QRect a = gaugeArea();
+  shown_.SetDC(&dc);
+  shown_.Restore();
+  shown_.Save(a.x(), a.y(), a.width(), a.height());
+  shown_.SetDC(nullptr);
+}
+
+bool CControlPage2::onSetActive() {
+  if (sheet_) {
+    speedometer.SetUnit(sheet_->settings.unit);
+    ResetGauges();
+    sheet_->button(kIdPause).setFocus();
+  }
+  return true;
+}
 
 }  // namespace companion

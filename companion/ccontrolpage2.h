@@ -1,7 +1,17 @@
 #pragma once
 // The Meters page: the replayed point's date, time, speed, direction, altitude and position, and
-// three instruments drawn for each point the replay shows.
+// three instruments (speedometer, clock, compass) drawn for each point the replay shows.
+//
+// The instruments are drawn on the page's retained surface outside any paint cycle. The page
+// keeps a copy of what they show, so a paint cycle that erases the page (it was covered or
+// shown again) puts them back instead of leaving them blank until the next point.
+#include <QRect>
+
 #include "platform/gui/propertysheet.h"
+#include "viewer/common/backgroundsaver.h"
+#include "viewer/common/clockgauge.h"
+#include "viewer/common/compassgauge.h"
+#include "viewer/common/speedgauge.h"
 
 namespace companion {
 
@@ -14,6 +24,10 @@ class CControlPage2 : public platform::PropertyPage {
   static constexpr int kResourceId = 130;
   static constexpr int kIdDate = 1057, kIdTime = 1023, kIdSpeed = 1024, kIdDirection = 1025, kIdAltitude = 1058,
                        kIdLatitude = 1059, kIdLongitude = 1060;
+  // The instruments, in the page's client pixels.
+  static constexpr QRect kSpeedRect{232, 5, 100, 100};
+  static constexpr QRect kClockRect{170, 70, 75, 75};
+  static constexpr QRect kCompassRect{320, 70, 75, 75};
 
   CControlPage2();
   static platform::DialogTemplate makeTemplate();
@@ -21,8 +35,33 @@ class CControlPage2 : public platform::PropertyPage {
   virtual void SetSheet(CTrackingSheet* sheet) { sheet_ = sheet; }
   CTrackingSheet* owner() const { return sheet_; }
 
+  // The texts and instruments of one shown point (the replay's; `live` 0 for a stored point).
+  virtual void ShowPoint(int live, int index);
+  // The instruments for that point: the dials when they are not drawn, then the needles.
+  virtual void PaintGauges(int live, int index);
+  // The next PaintGauges draws the dials again, on a page whose saved backgrounds are forgotten.
+  virtual void ResetGauges();
+  // The three dials (faces, scales, labels) at their places, drawn on `dc`.
+  void DrawDials(platform::Dc& dc);
+
+  bool onSetActive() override;
+
+  int dialsDrawn = 0;
+  int focusCounter = 1;
+  viewer::CClockGauge clock{viewer::GaugeForm::Companion};
+  viewer::CSpeedGauge speedometer;
+  viewer::CCompassGauge compass;
+
+ protected:
+  void onPaint(platform::Dc& dc, const QRegion& region) override;
+
  private:
+  // The box all three instruments take.
+  static QRect gaugeArea();
+
   CTrackingSheet* sheet_ = nullptr;
+  // What the instruments showed last, put back by the paint cycle.
+  viewer::CBackgroundSaver shown_;
 };
 
 }  // namespace companion

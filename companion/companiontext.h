@@ -24,6 +24,41 @@ inline constexpr const char* kBaudrateSet188 = "Baudrate currently set at %d";
 inline constexpr const char* kWrongPassword190 = "Incorrect password!  Please try again.";
 inline constexpr const char* kUnitBaudrateSet = "Unit Baudrate set at %d";
 
+// The download and the device search.
+inline constexpr const char* kPortOpened = "Port successfully opened...";
+inline constexpr const char* kPortFailed = "Port failed to open!";
+inline constexpr const char* kCannotOpenPort = "Cannot open port.";
+inline constexpr const char* kPortUnassignedOnShow =
+    "Recording device's port unassigned!  Please find port before downloading.";
+inline constexpr const char* kPortUnassignedOnDownload =
+    "Recording device port unassigned! Please connect the unit and click on Setup tab and find the correct port.";
+inline constexpr const char* kLocating = " Locating device... ";
+inline constexpr const char* kAssigned125 = "ASSIGNED";
+inline constexpr const char* kDeviceFound127 = "Device Found";
+inline constexpr const char* kSearching187 = "Searching recording device...";
+inline constexpr const char* kNotFound109 = "Recording device not found.";
+inline constexpr const char* kNotFound108 = "Recording device not found.\r\nPlease check power and port connections.";
+inline constexpr const char* kNoModule110 = "Could not find module.  Please check unit power status and port assignment.";
+inline constexpr const char* kDownloadFailed =
+    "Download failed!  Please exit the program, reset power to the unit and try again.";
+inline constexpr const char* kCreateFailed111 =
+    "Failed to create file.  Please enter a different path to download again.";
+inline constexpr const char* kErasing130 = "Erasing...";
+inline constexpr const char* kMemoryEmpty132 = "Memory Empty.  No Downloadable Data.";
+inline constexpr const char* kSafeToTurnOff133 = " It is now safe to turn the unit off. ";
+inline constexpr const char* kWarning135 = "Warning";
+inline constexpr const char* kError136 = "Error";
+inline constexpr const char* kNotSaved145 =
+    "Data has been successfully downloaded.  Are you sure you don't want to save it?";
+inline constexpr const char* kSaveTitle146 = "Save Current Data As";
+inline constexpr const char* kSaveFilter = "DAT Files (*.dat)|*.dat|All File (*.*)|*.*||";
+inline constexpr const char* kEraseFailed147 =
+    "Unit erase failed!  You should still be able to use the unit to record new data.";
+inline constexpr const char* kTransferFailed148 = "Data transfer failed!  Please check connections and try again.";
+
+// The Play page.
+inline constexpr const char* kOpenFilter = "Dat Files (*.dat)|*.dat|All Files (*.*)|*.*||";
+
 // About box.
 inline constexpr const char* kAboutCaption = "About Meridane";
 inline constexpr const char* kAboutVersion = "Meridane Version 2.0";

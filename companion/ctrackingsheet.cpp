@@ -5,11 +5,18 @@
 #include <QLayout>
 
 #include "companion/companiontext.h"
+#include "companion/nmeafeed.h"
 #include "companion/pagetemplate.h"
+#include "companion/recordingload.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/core/numbers.h"
 #include "platform/gui/app/launcher.h"
+#include "platform/gui/beep.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/promptservice.h"
-#include "companion/recordingload.h"
+#include "recorder/dialogs/recordermessages.h"
+#include "recorder/downloadsequence_receiver.h"
 
 namespace companion {
 
@@ -46,13 +53,76 @@ class AboutBox : public platform::Dialog {
   }
 };
 
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+platform::MessageIcon iconOf(recorder::DownloadIcon icon) {
+  switch (icon) {
+    case recorder::DownloadIcon::Warning: return platform::MessageIcon::Warning;
+    case recorder::DownloadIcon::Error: return platform::MessageIcon::Error;
+    case recorder::DownloadIcon::Information: return platform::MessageIcon::Information;
+  }
+  return platform::MessageIcon::None;
+}
+
+bool isUnassigned(const std::string& port) { return QString::fromStdString(port).compare(text::kUnassigned126, Qt::CaseInsensitive) == 0; }
+
 }  // namespace
+
+std::filesystem::path companionUserDataFolder() {
+  auto folder = platform::userFolder(platform::UserFolder::Data, text::kCaption183);
+  return (folder.ok() ? folder.value() : std::filesystem::temp_directory_path()) / "UserData";
+}
+
+recorder::DownloadSettings companionDownloadSettings(const CompanionSettings& settings) {
+  recorder::DownloadSettings d;
+  // The companion knows the USB unit and the serial unit; it never opens a port at 115200 or
+  // with flow control.
+  d.serialKind = settings.serial != 0 ? 1 : 0;
+  d.nmeaBaud = settings.nmeaBaud;
+  d.downloadSpeed = settings.downloadSpeed;
+  d.dataFolder = companionUserDataFolder();
+  d.companionNames = true;
+  d.ubxBatch = 200;
+  return d;
+}
+
+recorder::DownloadTexts companionDownloadTexts() {
+  recorder::DownloadTexts t;
+  t.portNotAssigned = text::kPortUnassignedOnDownload;
+  t.portOpened = text::kPortOpened;
+  t.portFailed = text::kPortFailed;
+  t.warningCaption = text::kWarning135;
+  t.locating = text::kLocating;
+  t.searching = text::kSearching187;
+  t.deviceFound = text::kDeviceFound127;
+  t.foundCaption = text::kCaption183;
+  t.notFoundStatus = text::kNotFound109;
+  t.notFoundMessage = text::kNotFound108;
+  t.notFoundCaption = text::kCaption183;
+  t.noModule = text::kNoModule110;
+  t.downloadFailed = text::kDownloadFailed;
+  t.memoryEmpty = text::kMemoryEmpty132;
+  t.erasing = text::kErasing130;
+  t.safeToTurnOff = text::kSafeToTurnOff133;
+  t.saveTitle = text::kSaveTitle146;
+  t.saveFilter = text::kSaveFilter;
+  t.saveExtension = "dat";
+  t.notSaved = text::kNotSaved145;
+  t.notSavedYesDiscards = true;
+  t.decodeFailed = text::kCreateFailed111;
+  t.decodeFailedCaption = text::kError136;
+  t.readout.noLogInfo = text::kDownloadFailed;
+  t.readout.transferFailed = text::kTransferFailed148;
+  t.readout.sirfEraseFailed = text::kEraseFailed147;
+  t.readout.ubxEraseFailed = text::kEraseFailed147;
+  return t;
+}
 
 CTrackingSheet::CTrackingSheet(const QString& caption, QWidget* parent)
     : platform::PropertySheet(caption, parent, platform::kSheetNoApply), services_(this) {
   store_ = std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Companion, &services_);
   AddPages();
-  addCommand(kIdPlay, [] {});  // the replay's Play belongs to the feed
+  addCommand(kIdPlay, [this] { OnPlay(); });
   addCommand(kIdPause, [this] { PausePlayback(); });
   addCommand(kIdStop, [this] { StopPlayback(); });
   addCommand(kIdHide, [this] { OnHide(); });
@@ -64,6 +134,9 @@ CTrackingSheet::CTrackingSheet(const QString& caption, QWidget* parent)
 }
 
 CTrackingSheet::~CTrackingSheet() {
+  if (sequence_) sequence_->onExit();
+  if (receiver_) receiver_->stop();
+  CloseFeedPort();
   // The pages are members: take them out of the sheet before they go.
   for (platform::PropertyPage* p : {static_cast<platform::PropertyPage*>(&playPage),
                                     static_cast<platform::PropertyPage*>(&metersPage),
@@ -88,6 +161,19 @@ void CTrackingSheet::AddPages() {
   setupPage.SetSheet(this);
 }
 
+void CTrackingSheet::makeLink() {
+  if (sequence_) return;
+  sequence_ = std::make_unique<recorder::DownloadSequence>(*store_, static_cast<recorder::DownloadShell&>(*this),
+                                                           companionDownloadSettings(settings),
+                                                           companionDownloadTexts());
+  receiver_ = std::make_unique<recorder::LinkReader>(*store_, sequence_->shared(),
+                                                     recorder::LinkReader::Messages{kWmNmeaLine, kWmSirfFrame,
+                                                                                    kWmUbxFrame});
+  sequence_->portName = settings.devicePort;
+  sequence_->erase = settings.erase != 0;
+  sequence_->onInit();
+}
+
 bool CTrackingSheet::onInitDialog() {
   if (!controlsMade_) {
     controlsMade_ = true;
@@ -107,6 +193,7 @@ bool CTrackingSheet::onInitDialog() {
     setMinimumWidth(kMinimumWidth);
   }
   for (int id : {platform::kIdOk, platform::kIdCancel, platform::kIdApply}) item(id).show(false);
+  playWanted_ = false;
   button(kIdPlay).enable(false);
   button(kIdPause).enable(false);
   button(kIdStop).enable(false);
@@ -116,6 +203,7 @@ bool CTrackingSheet::onInitDialog() {
   placeControls();
   deviceBaud = settings.deviceBaud();
   downloadBaud = CompanionSettings::downloadBaud(settings.downloadSpeed);
+  makeLink();
   return true;
 }
 
@@ -153,13 +241,26 @@ const platform::MessageMap* CTrackingSheet::messageMap() const {
   return &map;
 }
 
+int CTrackingSheet::sheetTimerId(int sequenceId) {
+  return sequenceId == recorder::kTimerNoNmea ? kTimerSearch : sequenceId;
+}
+
 void CTrackingSheet::onTimer(int id) {
   if (id == 0) return;
-  if (id == playbackTimerId) PlaybackStep();
-  else if (id == searchTimerId) OnSearchTimer();
-  else if (id == startTimerId) OnStartTimer();
-  else if (id == blockTimerId) OnBlockTimer();
-  else if (id == eraseTimerId) OnEraseTimer();
+  if (id == kTimerPlayback) {
+    if (playbackTimerId != 0) PlaybackStep();
+    return;
+  }
+  if (!sequence_) return;
+  if (id == kTimerSearch) {
+    searchTimerId = 0;
+    sequence_->onTimer(recorder::kTimerNoNmea);
+  } else if (id == kTimerStart || id == kTimerBlock || id == kTimerErase) {
+    sequence_->onTimer(id);
+  } else {
+    return;
+  }
+  afterLinkEvent();
 }
 
 void CTrackingSheet::OnHide() { showMinimized(); }
@@ -173,10 +274,7 @@ void CTrackingSheet::onCancel() {
 
 void CTrackingSheet::onDestroy() {
   platform::PropertySheet::onDestroy();
-  if (playbackTimerId != 0) {
-    stopTimer(playbackTimerId);
-    playbackTimerId = 0;
-  }
+  killPlaybackTimer();
   CloseFeedPort();
   CloseDeviceLink();
   // The pages' windows go with the sheet's (the Stops/Report page keeps its interval then).
@@ -190,29 +288,127 @@ void CTrackingSheet::contextMenuEvent(QContextMenuEvent* e) {
   e->accept();
 }
 
+void CTrackingSheet::changeEvent(QEvent* e) {
+  platform::PropertySheet::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && activePage() == &metersPage) {
+    metersPage.ResetGauges();
+  }
+}
+
 void CTrackingSheet::ShowAboutBox() {
   AboutBox box(this);
   box.runModal();
 }
 
+// ---- Play button -------------------------------------------------------------------------------
+
+bool CTrackingSheet::LinkBusy() {
+  return sequence_ && (sequence_->mode() != recorder::DownloadSequence::kIdle || sequence_->portOpen());
+}
+
+void CTrackingSheet::EnablePlay(bool on) {
+  playWanted_ = on;
+  button(kIdPlay).enable(on && !LinkBusy());
+}
+
+// ---- The replay and the feed -------------------------------------------------------------------
+
+void CTrackingSheet::OnPlay() {
+  // The device port is the link's while it runs; the replay waits until it is over.
+  if (LinkBusy()) return;
+  killPlaybackTimer();
+  // An unassigned feed writes nothing, also to a port that an earlier Play opened.
+  if (isUnassigned(settings.feedPort)) CloseFeedPort();
+  if (!isUnassigned(settings.feedPort) && !OpenFeedPort()) {
+    platform::PromptService::instance().messageBox(text::kFeedPortFailed106, text::kCaption183,
+                                                   platform::MessageIcon::Warning, platform::MessageButtons::Ok,
+                                                   this);
+    return;
+  }
+  const bool pageMade = playPage.isMade();
+  if (playPage.reloadFlag == 0) {
+    if (playbackIndex < store().GetPointCount(0)) {
+      if (pageMade) playbackIndex = playPage.item(CControlPage1::kIdPosition).pos();
+    } else {
+      playbackIndex = 0;
+      if (pageMade) playPage.item(CControlPage1::kIdPosition).setPos(0);
+    }
+    if (pageMade) playPage.item(CControlPage1::kIdPositionText).setText(QString::number(playbackIndex));
+  } else if (playPage.loadedFlag == 0) {
+    // A file that cannot be read starts nothing: the store keeps what it held and is not replayed.
+    if (!LoadPlaybackFile()) return;
+  }
+  paused = 0;
+  playbackTimerId = setTimer(kTimerPlayback, 1000);
+  EnablePlay(false);
+  button(kIdPause).enable(true);
+  button(kIdStop).enable(true);
+  playPage.reloadFlag = 0;
+  setStatus(text::kPlaybackData122);
+}
+
 void CTrackingSheet::PausePlayback() {
   paused = 1;
-  button(kIdPlay).enable(true);
+  EnablePlay(true);
   button(kIdPause).enable(false);
   setStatus(text::kPlaybackPaused123);
 }
 
-void CTrackingSheet::StopPlayback() {
-  if (playbackTimerId != 0) stopTimer(playbackTimerId);
+void CTrackingSheet::killPlaybackTimer() {
+  // The window's own timer call: the shell's stopTimer maps the download sequence's numbers.
+  if (playbackTimerId != 0) platform::Window::stopTimer(playbackTimerId);
   playbackTimerId = 0;
+}
+
+void CTrackingSheet::StopPlayback() {
+  killPlaybackTimer();
   playbackIndex = 0;
   paused = 0;
   playPage.item(CControlPage1::kIdPosition).setPos(0);
   playPage.item(CControlPage1::kIdPositionText).setText("0");
-  button(kIdPlay).enable(true);
+  EnablePlay(true);
   button(kIdPause).enable(false);
   button(kIdStop).enable(false);
   setStatus(text::kPlaybackStopped124);
+}
+
+void CTrackingSheet::PlaybackStep() {
+  const bool pageMade = playPage.isMade();
+  if (playbackIndex < store().GetPointCount(0)) {
+    if (pageMade) playPage.item(CControlPage1::kIdPositionText).setText(QString::number(playbackIndex));
+    recorder::TrackPointRecord record;
+    if (store().CopyRecord(&record, 0, playbackIndex)) ShowPointAndFeedNmea(record);
+    if (positionMoved) {
+      positionMoved = 0;
+      if (pageMade) playbackIndex = playPage.item(CControlPage1::kIdPosition).pos();
+    } else {
+      if (pageMade) playPage.item(CControlPage1::kIdPosition).setPos(playbackIndex);
+      if (!paused) playbackIndex += pageMade ? std::max(1, playPage.item(CControlPage1::kIdSpeed).pos()) : 1;
+    }
+    return;
+  }
+  killPlaybackTimer();
+  EnablePlay(true);
+  button(kIdPause).enable(false);
+  button(kIdStop).enable(false);
+  setStatus(text::kEndOfData157);
+}
+
+bool CTrackingSheet::LoadPlaybackFile() {
+  if (playPage.reloadFlag != 1) return false;
+  platform::WaitCursor wait;
+  const std::string path = playPage.isMade() ? playPage.fileName() : dataFilePath;
+  if (!LoadRecording(path)) return false;
+  const int count = store().GetPointCount(0);
+  if (playPage.isMade()) {
+    playPage.item(CControlPage1::kIdSpeed).setRange(1, 24);
+    playPage.item(CControlPage1::kIdPosition).setRange(0, std::max(0, count - 1));
+    playPage.item(CControlPage1::kIdPosition).setPos(0);
+    playPage.item(CControlPage1::kIdPositionText).setText("0");
+  }
+  playbackIndex = 0;
+  playPage.loadedFlag = 1;
+  return true;
 }
 
 bool CTrackingSheet::LoadRecording(const std::string& path) {
@@ -223,17 +419,276 @@ bool CTrackingSheet::LoadRecording(const std::string& path) {
   return false;
 }
 
+bool CTrackingSheet::OpenFeedPort() {
+  if (isUnassigned(settings.feedPort)) return false;
+  CloseFeedPort();
+  // A port of its own, held by handle: the device link's port is never touched.
+  const int handle = store().OpenPort(settings.feedPort, settings.feedBaud, 0);
+  if (handle < 0) {
+    platform::PromptService::instance().messageBox(text::kCannotOpenPort, text::kCaption183,
+                                                   platform::MessageIcon::Warning, platform::MessageButtons::Ok,
+                                                   this);
+    feedPortHandle = -1;
+    return false;
+  }
+  feedPortHandle = handle;
+  return true;
+}
+
 void CTrackingSheet::CloseFeedPort() {
   if (feedPortHandle == -1) return;
   store().ClosePort(feedPortHandle, 0);
   feedPortHandle = -1;
 }
 
+void CTrackingSheet::ShowPointAndFeedNmea(const recorder::TrackPointRecord& record) {
+  const int i = playbackIndex;
+  if (feedPortHandle != -1) {
+    const std::string sentences = FeedSentences(PointToUtc(store(), record));
+    // One write per sentence, as a receiver sends them.
+    size_t at = 0;
+    while (at < sentences.size()) {
+      const size_t end = sentences.find('\n', at);
+      const size_t next = end == std::string::npos ? sentences.size() : end + 1;
+      store().WriteBytes(reinterpret_cast<const uint8_t*>(sentences.data() + at), static_cast<int>(next - at),
+                         feedPortHandle);
+      at = next;
+    }
+  }
+  if (metersPage.isMade()) metersPage.ShowPoint(0, i);
+}
+
+// ---- The device link ---------------------------------------------------------------------------
+
+void CTrackingSheet::stopReplayForLink() {
+  if (playbackTimerId != 0 || button(kIdStop).isEnabled()) StopPlayback();
+  CloseFeedPort();
+}
+
+bool CTrackingSheet::OpenDevicePort(const std::string& name) {
+  makeLink();
+  const bool opened = sequence_->openDeviceLink(name);
+  afterLinkEvent();
+  return opened;
+}
+
 void CTrackingSheet::CloseDeviceLink() {
-  if (devicePortHandle == -1) return;
-  store().ClosePort(-1, 1);
-  devicePortHandle = -1;
-  linkMode = 0;
+  if (!sequence_) return;
+  sequence_->closeDeviceLink();
+  afterLinkEvent();
+}
+
+void CTrackingSheet::StartDownload() {
+  makeLink();
+  stopReplayForLink();
+  sequence_->portName = settings.devicePort;
+  sequence_->erase = settings.erase != 0;
+  sequence_->setUnit(settings.serial != 0 ? 1 : 0, settings.nmeaBaud);
+  sequence_->onDownload();
+  afterLinkEvent();
+}
+
+void CTrackingSheet::StartDeviceSearch() {
+  makeLink();
+  stopReplayForLink();
+  sequence_->closeDeviceLink();
+  sequence_->setUnit(settings.serial != 0 ? 1 : 0, settings.nmeaBaud);
+  button(kIdPlay).enable(false);
+  sequence_->onFindPort();
+  afterLinkEvent();
+}
+
+void CTrackingSheet::SetEraseAfterDownload(bool on) {
+  settings.erase = on ? 1 : 0;
+  if (sequence_) sequence_->erase = on;
+}
+
+void CTrackingSheet::SetSerialUnit(bool serial) {
+  settings.serial = serial ? 1 : 0;
+  deviceBaud = settings.deviceBaud();
+  if (sequence_ && !LinkBusy()) sequence_->setUnit(settings.serial, settings.nmeaBaud);
+}
+
+void CTrackingSheet::afterLinkEvent() {
+  if (!sequence_) return;
+  linkMode = sequence_->mode();
+  protocol = sequence_->kind();
+  devicePortHandle = sequence_->portOpen() ? store().Link().portHandle() : -1;
+  if (settings.devicePort != sequence_->portName) {
+    settings.devicePort = sequence_->portName;
+    downloadPage.ShowPortState();
+  }
+  downloadPage.setPortCounter(sequence_->probeNumber());
+  EnablePlay(playWanted_);
+}
+
+platform::LResult CTrackingSheet::OnSirfFrame(platform::WParam, platform::LParam l) {
+  auto* it = reinterpret_cast<recorder::ReceiveItem*>(l);
+  if (!sequence_ || !it) return 0;
+  if (it->type == recorder::ReceiveItem::Type::Reject) {
+    sequence_->onReject(it->text);
+  } else {
+    sequence_->onSirfFrame(it->bytes);
+  }
+  afterLinkEvent();
+  return 0;
+}
+
+platform::LResult CTrackingSheet::OnUbxFrame(platform::WParam w, platform::LParam l) {
+  if (!sequence_) return 0;
+  if (w == recorder::kWatchdogSignal && l == 0) {
+    sequence_->onWatchdog();
+  } else if (auto* it = reinterpret_cast<recorder::ReceiveItem*>(l)) {
+    sequence_->onUbxFrame(it->bytes);
+  }
+  afterLinkEvent();
+  return 0;
+}
+
+platform::LResult CTrackingSheet::OnStartBinarySession(platform::WParam, platform::LParam) {
+  if (!sequence_) return 0;
+  sequence_->onStartSirfLink();
+  afterLinkEvent();
+  return 0;
+}
+
+platform::LResult CTrackingSheet::OnNmeaLine(platform::WParam, platform::LParam l) {
+  auto* it = reinterpret_cast<recorder::ReceiveItem*>(l);
+  if (!sequence_ || !it) return 0;
+  sequence_->onNmeaLine(std::string_view(reinterpret_cast<const char*>(it->bytes.data()), it->bytes.size()));
+  afterLinkEvent();
+  return 0;
+}
+
+platform::LResult CTrackingSheet::OnDownloadFinished(platform::WParam w, platform::LParam) {
+  if (!sequence_) return 0;
+  sequence_->onFinished(static_cast<int>(w));
+  afterLinkEvent();
+  return 0;
+}
+
+// ---- DownloadShell -----------------------------------------------------------------------------
+
+void CTrackingSheet::status(std::string_view textIn) { setStatus(qs(textIn)); }
+
+void CTrackingSheet::progress(int percent) { downloadPage.setProgress(percent); }
+
+void CTrackingSheet::beep(bool warning) {
+  platform::beep(warning ? platform::BeepKind::Warning : platform::BeepKind::Simple);
+}
+
+void CTrackingSheet::showPopup(std::string_view textIn, bool) {
+  // The companion centres its popup on the screen.
+  waitPopup().show(qs(textIn), nullptr);
+}
+
+void CTrackingSheet::closePopup() { waitPopup().close(); }
+
+void CTrackingSheet::notice(std::string_view textIn, std::string_view caption, int kind) {
+  // "Device Found" is also the status line's.
+  if (kind == 1) setStatus(qs(textIn));
+  platform::PromptService::instance().messageBox(qs(textIn), qs(caption),
+                                                 kind == 1 ? platform::MessageIcon::None
+                                                           : platform::MessageIcon::Warning,
+                                                 platform::MessageButtons::Ok, this);
+}
+
+void CTrackingSheet::message(std::string_view textIn, std::string_view caption, recorder::DownloadIcon icon) {
+  platform::PromptService::instance().messageBox(qs(textIn), qs(caption), iconOf(icon), platform::MessageButtons::Ok,
+                                                 this);
+}
+
+bool CTrackingSheet::askYesNo(std::string_view textIn, std::string_view caption, recorder::DownloadIcon icon) {
+  return platform::PromptService::instance().messageBox(qs(textIn), qs(caption), iconOf(icon),
+                                                        platform::MessageButtons::YesNo, this) == platform::kIdYes;
+}
+
+std::optional<std::filesystem::path> CTrackingSheet::askSavePath(std::string_view title, std::string_view filter,
+                                                                 std::string_view extension,
+                                                                 const std::string& proposedName,
+                                                                 const std::filesystem::path& folder) {
+  platform::FileDialogRequest r;
+  r.title = qs(title);
+  r.filter = qs(filter);
+  r.filterIndex = 1;
+  r.defaultExtension = qs(extension);
+  r.proposedName = QString::fromStdString(proposedName);
+  r.folder = QString::fromStdString(folder.string());
+  r.overwritePrompt = true;
+  auto chosen = platform::PromptService::instance().saveFile(r, this);
+  if (!chosen) return std::nullopt;
+  return std::filesystem::path(chosen->toStdString());
+}
+
+void CTrackingSheet::enableActions(bool on) { downloadPage.enableDownload(on); }
+
+void CTrackingSheet::startTimer(int id, int ms) {
+  const int sheetId = sheetTimerId(id);
+  setTimer(sheetId, ms);
+  switch (sheetId) {
+    case kTimerSearch: searchTimerId = sheetId; break;
+    case kTimerStart: startTimerId = sheetId; break;
+    case kTimerBlock: blockTimerId = sheetId; break;
+    case kTimerErase: eraseTimerId = sheetId; break;
+    default: break;
+  }
+}
+
+void CTrackingSheet::stopTimer(int id) {
+  const int sheetId = sheetTimerId(id);
+  platform::PropertySheet::stopTimer(sheetId);
+  switch (sheetId) {
+    case kTimerSearch: searchTimerId = 0; break;
+    case kTimerStart: startTimerId = 0; break;
+    case kTimerBlock: blockTimerId = 0; break;
+    case kTimerErase: eraseTimerId = 0; break;
+    default: break;
+  }
+}
+
+void CTrackingSheet::pause(int ms, bool dispatch) {
+  if (dispatch) platform::Window::dispatchPending();
+  if (ms > 0) platform::Clock::sleepMs(ms);
+}
+
+void CTrackingSheet::beginWait() { waits_.push_back(std::make_unique<platform::WaitCursor>()); }
+
+void CTrackingSheet::endWait() {
+  if (!waits_.empty()) waits_.pop_back();
+}
+
+void CTrackingSheet::postStartSirfLink() { post(kWmStartSirfLink); }
+
+void CTrackingSheet::postFinished(int code) { post(kWmDownloadFinished, static_cast<platform::WParam>(code)); }
+
+void CTrackingSheet::startReceiver() {
+  // A link runs: the replay's Play waits for its end.
+  button(kIdPlay).enable(false);
+  receiver_->start(ref());
+}
+
+void CTrackingSheet::stopReceiver() { receiver_->stop(); }
+
+void CTrackingSheet::closeDialog(bool) {}
+
+void CTrackingSheet::downloadOver(bool saved) {
+  if (!sequence_->tempPath().empty()) dataFilePath = sequence_->tempPath().string();
+  if (saved) {
+    dataFilePath = sequence_->savedPath().string();
+    playPage.reloadFlag = 1;
+    if (playPage.isMade()) playPage.item(CControlPage1::kIdFileName).setText(QString::fromStdString(dataFilePath));
+    playPage.reloadFlag = 1;  // the edit's change handler has set it too
+    playPage.loadedFlag = 0;
+    LoadPlaybackFile();
+    setActivePage(0);
+  } else if (sequence_->decoded().points > 0 && sequence_->tempPath().empty() && playPage.isMade()) {
+    // The recording was discarded: nothing is left to replay from this download.
+    playPage.item(CControlPage1::kIdFileName).setText("");
+  }
+  downloadPage.enableDownload(true);
+  EnablePlay(true);
+  button(kIdPause).enable(false);
+  button(kIdStop).enable(false);
 }
 
 platform::Status CTrackingSheet::openInBrowser(const std::string& path) {

@@ -46,6 +46,16 @@ struct StopEntry {
   float maxSpeed = 0;  // km/h since the previous entry
 };
 
+// A map area in degrees with its sides named. The store's SetArea and SetAreaAndReplot take the
+// sides in the order east, south, west, north, while their callers think of an area as west,
+// north, east, south (an area file's order): callers pass this instead of four loose numbers.
+struct GeoArea {
+  double west = 0;
+  double north = 0;
+  double east = 0;
+  double south = 0;
+};
+
 struct PlotPoint {
   double x = 0;
   double y = 0;
@@ -216,6 +226,9 @@ class CTrackApi {
   // undone, coordinates in ddmm, and the coordinates of a point that the load's correction box
   // moved restored exactly. Writers of cut files use this so files keep device coordinates.
   int GetFileRecord(int index, TrackPointRecord* out) const;
+  // SetArea and SetAreaAndReplot with the sides named.
+  void SetArea(int fixed, const GeoArea& area) { SetArea(fixed, area.east, area.south, area.west, area.north); }
+  void SetAreaAndReplot(const GeoArea& area) { SetAreaAndReplot(area.east, area.south, area.west, area.north); }
   // The inverse of ApplyTimeZone (used when records go back to a file).
   void RemoveTimeZone(TrackPointRecord* record) const;
   int GetLiveCapacity() const { return liveChunks_ * kLiveChunk; }

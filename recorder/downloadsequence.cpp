@@ -38,6 +38,9 @@ platform::CivilDate localToday() {
   return platform::CivilDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
+// How often the save dialog is offered again after No to "discard it?".
+constexpr int kMaxSaveRounds = 20;
+
 // A short wait-cursor scope over the shell.
 class ShellWait {
  public:
@@ -76,6 +79,13 @@ void DownloadSequence::onInit() {
   nmeaBaud_ = settings_.serialKind != 0 ? 4800 : settings_.nmeaBaud;
   currentBaud_ = nmeaBaud_;
   downloadBaud_ = downloadBaudFor(settings_.downloadSpeed);
+}
+
+void DownloadSequence::setUnit(int serialKind, int nmeaBaud) {
+  settings_.serialKind = serialKind;
+  settings_.nmeaBaud = nmeaBaud;
+  nmeaBaud_ = serialKind != 0 ? 4800 : nmeaBaud;
+  if (!portOpen()) currentBaud_ = nmeaBaud_;
 }
 
 void DownloadSequence::onDownload() {
@@ -118,9 +128,10 @@ void DownloadSequence::onFindPort() {
 }
 
 void DownloadSequence::startPortSearch(int fromNumber) {
-  for (int n = fromNumber; n <= platform::ComPortMap::kLastPort; ++n) {
-    const std::string name = platform::ComPortMap::portName(n);
-    if (!portTakesProbe(name)) continue;
+  // Only the names the port map knows are tried: one look at the map, not one per COM number.
+  for (const std::string& name : platform::ComPortMap::knownNames()) {
+    const int n = platform::ComPortMap::portNumber(name);
+    if (n < fromNumber || !portTakesProbe(name)) continue;
     probeNumber_ = n;
     // A port that opens for the probe but not for the link is passed over, so the search always
     // goes on or ends.
@@ -242,9 +253,11 @@ void DownloadSequence::switchToBinary() {
   ubxSettings.downloadBaud = downloadBaud_;
   ubxSettings.currentBaud = currentBaud_;
   ubxSettings.eraseOnly = eraseOnly_;
+  ubxSettings.batch = settings_.ubxBatch;
+  ubxSettings.texts = texts_.readout;
   sirfEraseOnly_ = eraseOnly_;
   eraseOnly_ = false;  // consulted by this link only
-  sirf_ = std::make_unique<SirfReadout>(static_cast<ReadoutHost&>(*this));
+  sirf_ = std::make_unique<SirfReadout>(static_cast<ReadoutHost&>(*this), texts_.readout);
   ubx_ = std::make_unique<UbxReadout>(static_cast<ReadoutHost&>(*this), ubxSettings);
   decoded_ = DecodedLog{};
   const std::string command = sirf::switchToBinaryCommand();
@@ -442,7 +455,7 @@ bool DownloadSequence::saveStep() {
                                       : pointfilenames::viewerDownloadSave(decoded_.month, decoded_.day, decoded_.year % 100))
           : std::string();
   bool askedAgain = false;
-  for (;;) {
+  for (int round = 1;; ++round) {
     auto chosen = shell_.askSavePath(texts_.saveTitle, texts_.saveFilter, texts_.saveExtension, proposed,
                                      settings_.dataFolder);
     if (chosen) {
@@ -457,6 +470,16 @@ bool DownloadSequence::saveStep() {
       shell_.message(platform::cformat(texts_.saveFailed.c_str(), chosen->string().c_str(),
                                        moved.error().message.c_str()),
                      texts_.decodeFailedCaption, DownloadIcon::Error);
+    }
+    if (texts_.notSavedYesDiscards) {
+      if (shell_.askYesNo(texts_.notSaved, texts_.warningCaption, DownloadIcon::Error)) {
+        discardTemp();
+        return false;
+      }
+      // Prompts answered by a script that never says Yes must not loop for ever; the recording
+      // then stays in the temporary file.
+      if (round >= kMaxSaveRounds) return false;
+      continue;
     }
     if (askedAgain || !shell_.askYesNo(texts_.notSaved, texts_.warningCaption, DownloadIcon::Error)) {
       discardTemp();
@@ -509,14 +532,21 @@ void DownloadSequence::onFinished(int code) {
   if (declined_) {
     declined_ = false;
     shell_.status(texts_.keptOnUnit);
+    shell_.downloadOver(false);
     return;
   }
   if (code == kFinishNothingToKeep || saved_) {
+    shell_.downloadOver(saved_);
     shell_.closeDialog(true);
     return;
   }
-  if (tempPath_.empty()) return;  // nothing was decoded (an erase-only that failed)
-  if (saveStep()) shell_.closeDialog(true);
+  if (tempPath_.empty()) {  // nothing was decoded (an erase-only that failed)
+    shell_.downloadOver(false);
+    return;
+  }
+  const bool saved = saveStep();
+  shell_.downloadOver(saved);
+  if (saved) shell_.closeDialog(true);
 }
 
 }  // namespace recorder

@@ -44,6 +44,8 @@ struct DownloadSettings {
   std::filesystem::path dataFolder;
   // The companion's file names ("QRVmmddyy.dat", "mmddyy.dat") instead of the viewer's.
   bool companionNames = false;
+  // UBX records asked for in one request.
+  uint32_t ubxBatch = kUbxBatch;
 };
 
 // "DOWNLOAD SPEED" as a line speed.
@@ -75,10 +77,15 @@ struct DownloadTexts {
   std::string saveFilter = "QRV Files (*.qrv)|*.qrv|DAT Files (*.dat)|*.dat|All File (*.*)|*.*||";
   std::string saveExtension = "dat";
   std::string notSaved = "Data has been successfully downloaded.\r\nYou have not saved this data.  Do you want to save it?";
+  // What Yes to `notSaved` means. The viewer's question offers the save dialog once more on Yes;
+  // a question that asks whether to discard (the companion's) discards on Yes and offers the save
+  // dialog again on No, for as long as the answer is No.
+  bool notSavedYesDiscards = false;
   std::string keptOnUnit = "The recording was not saved, so the unit was not erased.";
   std::string saveFailed = "The recording could not be saved as %s: %s";
   std::string decodeFailed = "Failed to create file.  Please enter a different path to download again.";
   std::string decodeFailedCaption = "Error";
+  ReadoutTexts readout;
 };
 
 enum class DownloadIcon { Warning, Error, Information };
@@ -118,6 +125,8 @@ class DownloadShell {
   virtual void startReceiver() = 0;
   virtual void stopReceiver() = 0;
   virtual void closeDialog(bool ok) = 0;
+  // The download is over (the link is closed); `saved` when its file was saved (savedPath()).
+  virtual void downloadOver(bool saved) { (void)saved; }
 };
 
 class DownloadSequence : private ReadoutHost {
@@ -141,6 +150,8 @@ class DownloadSequence : private ReadoutHost {
   const std::filesystem::path& tempPath() const { return tempPath_; }
   const std::filesystem::path& savedPath() const { return savedPath_; }
   bool portOpen() { return api_.Link().isOpen(); }
+  // The number n of the port COMn that the port search tried last.
+  int probeNumber() const { return probeNumber_; }
   const DecodedLog& decoded() const { return decoded_; }
   const SirfReadout* sirf() const { return sirf_.get(); }
   const UbxReadout* ubx() const { return ubx_.get(); }
@@ -152,6 +163,9 @@ class DownloadSequence : private ReadoutHost {
   void onFindPort();
   // Exit or the window going away: the link closes.
   void onExit();
+  // Another unit kind or NMEA speed (a serial or USB unit) for the next link; the transfer speed
+  // stays what it was when the sequence started.
+  void setUnit(int serialKind, int nmeaBaud);
 
   // Hand-overs from the receive thread and the shell's messages and timers.
   void onNmeaLine(std::string_view line);

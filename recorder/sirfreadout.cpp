@@ -186,10 +186,10 @@ void SirfReadout::fail(std::string_view text, bool messageBox) {
 void SirfReadout::onTimer(int id) {
   host_.stopTimer(id);
   if (id == kTimerNoLogInfo && state_ == State::WaitingLogInfo) {
-    fail("Download failed!  Please exit the program, reset power to the unit and try again.", true);
+    fail(texts_.noLogInfo, true);
   } else if (id == kTimerRequest && state_ == State::Reading) {
     if (retries_ > 3) {
-      fail("Transfer failed!  Please recycle unit's power and try again.", true);
+      fail(texts_.transferFailed, true);
     } else {
       requestBlock(lastRequested_);
     }
@@ -198,8 +198,8 @@ void SirfReadout::onTimer(int id) {
       eraseSector(erasing_);
     } else {
       state_ = State::Done;
-      host_.status("Erase Faileed!");
-      host_.showError("Erase Faileed!");
+      host_.status(texts_.sirfEraseFailed);
+      host_.showError(texts_.sirfEraseFailed);
       host_.event(ReadoutEvent::Finished, 1);
     }
   }

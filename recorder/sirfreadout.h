@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace recorder {
@@ -45,6 +46,14 @@ class ReadoutHost {
   virtual void event(ReadoutEvent e, int code) = 0;
 };
 
+// The failure texts of the read-outs; each program may give its own.
+struct ReadoutTexts {
+  std::string noLogInfo = "Download failed!  Please exit the program, reset power to the unit and try again.";
+  std::string transferFailed = "Transfer failed!  Please recycle unit's power and try again.";
+  std::string sirfEraseFailed = "Erase Faileed!";
+  std::string ubxEraseFailed = "Failed to erase unit!  Please recycle unit's power and try again!";
+};
+
 // Rounded percentage: add 0.5 and drop the fraction.
 int roundedPercent(double part, double whole);
 
@@ -52,7 +61,7 @@ class SirfReadout {
  public:
   enum class State { Idle, WaitingLogInfo, Reading, Complete, Erasing, Done, Failed };
 
-  explicit SirfReadout(ReadoutHost& host) : host_(host) {}
+  explicit SirfReadout(ReadoutHost& host, ReadoutTexts texts = {}) : host_(host), texts_(std::move(texts)) {}
 
   State state() const { return state_; }
   int retryCount() const { return retries_; }
@@ -88,6 +97,7 @@ class SirfReadout {
   void fail(std::string_view text, bool messageBox);
 
   ReadoutHost& host_;
+  ReadoutTexts texts_;
   State state_ = State::Idle;
   std::vector<uint8_t> log_;
   uint32_t total_ = 0;

@@ -7,10 +7,6 @@
 
 namespace recorder {
 
-namespace {
-constexpr std::string_view kEraseFailedText = "Failed to erase unit!  Please recycle unit's power and try again!";
-}
-
 void UbxReadout::releaseLog() {
   log_.clear();
   log_.shrink_to_fit();
@@ -104,8 +100,8 @@ void UbxReadout::onAck(const ubx::Ack& ack) {
     if (!ack.accepted) {
       // The unit refused: its log is still there, and the user must be told so.
       host_.stopTimer(kTimerErase);
-      host_.status(kEraseFailedText);
-      host_.showError(kEraseFailedText);
+      host_.status(settings_.texts.ubxEraseFailed);
+      host_.showError(settings_.texts.ubxEraseFailed);
       finish(1);
       return;
     }
@@ -146,7 +142,7 @@ void UbxReadout::onLogInfo(const ubx::Message& m) {
 
 uint32_t UbxReadout::missingCount() const {
   const uint32_t missing = total_ - received_;
-  return missing < 1200 ? missing / 24 : kUbxBatch;
+  return missing < settings_.batch * 24 ? missing / 24 : settings_.batch;
 }
 
 bool UbxReadout::covered(uint32_t index) const {
@@ -307,13 +303,13 @@ void UbxReadout::onTimer(int id) {
   if (id == kTimerRequest) requestOut_ = false;
   if (id == kTimerRequest && state_ == State::Reading) {
     if (retries_ > 3) {
-      fail("Transfer failed!  Please recycle unit's power and try again.");
+      fail(settings_.texts.transferFailed);
     } else {
       sendRequest();
     }
   } else if (id == kTimerErase && state_ == State::Erasing) {
-    host_.status(kEraseFailedText);
-    host_.showError(kEraseFailedText);
+    host_.status(settings_.texts.ubxEraseFailed);
+    host_.showError(settings_.texts.ubxEraseFailed);
     finish(1);
   } else if (id == kTimerUbxStep) {
     const bool waiting = state_ == State::PortSwitch || state_ == State::ContinuousMode ||

@@ -4,6 +4,7 @@
 // SirfReadout through ReadoutHost: frames in, timer expiry and the watchdog in, actions out.
 // Every step that waits for the unit runs a timer, so a silent unit ends the download with a
 // message instead of hanging it.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -18,6 +19,7 @@ namespace recorder {
 inline constexpr int kTimerUbxStep = 2003;
 inline constexpr int kUbxStepMs = 3000;
 inline constexpr int kUbxEraseMs = 10000;
+// Records asked for in one request (the viewer's; the companion asks for 200).
 inline constexpr uint32_t kUbxBatch = 50;
 inline constexpr uint32_t kMaxUbxRecords = kMaxLogBytes / 24;
 
@@ -27,6 +29,8 @@ struct UbxSettings {
   int downloadBaud = 38400;
   int currentBaud = 4800;  // what the unit talks now
   bool eraseOnly = false;
+  uint32_t batch = kUbxBatch;  // records per request, at least 1
+  ReadoutTexts texts;
 };
 
 class UbxReadout {
@@ -35,7 +39,9 @@ class UbxReadout {
     Idle, PortSwitch, ContinuousMode, WaitingLogInfo, Reading, Complete, Erasing, PowerSave, Done, Failed
   };
 
-  UbxReadout(ReadoutHost& host, const UbxSettings& settings) : host_(host), settings_(settings) {}
+  UbxReadout(ReadoutHost& host, const UbxSettings& settings) : host_(host), settings_(settings) {
+    settings_.batch = settings_.batch == 0 ? 1 : std::min<uint32_t>(settings_.batch, 10000);
+  }
 
   State state() const { return state_; }
   int retryCount() const { return retries_; }

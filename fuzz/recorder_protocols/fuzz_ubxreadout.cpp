@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.serialKind = data[0] & 3;
   settings.eraseOnly = (data[0] & 4) != 0;
   settings.currentBaud = (data[0] & 8) ? 38400 : 4800;
+  // The viewer's requests of 50 records and the companion's of 200.
+  settings.batch = (data[0] & 16) ? 200 : recorder::kUbxBatch;
   recorder::UbxReadout readout(host, settings);
   readout.start();
   size_t at = 1;

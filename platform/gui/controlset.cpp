@@ -1,8 +1,11 @@
 #include "platform/gui/controlset.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,14 +31,17 @@
 namespace platform {
 namespace {
 
-// A combo box that says when its list closes (the moment a choice is final).
+// A combo box that says when its list closes (the moment a choice is final). Only a list that was
+// open closes: Qt also hides the list of a box whose window goes, and a dialog being destroyed
+// must not hear from its controls.
 class CloseUpComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
   std::function<void()> onCloseUp;
   void hidePopup() override {
+    const bool wasOpen = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (onCloseUp) onCloseUp();
+    if (wasOpen && onCloseUp) onCloseUp();
   }
 };
 
@@ -287,6 +293,22 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
         qWarning("dialog control %d: no control class \"%s\" is registered", id, qPrintable(c.text));
         w = new QWidget(parent);
       }
+      break;
+    }
+    case ControlKind::DatePicker: {
+      auto* e = new QDateEdit(parent);
+      e->setCalendarPopup(true);
+      e->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+      e->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+      QObject::connect(e, &QDateEdit::dateChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+      w = e;
+      break;
+    }
+    case ControlKind::TimePicker: {
+      auto* e = new QTimeEdit(parent);
+      e->setDisplayFormat(QStringLiteral("h:mm:ss AP"));
+      QObject::connect(e, &QTimeEdit::timeChanged, parent, [sink, id] { sink(id, Notify::Changed); });
+      w = e;
       break;
     }
     case ControlKind::MonthCalendar: {

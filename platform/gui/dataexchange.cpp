@@ -106,10 +106,23 @@ void DataExchange::position(int id, int& pos) {
 void DataExchange::date(int id, QDate& value) {
   if (skip()) return;
   DialogItem it = dialog_.item(id);
+  const bool picker = it.kind() == ControlKind::DatePicker;
   if (saving_) {
-    value = it.selectedDate();
+    value = picker ? it.date() : it.selectedDate();
+  } else if (picker) {
+    it.setDate(value);
   } else {
     it.setSelectedDate(value);
+  }
+}
+
+void DataExchange::time(int id, QTime& value) {
+  if (skip()) return;
+  DialogItem it = dialog_.item(id);
+  if (saving_) {
+    value = it.time();
+  } else {
+    it.setTime(value);
   }
 }
 

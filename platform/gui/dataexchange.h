@@ -3,6 +3,7 @@
 // runs both ways, filling the controls from the members or reading the members back. A value that
 // does not read (a number field holding no number) stops the reading at that control.
 #include <QDate>
+#include <QTime>
 #include <QString>
 
 #include <string>
@@ -32,7 +33,8 @@ class DataExchange {
   void radio(const std::vector<int>& ids, int& index);
   void selection(int id, int& index);  // list or combo box
   void position(int id, int& pos);     // slider, spin or progress bar
-  void date(int id, QDate& value);     // month calendar
+  void date(int id, QDate& value);     // month calendar or date picker
+  void time(int id, QTime& value);     // time picker
 
  private:
   bool skip() const { return failed(); }

@@ -5,6 +5,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,8 @@ const char* kindName(ControlKind k) {
     case ControlKind::Spin: return "spin";
     case ControlKind::Slider: return "slider";
     case ControlKind::MonthCalendar: return "month calendar";
+    case ControlKind::DatePicker: return "date picker";
+    case ControlKind::TimePicker: return "time picker";
     case ControlKind::Tab: return "tab row";
     case ControlKind::ListView: return "list view";
     case ControlKind::Custom: return "custom control";
@@ -92,6 +96,7 @@ QString DialogItem::text() const {
   if (auto* t = qobject_cast<QTabBar*>(widget_)) return t->tabText(t->currentIndex());
   if (auto* v = qobject_cast<QTreeWidget*>(widget_)) return v->currentItem() ? v->currentItem()->text(0) : QString();
   if (auto* s = qobject_cast<QSpinBox*>(widget_)) return s->text();
+  if (auto* e = qobject_cast<QDateTimeEdit*>(widget_)) return e->text();
   if (auto* l = qobject_cast<QLabel*>(widget_)) return l->text();
   return widget_->windowTitle();
 }
@@ -490,6 +495,31 @@ std::set<QDate> DialogItem::boldDays() const {
   if (!is(ControlKind::MonthCalendar, "bold days")) return out;
   for (const QVariant& v : widget_->property("boldDays").toList()) out.insert(v.toDate());
   return out;
+}
+
+void DialogItem::setDate(const QDate& d) {
+  if (!is(ControlKind::DatePicker, "date")) return;
+  auto* e = static_cast<QDateEdit*>(widget_.data());
+  if (!d.isValid() || d < e->minimumDate() || d > e->maximumDate()) return;
+  const QSignalBlocker block(e);
+  e->setDate(d);
+}
+
+QDate DialogItem::date() const {
+  if (!is(ControlKind::DatePicker, "date")) return {};
+  return static_cast<QDateEdit*>(widget_.data())->date();
+}
+
+void DialogItem::setTime(const QTime& t) {
+  if (!is(ControlKind::TimePicker, "time")) return;
+  if (!t.isValid()) return;
+  const QSignalBlocker block(widget_);
+  static_cast<QTimeEdit*>(widget_.data())->setTime(t);
+}
+
+QTime DialogItem::time() const {
+  if (!is(ControlKind::TimePicker, "time")) return {};
+  return static_cast<QTimeEdit*>(widget_.data())->time();
 }
 
 void DialogItem::setIcon(StockIcon icon) {

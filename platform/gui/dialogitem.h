@@ -2,6 +2,7 @@
 // One control of a dialog, found by its id. Every call on an id the dialog does not have, or on
 // a control of another kind, does nothing and returns an empty value (and says so in the log).
 #include <QDate>
+#include <QTime>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -87,6 +88,13 @@ class DialogItem {
   QDate shownMonth() const;
   void setBoldDays(const std::set<QDate>& days);
   std::set<QDate> boldDays() const;
+
+  // Date picker and time picker. A date the picker cannot show (before 1753 or invalid) leaves it
+  // as it was.
+  void setDate(const QDate& d);
+  QDate date() const;
+  void setTime(const QTime& t);
+  QTime time() const;
 
   // Static icon.
   void setIcon(StockIcon icon);

@@ -23,6 +23,8 @@ enum class ControlKind {
   Spin,           // up-down number field
   Slider,
   MonthCalendar,
+  DatePicker,     // one date, typed or chosen from a dropped calendar
+  TimePicker,     // one time of day to the second
   Tab,            // a row of tabs (entries are the tab texts); the pages are the dialog's business
   ListView,       // rows of columns with a header; owner-drawn rows when a style says so
   Custom,         // a widget made by the control class that `text` names (registerControlClass)

@@ -8,10 +8,19 @@
 #include <fstream>
 
 #include "companion/companionsettings.h"
+#include "companion/ctrackingsheet.h"
 #include "platform/core/settings.h"
 #include "platform/gui/app/launcher.h"
 
 namespace comptest {
+
+void runSheet(companion::CTrackingSheet& sheet, const std::function<void(companion::CTrackingSheet&)>& act,
+              const std::vector<platform::PromptAnswer>& inner) {
+  platform::PromptService::instance().queue(platform::PromptAnswer::dialogButton(
+      companion::kIdExit, [&act](platform::Window& w) { act(static_cast<companion::CTrackingSheet&>(w)); }));
+  for (const platform::PromptAnswer& a : inner) platform::PromptService::instance().queue(a);
+  sheet.runModal();
+}
 
 QApplication& guiApp() {
   static int argc = 1;
@@ -54,10 +63,11 @@ std::string writeDrive(const std::string& name, const char* start, int points, i
 
 void clearSettings() { platform::Settings::currentUser(companion::kProfileKey).deleteKey(); }
 
-LaunchRecorder::LaunchRecorder() : log_(scratch("launches.txt")) {
+LaunchRecorder::LaunchRecorder(bool withProgram) : log_(scratch("launches.txt")) {
   std::filesystem::remove(log_);
   const auto script = scratch("launch-recorder.sh");
-  std::ofstream(script) << "#!/bin/sh\necho \"$PLATFORM_LAUNCH_KIND $*\" >> '" << log_.string() << "'\n";
+  std::ofstream(script) << "#!/bin/sh\necho \"$PLATFORM_LAUNCH_KIND " << (withProgram ? "$PLATFORM_LAUNCH_PROGRAM " : "")
+                        << "$*\" >> '" << log_.string() << "'\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   platform::Launcher::instance().setSubstitute(QString::fromStdString(script.string()));
 }

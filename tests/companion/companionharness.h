@@ -9,9 +9,19 @@
 #include <vector>
 
 #include "platform/core/result.h"
+#include "platform/gui/promptservice.h"
 #include "tools/pointgen/pointgenerator.h"
 
+namespace companion {
+class CTrackingSheet;
+}
+
 namespace comptest {
+
+// Runs a sheet modally; `act` works on it while it is shown, then Exit closes it. `inner`
+// answers the prompts that come up meanwhile, in order.
+void runSheet(companion::CTrackingSheet& sheet, const std::function<void(companion::CTrackingSheet&)>& act,
+              const std::vector<platform::PromptAnswer>& inner = {});
 
 QApplication& guiApp();
 bool pumpUntil(const std::function<bool()>& done, int realMs = 60000);
@@ -26,7 +36,8 @@ void clearSettings();
 // and arguments to a file, one line per start.
 class LaunchRecorder {
  public:
-  LaunchRecorder();
+  // With `withProgram` each line also names the program asked for, after the kind.
+  explicit LaunchRecorder(bool withProgram = false);
   ~LaunchRecorder();
   // The lines written so far.
   std::vector<std::string> lines() const;

@@ -394,6 +394,7 @@ TEST_F(SheetTest, AdvancedButtonAsksForThePasswordFirst) {
   platform::ScopedTestPrompts prompts(failTest);
   ASSERT_TRUE(setPassword("Secret", platform::Settings::currentUser(kProfileKey)).ok());
   CTrackingSheet sheet("Meridane");
+  sheet.settings.devicePort = "COM4";  // a page with an unassigned port would say so first
   auto titles = [] {
     std::vector<QString> t;
     for (const auto& p : PromptService::instance().history()) {
@@ -447,4 +448,68 @@ TEST_F(SheetTest, PauseAndStopTexts) {
     EXPECT_FALSE(s.button(kIdPause).isEnabled());
     EXPECT_FALSE(s.button(kIdStop).isEnabled());
   });
+}
+
+// The Download page's controls from the settings and back: the port label by the port map, the
+// speed radios (a stored 0 checks none and stays 0), the erase box and the non-USB box.
+TEST_F(SheetTest, DownloadPageControlsAndSettings) {
+  struct Case {
+    std::string port;
+    bool assigned;
+    bool warnedOnShow;
+  };
+  const Case cases[] = {
+      {"COM3", true, false},
+      {"com12", true, false},           // a COM name in any letter case
+      {"/dev/ttyUSB0", true, false},    // a device path
+      {"X1", false, false},             // not a port name: greyed, but no message
+      {"unassigned", false, true},      // "UNASSIGNED" in any case: the message too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    platform::ScopedTestPrompts prompts(failTest);
+    CTrackingSheet sheet("Meridane");
+    sheet.settings.devicePort = c.port;
+    sheet.settings.downloadSpeed = 0;
+    sheet.settings.erase = 1;
+    sheet.settings.serial = 0;
+    sheet.settings.nmeaBaud = 9600;
+    std::vector<PromptAnswer> answers;
+    if (c.warnedOnShow) {  // each time the page is shown, then at Download
+      answers.push_back(PromptAnswer::messageButton(platform::kIdOk, "Recording device's port unassigned!"));
+      answers.push_back(PromptAnswer::messageButton(platform::kIdOk, "Recording device's port unassigned!"));
+      answers.push_back(PromptAnswer::messageButton(platform::kIdOk, "Recording device port unassigned!"));
+    }
+    runSheet(sheet, [&c](CTrackingSheet& s) {
+      s.setActivePage(3);
+      auto item = [&s](int id) { return s.downloadPage.item(id); };
+      EXPECT_EQ(item(CControlPage3::kIdPortLabel).text(), c.assigned ? "ASSIGNED" : "UNASSIGNED");
+      EXPECT_EQ(item(CControlPage3::kIdDownload).isEnabled(), c.assigned);
+      for (int id : {CControlPage3::kIdStandard, CControlPage3::kIdFaster, CControlPage3::kIdFastest})
+        EXPECT_EQ(item(id).check(), 0) << id;
+      EXPECT_EQ(item(CControlPage3::kIdErase).check(), 1);
+      // The non-USB box changes the device's speed at once.
+      item(CControlPage3::kIdNonUsb).setCheck(1);
+      s.downloadPage.command(CControlPage3::kIdNonUsb);
+      EXPECT_EQ(s.deviceBaud, 4800);
+      EXPECT_EQ(s.settings.serial, 1);
+      EXPECT_FALSE(item(CControlPage3::kIdAdvanced).isEnabled());
+      item(CControlPage3::kIdNonUsb).setCheck(0);
+      s.downloadPage.command(CControlPage3::kIdNonUsb);
+      EXPECT_EQ(s.deviceBaud, 9600);
+      EXPECT_EQ(s.settings.serial, 0);
+      EXPECT_TRUE(item(CControlPage3::kIdAdvanced).isEnabled());
+      item(CControlPage3::kIdErase).setCheck(0);
+      s.downloadPage.command(CControlPage3::kIdErase);
+      s.setActivePage(0);
+      EXPECT_EQ(s.settings.downloadSpeed, 0) << "no radio checked keeps the stored speed";
+      EXPECT_EQ(s.settings.erase, 0);
+      s.setActivePage(3);
+      item(CControlPage3::kIdFastest).setCheck(1);
+      s.setActivePage(0);
+      EXPECT_EQ(s.settings.downloadSpeed, 3);
+      EXPECT_EQ(s.downloadBaud, 9600) << "the transfer speed changes at the next start";
+      if (c.warnedOnShow) s.downloadPage.OnDownload();  // the greyed button, pressed all the same
+    }, answers);
+  }
 }

@@ -1,6 +1,8 @@
-// The dialog template's tab row, list view with owner-drawn rows of one or of varying height, and
-// custom controls made by a registered control class.
+// The dialog template's tab row, list view with owner-drawn rows of one or of varying height,
+// custom controls made by a registered control class, and the date and time pickers.
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QTimeEdit>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -14,7 +16,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kTabs = 1300, kDirections = 1301, kFixedList = 1302, kGauge = 1303, kUnknown = 1304;
+constexpr int kTabs = 1300, kDirections = 1301, kFixedList = 1302, kGauge = 1303, kUnknown = 1304, kDay = 1305,
+              kClock = 1306;
 
 DialogTemplate controlsTemplate() {
   DialogTemplate t;
@@ -27,6 +30,8 @@ DialogTemplate controlsTemplate() {
       {kFixedList, ControlKind::ListBox, "", kStyleOwnerDrawFixed, QRect(5, 125, 140, 60)},
       {kGauge, ControlKind::Custom, "SpeedGauge", kStyleNone, QRect(150, 125, 60, 60)},
       {kUnknown, ControlKind::Custom, "NoSuchClass", kStyleNone, QRect(215, 125, 60, 60)},
+      {kDay, ControlKind::DatePicker, "", kStyleNone, QRect(5, 195, 70, 14)},
+      {kClock, ControlKind::TimePicker, "", kStyleDisabled, QRect(80, 195, 60, 14)},
       {kIdOk, ControlKind::PushButton, "OK", kStyleDefault, QRect(250, 195, 50, 14)},
   };
   return t;
@@ -186,6 +191,69 @@ TEST_F(DialogControls, ACustomControlIsMadeByItsClassAndTellsItsDialog) {
   EXPECT_TRUE(isControlClassRegistered("speedgauge"));
   EXPECT_FALSE(isControlClassRegistered("NoSuchClass"));
   d.endDialog(kIdOk);
+}
+
+// The pickers keep a date and a time to the second, tell a change made by the person (not one made
+// by the program), refuse a date they cannot show, and take part in the member exchange.
+TEST_F(DialogControls, DateAndTimePickersKeepTheirValuesAndTellChanges) {
+  struct PickerDialog : ControlsDialog {
+    QDate day{2007, 12, 31};
+    QTime clock{23, 59, 59};
+    void doDataExchange(DataExchange& dx) override {
+      dx.date(kDay, day);
+      dx.time(kClock, clock);
+    }
+  } d;
+  ASSERT_TRUE(d.create());
+  EXPECT_EQ(d.item(kDay).kind(), ControlKind::DatePicker);
+  ASSERT_TRUE(d.updateData(false));
+  EXPECT_EQ(d.item(kDay).date(), QDate(2007, 12, 31));
+  EXPECT_EQ(d.item(kClock).time(), QTime(23, 59, 59));
+  EXPECT_FALSE(d.item(kClock).isEnabled());
+  EXPECT_TRUE(d.told.empty()) << "a value set by the program is no change of the person's";
+
+  d.item(kDay).setDate(QDate(1600, 1, 1));  // before the calendar the picker shows
+  d.item(kDay).setDate(QDate());
+  EXPECT_EQ(d.item(kDay).date(), QDate(2007, 12, 31));
+
+  qobject_cast<QDateEdit*>(d.item(kDay).widget())->setDate(QDate(2008, 1, 1));
+  qobject_cast<QTimeEdit*>(d.item(kClock).widget())->setTime(QTime(0, 0, 1));
+  ASSERT_EQ(d.told.size(), 2u);
+  EXPECT_EQ(d.told[0], std::make_pair(kDay, Notify::Changed));
+  EXPECT_EQ(d.told[1], std::make_pair(kClock, Notify::Changed));
+  ASSERT_TRUE(d.updateData(true));
+  EXPECT_EQ(d.day, QDate(2008, 1, 1));
+  EXPECT_EQ(d.clock, QTime(0, 0, 1));
+  EXPECT_EQ(d.item(kDay).text(), "1/1/2008");
+  d.endDialog(kIdOk);
+}
+
+}  // namespace
+
+namespace {
+
+// A drop-down list whose list never opened tells no close-up, also when its window goes while
+// shown (Qt hides the list of every box of a closing window; the dialog is half gone by then).
+TEST_F(DialogControls, ADropDownThatNeverOpenedTellsNoCloseUp) {
+  DialogTemplate t;
+  t.resourceId = 901;
+  t.caption = "Areas";
+  t.size = QSize(120, 60);
+  t.controls = {{1072, ControlKind::ComboBox, "", kStyleNone, QRect(5, 5, 100, 60)}};
+  std::vector<std::pair<int, Notify>> told;
+  {
+    struct Told : Dialog {
+      std::vector<std::pair<int, Notify>>& log;
+      Told(DialogTemplate t, std::vector<std::pair<int, Notify>>& l) : Dialog(std::move(t)), log(l) {}
+      bool onCommand(int id, Notify code) override {
+        log.push_back({id, code});
+        return true;
+      }
+    } d(t, told);
+    ASSERT_TRUE(d.create());
+    d.item(1072).addString("home");
+  }  // destroyed while shown
+  EXPECT_TRUE(told.empty());
 }
 
 }  // namespace

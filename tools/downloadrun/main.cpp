@@ -1,13 +1,13 @@
-// downloadrun: runs the viewer's Download command offscreen against a recorder, answering its
-// prompts, and tells what it saved.
+// downloadrun: runs the viewer's Download command (or, with --companion, the companion's
+// Download page) offscreen against a recorder, answering its prompts, and tells what it saved.
 //
-//   downloadrun [--kind sirf|ubx] [--fixes N] [--fast] [--port DEVICE] [--serial 0|1|2]
+//   downloadrun [--companion] [--kind sirf|ubx] [--fixes N] [--fast] [--port DEVICE] [--serial 0|1|2]
 //               [--nmea-baud 4800|9600] [--speed 0..3] [--erase] [--scale S] [--save PATH] [--seconds S]
 //
 // Without --port a simulated unit (recsim) is started in the process; with it, COM3 is mapped to
 // the given device (for example the link of a recsim command). The save dialog is answered with
-// --save (default: download.qrv in the current folder); any other prompt gets OK, No or Cancel
-// and is reported.
+// --save (default: download.qrv, or download.dat for the companion, in the current folder); any
+// other prompt gets OK, No or Cancel and is reported.
 #include <QApplication>
 #include <QTimer>
 
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -25,6 +26,8 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/numbers.h"
+#include "companion/ccontrolpage3.h"
+#include "companion/ctrackingsheet.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cdownloaddlg.h"
 #include "tools/recsim/ptyrunner.h"
@@ -32,11 +35,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: downloadrun [--kind sirf|ubx] [--fixes N] [--fast] [--port DEVICE] [--serial 0|1|2]\n"
-    "                   [--nmea-baud 4800|9600] [--speed 0..3] [--erase] [--scale S] [--save PATH]\n"
-    "                   [--seconds S]\n"
+    "usage: downloadrun [--companion] [--kind sirf|ubx] [--fixes N] [--fast] [--port DEVICE]\n"
+    "                   [--serial 0|1|2] [--nmea-baud 4800|9600] [--speed 0..3] [--erase] [--scale S]\n"
+    "                   [--save PATH] [--seconds S]\n"
     "Runs the viewer's Download command offscreen against a simulated recorder (or DEVICE, mapped\n"
     "to COM3) and prints the last status and what was saved.\n"
+    "  --companion the companion's Download page instead (serial 0 or 1); the saved file is then\n"
+    "              loaded for playback and the number of points loaded is printed too\n"
     "  --fast      the simulated track adds legs at 720 and 1023 km/h\n"
     "  --scale S   program time scale (0.1 runs the protocol's waits ten times faster)\n"
     "  --seconds S give up after S seconds (default 300)\n";
@@ -60,6 +65,60 @@ double positiveValue(const std::string& option, const std::string& text) {
   return *v;
 }
 
+// Pumps events until `done` or the deadline (real seconds); false when late.
+bool pumpUntil(const std::function<bool()>& done, double seconds) {
+  bool late = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+  deadline.start(static_cast<int>(std::min(seconds * 1000.0, 2.0e9)));
+  while (!done() && !late) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return !late;
+}
+
+// The companion's sheet with its Download page: Download on COM3, the save dialog answered with
+// `save`; the sheet then loads the file for playback.
+int runCompanion(int serial, int nmeaBaud, int speed, bool erase, const std::string& save, double seconds) {
+  platform::PromptService& p = platform::PromptService::instance();
+  std::string lastStatus, saved;
+  int loaded = 0;
+  bool finished = false;
+  companion::CTrackingSheet sheet("Meridane");
+  sheet.settings.devicePort = "COM3";
+  sheet.settings.feedPort = "UNASSIGNED";
+  sheet.settings.serial = serial != 0 ? 1 : 0;
+  sheet.settings.nmeaBaud = nmeaBaud;
+  sheet.settings.downloadSpeed = speed;
+  sheet.settings.erase = erase ? 1 : 0;
+  p.queue(platform::PromptAnswer::dialogButton(companion::kIdExit, [&](platform::Window& w) {
+    auto& s = static_cast<companion::CTrackingSheet&>(w);
+    s.setActivePage(3);
+    s.downloadPage.command(companion::CControlPage3::kIdDownload);
+    recorder::DownloadSequence* link = s.downloadSequence();
+    // The download is over once the link is idle and closed and the save answer is taken (or
+    // nothing was left to save).
+    finished = pumpUntil(
+        [&] { return link->mode() == recorder::DownloadSequence::kIdle && !link->portOpen() && p.pendingAnswers() == 0; },
+        seconds);
+    lastStatus = s.status().toStdString();
+    if (!link->savedPath().empty()) saved = link->savedPath().string();
+    loaded = s.store().GetPointCount(0);
+  }));
+  p.queue(platform::PromptAnswer::file(QString::fromStdString(std::filesystem::absolute(save).string())));
+  sheet.runModal();
+  std::printf("status: %s\n", lastStatus.c_str());
+  if (!finished) std::printf("the download did not end within %g seconds\n", seconds);
+  if (saved.empty()) {
+    std::printf("nothing saved\n");
+    return 1;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(saved, ec);
+  std::printf("saved: %s (%llu points)\n", saved.c_str(), static_cast<unsigned long long>(ec ? 0 : size / 64));
+  std::printf("loaded for playback: %d points\n", loaded);
+  return finished ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +130,7 @@ int main(int argc, char** argv) {
   }
   std::string kind = "sirf", port, save;
   int fixes = 1000, serial = 0, nmeaBaud = 4800, speed = 2;
-  bool erase = false, fast = false;
+  bool erase = false, fast = false, companionPage = false;
   double scale = 1.0, seconds = 300;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -82,7 +141,8 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--kind") kind = value();
+    if (a == "--companion") companionPage = true;
+    else if (a == "--kind") kind = value();
     else if (a == "--fixes") fixes = wholeValue(a, value(), 1, 10000000);
     else if (a == "--fast") fast = true;
     else if (a == "--port") port = value();
@@ -102,6 +162,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (companionPage && serial > 1) refuse("--serial", std::to_string(serial), "the companion knows units 0 and 1");
   if (kind != "sirf" && kind != "ubx") {
     std::fprintf(stderr, "downloadrun: unknown kind %s (sirf or ubx)\n", kind.c_str());
     return 2;
@@ -111,7 +172,11 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   std::string configTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/downloadrun-XXXXXX";
   char* configDir = configTemplate.data();
-  if (::mkdtemp(configDir)) ::setenv("XDG_CONFIG_HOME", configDir, 1);
+  if (::mkdtemp(configDir)) {
+    ::setenv("XDG_CONFIG_HOME", configDir, 1);
+    // The companion's temporary download file too.
+    ::setenv("MERIDANE_DATA_DIR", (std::string(configDir) + "/Meridane").c_str(), 1);
+  }
   QApplication app(argc, argv);
   platform::ScopedTimeScale timeScale(scale);
 
@@ -131,6 +196,20 @@ int main(int argc, char** argv) {
     port = sim->slavePath();
   }
   ::setenv("PLATFORM_COM_PORTS", ("COM3=" + port).c_str(), 1);
+
+  if (companionPage) {
+    int failures = 0;
+    platform::ScopedTestPrompts prompts([&failures](const std::string& text) {
+      std::fprintf(stderr, "downloadrun: prompt: %s\n", text.c_str());
+      ++failures;
+    });
+    if (save.empty()) save = "download.dat";
+    const int result = runCompanion(serial, nmeaBaud, speed, erase, save, seconds);
+    if (sim) sim->stop();
+    std::error_code ec;
+    std::filesystem::remove_all(configDir, ec);
+    return result == 0 && failures == 0 ? 0 : 1;
+  }
 
   recorder::RecorderSettings settings;
   settings.port = "COM3";

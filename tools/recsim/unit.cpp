@@ -36,9 +36,9 @@ Unit::Unit(const UnitConfig& config, std::vector<TruthFix> track)
     firstAddress_ = config_.memoryStart + static_cast<uint32_t>(config_.firstLogSector) * config_.sectorSize;
     const std::size_t offset = firstAddress_ - config_.memoryStart;
     const std::size_t room = memory_.size() - offset;
-    logged_ = static_cast<uint32_t>(std::min(room, log.bytes.size()));
+    logged_ = config_.emptyLog ? 0 : static_cast<uint32_t>(std::min(room, log.bytes.size()));
     std::copy_n(log.bytes.begin(), logged_, memory_.begin() + static_cast<long>(offset));
-  } else {
+  } else if (!config_.emptyLog) {
     ubxLog_ = encodeUbxLog(track_, config_.ubxWeek10);
   }
 }

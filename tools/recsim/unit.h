@@ -47,6 +47,8 @@ struct UnitConfig {
   bool ubxWeek10 = false;
   // A SiRF unit in binary mode sends its navigation data (MID 2) once a second.
   bool sirfNavigation = true;
+  // The memory holds no log (an erased unit); the track still drives the NMEA output.
+  bool emptyLog = false;
   Faults faults;
 };
 

@@ -1,5 +1,7 @@
 #include "mapcontrol/control/mapobject/mapservices.h"
 
+#include "mapcontrol/control/dialogs/mapdialogs.h"
+
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/userdata/hostitems.h"
@@ -57,6 +59,7 @@ MapServices defaults() {
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
   s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
+  InstallDialogServices(s);
   return s;
 }
 

@@ -1,0 +1,209 @@
+#include "viewer/cmainframe.h"
+
+#include "platform/gui/inputmessages.h"
+#include "platform/gui/promptservice.h"
+#include "recorder/dialogs/cadvancesetupdlg.h"
+#include "recorder/dialogs/cdownloaddlg.h"
+#include "recorder/dialogs/csetdownloadspeed.h"
+#include "recorder/dialogs/settingsdialogs.h"
+#include "viewer/cnimbrelapp.h"
+#include "viewer/common/viewermessages.h"
+#include "viewer/smalldialogs.h"
+#include "viewer/viewerresources.h"
+#include "viewer/common/activityreport.h"
+#include "viewer/vexeladdresslookup.h"
+#include "viewer/writerhooks.h"
+
+namespace viewer {
+
+CMainFrame::CMainFrame(CNimbrelApp& app)
+    : platform::MainFrame(QStringLiteral("Quorix")),
+      app_(app),
+      store_(recorder::TrackApiVariant::Viewer, &app.recorderServices()),
+      utility_(app),
+      popup_(this),
+      googleEarth_(GoogleEarthSetup::frame()) {
+  app_.settings().loadFrameList(platform::Settings::currentUser(kFrameListKey),
+                                platform::Settings::localMachine(kMachineKey));
+  icon_ = programIcon();
+  setDefaultMenu(mainMenu());
+
+  addCommand(platform::cmd::kFileOpen, [this] { OpenDataFile(); });
+  addCommand(cmd::kDownloadMenu, [this] { Download(); });
+  addCommand(cmd::kDownloadTool, [this] { Download(); });
+  addCommand(cmd::kNavigateMenu, [this] { NavigateCurrentPosition(); });
+  addCommand(cmd::kNavigateTool, [this] { NavigateCurrentPosition(); });
+  addCommand(cmd::kOpenMap, [this] { OpenArea(); });
+  addCommand(cmd::kSetTimeZone, [this] { SetTimeZone(); });
+  addCommand(cmd::kSetDisplayUnit, [this] { SetDisplayUnit(); });
+  addCommand(cmd::kLowSpeed, [this] { LowSpeedDisplay(); });
+  addCommand(cmd::kReportSetup, [this] { ActivityReportSetup(); });
+  addCommand(cmd::kRecorderSetup, [this] { RecorderSetup(); });
+  addCommand(cmd::kAdvancedSetup, [this] { AdvancedSetup(); });
+
+  // The track views ask for these after closing their own window.
+  auto run = [this](void (CMainFrame::*op)()) {
+    return [this, op](platform::Window&, platform::WParam, platform::LParam) -> platform::LResult {
+      (this->*op)();
+      return 0;
+    };
+  };
+  setHandler(WM_OPEN_DATA_FILE, run(&CMainFrame::OpenDataFile));
+  setHandler(WM_OPEN_AREA, run(&CMainFrame::OpenArea));
+  setHandler(WM_START_DOWNLOAD, run(&CMainFrame::Download));
+  setHandler(WM_NAVIGATE_CURRENT, run(&CMainFrame::NavigateCurrentPosition));
+}
+
+CMainFrame::~CMainFrame() {
+  app_.settings().saveFrameList(platform::Settings::currentUser(kFrameListKey));
+}
+
+bool CMainFrame::OnCreate() {
+  const ViewerSettings& s = app_.settings();
+  placing_ = true;
+  platform::ToolBar& bar = addToolBar(viewer::toolBar());
+  if (!bar.widget()) return false;
+  statusBar().setPanes(statusPanes(s.dataCutting != 0));
+  setWindowIcon(icon_);
+  setAcceptDrops(true);
+  if (s.isFrameMaximized) {
+    setShowState(platform::ShowState::Maximized);
+  } else {
+    setPlacement({platform::ShowState::Normal, QRect(s.frameLeft, s.frameTop, s.frameWidth, s.frameHeight)});
+  }
+  placing_ = false;
+  return true;
+}
+
+void CMainFrame::onMove(const QPoint& topLeft) {
+  platform::MainFrame::onMove(topLeft);
+  if (placing_ || showState() != platform::ShowState::Normal) return;
+  app_.settings().frameLeft = geometry().left();
+  app_.settings().frameTop = geometry().top();
+}
+
+void CMainFrame::onSize(const QSize& size) {
+  platform::MainFrame::onSize(size);
+  if (placing_ || showState() != platform::ShowState::Normal) return;
+  ViewerSettings& s = app_.settings();
+  const QRect r = geometry();
+  s.frameLeft = r.left();
+  s.frameTop = r.top();
+  s.frameWidth = r.width();
+  s.frameHeight = r.height();
+}
+
+void CMainFrame::onShowStateChanged(platform::ShowState state) {
+  platform::MainFrame::onShowStateChanged(state);
+  if (state == platform::ShowState::Maximized) app_.settings().isFrameMaximized = 1;
+  if (state == platform::ShowState::Normal) app_.settings().isFrameMaximized = 0;
+}
+
+void CMainFrame::OpenDataFile() { utility_.OpenDataFileDialog(this, 1, std::string()); }
+
+void CMainFrame::Download() {
+  ViewerSettings& s = app_.settings();
+  const std::optional<std::string> saved = recorder::runDownloadCommand(store_, s, this);
+  if (saved && saved->size() > 2) {
+    s.openActionFlag = 1;
+    app_.OpenDocumentFile(*saved);
+  }
+}
+
+void CMainFrame::OpenArea() {
+  CAreaSelectionDlg dlg(app_.areaFolder(), this);
+  if (dlg.runModal() != platform::kIdOk) return;
+  const std::string path = dlg.GetSelectedPath();
+  if (path.empty()) return;
+  app_.settings().openActionFlag = 0;
+  app_.OpenDocumentFile(path);
+}
+
+void CMainFrame::NavigateCurrentPosition() {
+  ViewerSettings& s = app_.settings();
+  s.openMode = recorder::ViewerAppSettings::kOpenRealTime;
+  s.openActionFlag = 0;
+  app_.OpenDocumentFile(app_.realTimeAreaPath().string());
+}
+
+int CMainFrame::LoadReportTrack(const std::string& path, int64_t start, int64_t end) {
+  ViewerSettings& s = app_.settings();
+  recorder::applyLoadSettings(store_, s);
+  return store_.LoadFile(path, s.loadFilterArgs(start, end));
+}
+
+bool CMainFrame::writeOutput(bool kml, const std::string& path, int64_t start, int64_t end) {
+  const ViewerSettings& s = app_.settings();
+  if (const ReportWriter& writer = kml ? writerHooks().kml : writerHooks().activityReport) {
+    const platform::Status st = writer(ReportRequest{store_, s, path, start, end, this});
+    if (!st) {
+      platform::PromptService::instance().messageBox(QString::fromStdString(st.message()), "Quorix",
+                                                     platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
+    }
+    return st.ok();
+  }
+  if (kml) {
+    KmlSettings k;
+    k.google = s.google;
+    k.lineColor = static_cast<uint32_t>(s.googleLineColor);
+    k.breakInterval = s.googleBreakInterval;
+    k.minSegment = s.minSegment;
+    k.disableFilter = s.disableFilter != 0;
+    k.displayUnit = s.displayUnit;
+    k.twelveHour = s.ifUse12HFormat != 0;
+    return googleEarth_.WriteKml(this, store_, k) == KmlOutcome::Opened;
+  }
+  ReportSettings r;
+  r.prefix = s.activityReportPrefix;
+  r.displayUnit = s.displayUnit;
+  r.twelveHour = s.ifUse12HFormat != 0;
+  r.reportLink = s.reportLink;
+  const std::string mapPath = s.mapDataFilePath;
+  const ReportRun run = viewer::WriteActivityReport(this, store_, r, [mapPath]() -> std::unique_ptr<AddressLookup> {
+    return std::make_unique<VexelAddressLookup>(mapPath);
+  });
+  return run.outcome == ReportOutcome::Opened;
+}
+
+bool CMainFrame::WriteKml(const std::string& path, int64_t start, int64_t end) { return writeOutput(true, path, start, end); }
+
+bool CMainFrame::WriteActivityReport(const std::string& path, int64_t start, int64_t end) {
+  return writeOutput(false, path, start, end);
+}
+
+void CMainFrame::SetTimeZone() {
+  ViewerSettings& s = app_.settings();
+  recorder::CTimeZoneDlg dlg(s, this);
+  dlg.use12H = s.ifUse12HFormat ? 1 : 0;
+  dlg.use24H = s.ifUse12HFormat ? 0 : 1;
+  dlg.runModal();
+  s.ifUse12HFormat = dlg.use12H ? 1 : 0;
+}
+
+void CMainFrame::SetDisplayUnit() {
+  ViewerSettings& s = app_.settings();
+  recorder::CDisplayUnitDlg dlg(this);
+  dlg.km = s.displayUnit == 0;
+  dlg.mile = s.displayUnit == 1;
+  dlg.knot = s.displayUnit == 2;
+  if (dlg.runModal() != platform::kIdOk) return;
+  if (dlg.km) s.displayUnit = 0;
+  if (dlg.mile) s.displayUnit = 1;
+  if (dlg.knot) s.displayUnit = 2;
+}
+
+void CMainFrame::LowSpeedDisplay() {
+  CLowSpeedDlg dlg(app_.settings(), this);
+  if (dlg.runModal() == platform::kIdOk) dlg.applyTo(app_.settings());
+}
+
+void CMainFrame::ActivityReportSetup() {
+  CActivityReportSetupDlg dlg(app_.settings(), this);
+  dlg.runModal();
+}
+
+void CMainFrame::RecorderSetup() { recorder::runRecorderSetup(app_.settings(), this); }
+
+void CMainFrame::AdvancedSetup() { recorder::runAdvancedSetup(app_.settings(), this); }
+
+}  // namespace viewer

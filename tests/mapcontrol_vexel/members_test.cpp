@@ -431,7 +431,7 @@ void MemberTable::defineRows() {
   modal(ExecStreet, {}, platform::kIdCancel, viewKept(*c), std::nullopt, takeView);
   modal(ExecPlace, {}, platform::kIdCancel, viewKept(*c), std::nullopt, takeView);
   modal(ExecPhone, {}, platform::kIdCancel, viewKept(*c), std::nullopt, takeView);
-  plain(ExecPrint, none, std::nullopt);
+  modal(ExecPrint, {}, platform::kIdCancel, none);
   plain(ShowToolbar, [](HostedControl& h, const Variant&) { EXPECT_EQ(h.get(Toolbarmode), Variant::i4(2)); });
   method(FindStr, {"45TH ST", "?", 1612, kLon, kLat, 0.0, ""}, [](HostedControl& h, const Variant&) {
     EXPECT_EQ(h.get(Street).str().substr(0, 25), "45th St\tNorthgate\t1600 - ");
@@ -470,7 +470,7 @@ void MemberTable::defineRows() {
   readOnly(IsDrawing, [](HostedControl&, const Variant& r) { EXPECT_EQ(r, Variant::boolean(false)); });
   enumProperty(LLmode, 0, 1);
   textProperty(TitlePrint, "Point to Point Directions", std::string(300, 't'), std::string(255, 't'));
-  textProperty(TitleUser, "Street map", "Caf\xC3\xA9 map", "Caf\xC3\xA9 map");
+  textProperty(TitleUser, "", "Caf\xC3\xA9 map", "Caf\xC3\xA9 map");
   modal(Aboutbox, {}, platform::kIdOk, none, std::vector<DispId>{});
   method(Lat2Int, {Variant::r4(37.9f)}, [](HostedControl& h, const Variant& r) {
     EXPECT_EQ(r, h.method(Lat2Int, {Variant::r8(double(37.9f))}));

@@ -56,12 +56,6 @@ std::string textOf(const Variant& v, size_t index, const char* member) {
   return s.str();
 }
 
-// A print title: at most 255 characters.
-std::string titleText(const std::string& utf8) {
-  const QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-  return s.left(255).toStdString();
-}
-
 Table::GetFn getBool(bool (Tvxmap::*get)() const) {
   return [get](Vexel& v, Variant& out) {
     out = Variant::boolean((v.map().*get)());
@@ -599,21 +593,21 @@ Table makeTable() {
   t.property(
       TitlePrint, "TitlePrint", kText,
       [](Vexel& v, Variant& out) {
-        out = Variant(v.map().TitleP());
+        out = Variant(hostText(v.map().TitleP()));
         return kOk;
       },
       [](Vexel& v, const Variant& in) {
-        v.map().setTitleP(titleText(in.str()));
+        v.map().setTitleP(engineText(in.str()));
         return kOk;
       });
   t.property(
       TitleUser, "TitleUser", kText,
       [](Vexel& v, Variant& out) {
-        out = Variant(v.map().TitleU());
+        out = Variant(hostText(v.map().TitleU()));
         return kOk;
       },
       [](Vexel& v, const Variant& in) {
-        v.map().setTitleU(titleText(in.str()));
+        v.map().setTitleU(engineText(in.str()));
         return kOk;
       });
   t.method(Aboutbox, "Aboutbox", {}, [](Vexel&, Args&, Variant&) {

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "mapcontrol/control/mapobject/mapoptions.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
@@ -207,12 +206,7 @@ void TVxObject::ExecConfig() {
 }
 
 int32_t TVxObject::ExecMem(int32_t dmem) {
-  if (launchers().memory) return launchers().memory(*this, dmem);
-  // Without the memory form: the same answer, with no warning to show.
-  if (IgnoreMem()) return 0;
-  const long pages = ::sysconf(_SC_PHYS_PAGES), size = ::sysconf(_SC_PAGE_SIZE);
-  const int64_t bytes = pages > 0 && size > 0 ? int64_t(pages) * size : 0;
-  return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
+  return launchers().memory ? launchers().memory(*this, dmem) : 0;
 }
 
 platform::Status TVxObject::ExecPrint() {

@@ -8,6 +8,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/userdata/underlay.h"
+#include "mapcontrol/search/printpage.h"
 
 namespace mapcontrol {
 namespace {
@@ -51,10 +52,10 @@ std::string& dataPath(int index) {
 bool TVxObject::AutoConfig() const { return mapengine::configState().AutoConfig; }
 void TVxObject::setAutoConfig(bool v) { mapengine::configState().AutoConfig = v; }
 
-std::string TVxObject::TitleP() const { return mapOptions().TitleP; }
-void TVxObject::setTitleP(const std::string& v) { mapOptions().TitleP = v; }
-std::string TVxObject::TitleU() const { return mapOptions().TitleU; }
-void TVxObject::setTitleU(const std::string& v) { mapOptions().TitleU = v; }
+ShortStr TVxObject::TitleP() const { return mapsearch::routePrintState().TitleP; }
+void TVxObject::setTitleP(const ShortStr& v) { mapsearch::routePrintState().TitleP = v; }
+ShortStr TVxObject::TitleU() const { return mapsearch::routePrintState().TitleU; }
+void TVxObject::setTitleU(const ShortStr& v) { mapsearch::routePrintState().TitleU = v; }
 
 int32_t TVxObject::LLmode() const { return mapengine::engine().coord.CoordMode; }
 void TVxObject::setLLmode(int32_t v) {

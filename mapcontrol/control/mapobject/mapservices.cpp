@@ -1,6 +1,7 @@
 #include "mapcontrol/control/mapobject/mapservices.h"
 
 #include "mapcontrol/control/dialogs/mapdialogs.h"
+#include "mapcontrol/control/dialogs/tmemdlg.h"
 
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
@@ -60,6 +61,13 @@ MapServices defaults() {
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
   s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
   InstallDialogServices(s);
+  // The control's own modal dialogs for the commands.
+  s.launchers.configuration = [](TVxObject& owner) { return OpenConfigDialog(owner); };
+  s.launchers.display = [](TVxObject& owner) { return OpenDisplayDialog(owner); };
+  s.launchers.layer = [](TVxObject& owner) { return OpenLayerDialog(owner); };
+  s.launchers.mapBlocks = [](TVxObject& owner) { return OpenMapBlocksDialog(owner); };
+  s.launchers.print = [](TVxObject& owner) { return PrintMap(owner); };
+  s.launchers.memory = [](TVxObject&, int32_t minimum) { return MemoryForHost(minimum); };
   return s;
 }
 

@@ -303,10 +303,11 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   // ---- published properties (mapproperties.cpp)
   bool AutoConfig() const;
   void setAutoConfig(bool v);
-  std::string TitleP() const;
-  void setTitleP(const std::string& v);
-  std::string TitleU() const;
-  void setTitleU(const std::string& v);
+  // The print title over printed maps and the user line of the page footer (the printouts').
+  mapengine::ShortStr TitleP() const;
+  void setTitleP(const mapengine::ShortStr& v);
+  mapengine::ShortStr TitleU() const;
+  void setTitleU(const mapengine::ShortStr& v);
   int32_t LLmode() const;
   void setLLmode(int32_t v);
   // The module-wide tool bar parent window.

@@ -15,6 +15,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/search/dialogs/locator.h"
 #include "mapcontrol/search/mapsearch.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapengine_core/fakemaphost.h"
@@ -295,9 +296,47 @@ TEST_F(VexelTest, ModalFormsKeepTheViewOnOkAndRestoreItOtherwise) {
   EXPECT_EQ(inside, Variant::i4(0));
   EXPECT_EQ(resultInside, Variant("kept"));
   EXPECT_EQ(c->method(Finditem, {kLon, kLat}), Variant::i4(3)) << "the locator closed";
+  // The Point Locator on its ZIP code tab: OK goes to the hit and repaints.
+  answerDialog(mapsearch::TLocator::BtOk, [](platform::Window& w) {
+    auto& d = static_cast<platform::Dialog&>(w);
+    d.item(mapsearch::TLocator::EdZip).setText("95811");
+    d.command(mapsearch::TLocator::BtFind);
+    d.item(mapsearch::TLocator::List).setCurSel(0);
+  });
+  c->sink().clear();
+  c->method(ExecSearch, {"Find a ZIP", 2});
+  EXPECT_NEAR(centreLon(*c), -121.7729, 2e-3);
+  EXPECT_NEAR(centreLat(*c), 37.7514, 2e-3);
+  EXPECT_GE(c->sink().count(ev::PaintAfter), 1);
   // The about box.
   answerDialog(platform::kIdOk);
   c->method(Aboutbox);
+}
+
+TEST_F(VexelTest, OneEventSinkAtATimeAndTheLibraryStaysWhileAControlLives) {
+  void* lib = nullptr;
+  ASSERT_EQ(comlite::loadServerLibrary(std::filesystem::canonical(libraryPath()).string(), &lib), hresult::ok);
+  auto canUnload = reinterpret_cast<comlite::CanUnloadNowEntry>(comlite::serverEntry(lib, "DllCanUnloadNow"));
+  ASSERT_TRUE(canUnload);
+  EXPECT_EQ(canUnload(), hresult::ok);
+  {
+    auto c = makeControl();
+    EXPECT_EQ(canUnload(), hresult::falseOk) << "a control is alive";
+    // A second sink is refused and the first stays connected.
+    auto second = comlite::makeObject<EventSink>();
+    auto points = comlite::ComPtr<comlite::Dispatch>(c->dispatch()).as<comlite::ConnectionPointContainer>();
+    ASSERT_TRUE(points);
+    comlite::ConnectionPoint* point = nullptr;
+    ASSERT_EQ(points->findConnectionPoint(comlite::Guid::literal(vexel::kEventsId), &point), hresult::ok);
+    uint32_t cookie = 0;
+    EXPECT_EQ(point->advise(second.get(), &cookie), hresult::cannotConnect);
+    EXPECT_NE(errorText(), "");
+    c->method(Redraw);
+    EXPECT_GE(c->sink().count(ev::PaintAfter), 1);
+    EXPECT_TRUE(second->calls.empty());
+  }
+  pumpEvents();
+  EXPECT_EQ(canUnload(), hresult::ok);
 }
 
 TEST_F(VexelTest, MovedItemsRepaintOnlyTheirDirtyRectangles) {
@@ -362,6 +401,14 @@ TEST_F(VexelTest, ConfigurationFilesRoundTrip) {
   EXPECT_EQ(c->get(Shade_State), Variant::boolean(true)) << "the engine flag came back from the file";
   c->method(SaveConfig, {dir + "c.cfg"});
   EXPECT_EQ(readText(dir + "c.cfg"), a);
+  // Paths are taken whole, past 255 characters.
+  const std::string deep = dir + std::string(200, 'k') + "/" + std::string(100, 'l') + "/";
+  std::filesystem::create_directories(deep);
+  c->method(SaveConfig, {deep + "long.cfg"});
+  c->method(LoadConfig, {deep + "long.cfg"});
+  c->method(SavetoBitmap, {deep + "long.bmp"});
+  EXPECT_EQ(readText(deep + "long.cfg"), a);
+  EXPECT_TRUE(std::filesystem::exists(deep + "long.bmp"));
   // A file that cannot be read or written fails with error information; nothing is half written.
   EXPECT_EQ(c->call(LoadConfig, kMethod, {dir + "missing.cfg"}), hresult::unexpected);
   EXPECT_NE(errorText(), "");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -580,6 +581,36 @@ TEST_F(VexelTest, NumberedOptionsStayInsideTheirTables) {
   option(0xFFF3, int32_t(ext));
   EXPECT_EQ(option(0xFFF2, 400), 0);
   EXPECT_EQ(option(0, 0xFFF2), 0) << "the required version is written only";
+}
+
+TEST_F(VexelTest, TheBaseMapComesWithTheMapDataAHostNames) {
+  // A control whose own data folder is empty (a user who never ran it before), on a host that names
+  // its map data folder before the first paint, as the viewer does.
+  // The share of the picture in the control's background colour ($AFFFFF): the map's land and
+  // water cover it where the base map loaded.
+  auto background = [](const QImage& image) {
+    int n = 0, all = 0;
+    for (int y = 2; y < image.height() - 2; y += 3)
+      for (int x = 2; x < image.width() - 2; x += 3, ++all) n += image.pixel(x, y) == qRgb(0xFF, 0xFF, 0xAF) ? 1 : 0;
+    return double(n) / all;
+  };
+  ::setenv("GEODREL40_DATA_DIR", scratchDir("emptydata").c_str(), 1);
+  {
+    HostedControl c;
+    ASSERT_EQ(c.created(), hresult::ok) << errorText();
+    c.setDataPaths();
+    c.showAndPaint();
+    c.method(ZoomWindow, {kLon - 0.1, kLat - 0.1, kLon + 0.1, kLat + 0.1});
+    EXPECT_LT(background(c.window()->surfaceImage()), 0.1) << "the base map is drawn";
+    EXPECT_EQ(c.method(LonLatStr, {kLon, kLat}).type(), VarType::String);
+  }
+  pumpEvents();
+  {
+    // Without map data the control still works: it shows its background.
+    HostedControl c;
+    c.showAndPaint();
+    EXPECT_GT(background(c.window()->surfaceImage()), 0.9);
+  }
 }
 
 TEST_F(VexelTest, ControlWithoutAnEventSinkRunsAndFiresNothing) {

@@ -2,6 +2,7 @@
 
 #include "mapcontrol/control/dialogs/mapdialogs.h"
 #include "mapcontrol/control/dialogs/tmemdlg.h"
+#include "mapcontrol/control/toolbar/ttbar.h"
 
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
@@ -61,6 +62,7 @@ MapServices defaults() {
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
   s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
   InstallDialogServices(s);
+  s.createToolbar = [](TVxObject& owner) { return MakeToolbar(owner); };
   // The control's own modal dialogs for the commands.
   s.launchers.configuration = [](TVxObject& owner) { return OpenConfigDialog(owner); };
   s.launchers.display = [](TVxObject& owner) { return OpenDisplayDialog(owner); };

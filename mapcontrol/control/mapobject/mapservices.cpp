@@ -11,6 +11,7 @@
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/search/objectquery.h"
+#include "mapcontrol/search/renderquery.h"
 
 namespace mapcontrol {
 namespace {
@@ -59,7 +60,11 @@ MapServices defaults() {
   s.orthoSnap = [](int32_t& x, int32_t& y) { mapengine::OrthoSnap(x, y); };
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
-  s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
+  // The object query hit-tests with the renderer and marks the hit on the map window.
+  s.queryObjectAt = [](double lon, double lat) {
+    mapsearch::queryState().renderer = mapsearch::MapWindowQueryRenderer();
+    mapsearch::QueryObjectAt(lon, lat);
+  };
   InstallDialogServices(s);
   // The control's own modal dialogs for the commands.
   s.launchers.configuration = [](TVxObject& owner) { return OpenConfigDialog(owner); };

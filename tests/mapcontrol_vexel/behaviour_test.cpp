@@ -337,15 +337,27 @@ TEST_F(VexelTest, ObjectQueryShowsTheStreetDrawnUnderThePoint) {
   auto c = makeControl();
   const double lon = (-1904000 + 15 * 106 + 50) * 6.4e-5, lat = (588800 + 44 * 87) * 6.4e-5;
   c->method(ZoomWindow, {lon - 0.01, lat - 0.008, lon + 0.01, lat + 0.008});
+  const QImage before = c->window()->surfaceImage().copy();
   std::string name, range;
+  QImage marked;
   answerDialog(platform::kIdOk, [&](platform::Window& w) {
     auto& d = static_cast<platform::Dialog&>(w);
     name = d.item(mapsearch::TQuery::Lb1).text().toStdString();
     range = d.item(mapsearch::TQuery::Lb2).text().toStdString();
+    marked = c->window()->surfaceImage().copy();
   });
   c->method(QueryObj, {lon, lat});
   EXPECT_EQ(name, "45TH ST");
   EXPECT_EQ(range, "1600 - 1698");
+  // The street is marked on the window (white dots on its line) while the form is open.
+  const uint32_t p = uint32_t(c->method(LL2int, {lon, lat}).integer());
+  const int px = int(p >> 16), py = int(p & 0xFFFF);
+  int whitened = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -30; dx <= 30; ++dx)
+      if (marked.pixel(px + dx, py + dy) == qRgb(255, 255, 255) && before.pixel(px + dx, py + dy) != qRgb(255, 255, 255))
+        ++whitened;
+  EXPECT_GE(whitened, 10);
   // Nothing under the point: no form (an unanswered one would fail the test).
   c->method(QueryObj, {(-1904000 + 15.5 * 106 + 1) * 6.4e-5, (588800 + 43.5 * 87 + 1) * 6.4e-5});
 }
@@ -484,6 +496,40 @@ TEST_F(VexelTest, UnderlayFileReadsTheImageAndItsBox) {
   EXPECT_NEAR(centreLat(*c), 37.90, 1e-3);
   EXPECT_NEAR(c->get(LatTop).real() - c->get(LatBottom).real(), 0.10, 2e-3) << "the box's height fills the view";
   c->put(UnderlayFile, "");
+}
+
+// An item's bitmap file and an overlay file are opened by their whole path, past 255 bytes and
+// with characters outside ASCII.
+TEST_F(VexelTest, ItemBitmapAndOverlayFilesOpenByTheirWholePath) {
+  auto c = makeControl();
+  c->method(ZoomWindow, {kLon - 0.05, kLat - 0.05, kLon + 0.05, kLat + 0.05});
+  const std::string dir = scratchDir("whole") + std::string(150, 'w') + "/Bilder-\xC3\xA4\xC3\xB6-" + std::string(120, 'p') + "/";
+  std::filesystem::create_directories(dir);
+  // A red square with a white rim (the rim's colour is the transparent one).
+  QImage square(16, 16, QImage::Format_RGB32);
+  square.fill(Qt::white);
+  for (int y = 1; y < 15; ++y)
+    for (int x = 1; x < 15; ++x) square.setPixel(x, y, qRgb(255, 0, 0));
+  ASSERT_TRUE(square.save(QString::fromStdString(dir + "red.bmp"), "BMP"));
+  ASSERT_GT((dir + "red.bmp").size(), 255u);
+  c->method(SetItem, {7, kLon, kLat});
+  c->method(SetItemLocalBitmap, {7, dir + "red.bmp"});
+  c->method(Refresh);
+  const QImage shown = c->window()->surfaceImage();
+  const uint32_t p = uint32_t(c->method(LL2int, {kLon, kLat}).integer());
+  int red = 0;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx)
+      if (shown.pixel(int(p >> 16) + dx, int(p & 0xFFFF) + dy) == qRgb(255, 0, 0)) ++red;
+  EXPECT_GE(red, 150) << "the item shows the file's picture";
+  c->method(DeleteAllItems);
+
+  std::ofstream(dir + "lines.zxq") << "KARTUVEL\r\nDATA\r\nLine\r\n-121.60,37.80\r\n-121.50,37.90\r\n";
+  c->method(OpenOverlay, {dir + "lines.zxq"});
+  c->method(ZoomOverlay);
+  EXPECT_NEAR(centreLon(*c), -121.55, 0.01) << "the overlay was read";
+  EXPECT_EQ(c->call(OpenOverlay, kMethod, {dir + "missing.zxq"}), hresult::unexpected);
+  EXPECT_NE(errorText(), "");
 }
 
 TEST_F(VexelTest, TwoControlsFireTheirOwnEventsAndShareTheEngine) {

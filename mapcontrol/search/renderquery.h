@@ -14,4 +14,8 @@ namespace mapsearch {
 // (nullptr or unset: the hit is not marked); the hit test itself needs no window.
 QueryRenderer RendererQueryRenderer(std::function<platform::Dc*()> windowDc = {});
 
+// The same on the current map object's window: one device context is taken on that window at the
+// first need and kept until the query ends, so the highlight reaches the screen as one picture.
+QueryRenderer MapWindowQueryRenderer();
+
 }  // namespace mapsearch

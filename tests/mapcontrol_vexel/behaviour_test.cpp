@@ -17,6 +17,7 @@
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/dialogs/locator.h"
+#include "mapcontrol/search/dialogs/querydlg.h"
 #include "mapcontrol/search/mapsearch.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapengine_core/fakemaphost.h"
@@ -309,9 +310,56 @@ TEST_F(VexelTest, ModalFormsKeepTheViewOnOkAndRestoreItOtherwise) {
   EXPECT_NEAR(centreLon(*c), -121.7729, 2e-3);
   EXPECT_NEAR(centreLat(*c), 37.7514, 2e-3);
   EXPECT_GE(c->sink().count(ev::PaintAfter), 1);
+  // OK with a Result whose seventh field is no coordinate pair leaves the view where it is.
+  const double lonFound = centreLon(*c), latFound = centreLat(*c), wFound = viewWidth(*c);
+  for (const char* row : {"a\tb\tc\td\te\tf\tnowhere", "a\tb\tc", "a\tb\tc\td\te\tf\t-121.5,"}) {
+    answerDialog(mapsearch::TLocator::BtOk, [&](platform::Window& w) {
+      // Found rows, none chosen: OK takes Result as the host left it.
+      auto& d = static_cast<platform::Dialog&>(w);
+      d.item(mapsearch::TLocator::EdZip).setText("95811");
+      d.command(mapsearch::TLocator::BtFind);
+      d.item(mapsearch::TLocator::List).setCurSel(-1);
+      c->put(Result, row);
+    });
+    c->method(ExecSearch, {"Find a ZIP", 2});
+    EXPECT_NEAR(centreLon(*c), lonFound, 1e-6) << row;
+    EXPECT_NEAR(centreLat(*c), latFound, 1e-6) << row;
+    EXPECT_NEAR(viewWidth(*c), wFound, 1e-6) << row;
+  }
   // The about box.
   answerDialog(platform::kIdOk);
   c->method(Aboutbox);
+}
+
+// QueryObj hit-tests with the control's renderer: the street drawn under the point is the one
+// the attributes form shows; a point between the streets opens nothing.
+TEST_F(VexelTest, ObjectQueryShowsTheStreetDrawnUnderThePoint) {
+  auto c = makeControl();
+  const double lon = (-1904000 + 15 * 106 + 50) * 6.4e-5, lat = (588800 + 44 * 87) * 6.4e-5;
+  c->method(ZoomWindow, {lon - 0.01, lat - 0.008, lon + 0.01, lat + 0.008});
+  const QImage before = c->window()->surfaceImage().copy();
+  std::string name, range;
+  QImage marked;
+  answerDialog(platform::kIdOk, [&](platform::Window& w) {
+    auto& d = static_cast<platform::Dialog&>(w);
+    name = d.item(mapsearch::TQuery::Lb1).text().toStdString();
+    range = d.item(mapsearch::TQuery::Lb2).text().toStdString();
+    marked = c->window()->surfaceImage().copy();
+  });
+  c->method(QueryObj, {lon, lat});
+  EXPECT_EQ(name, "45TH ST");
+  EXPECT_EQ(range, "1600 - 1698");
+  // The street is marked on the window (white dots on its line) while the form is open.
+  const uint32_t p = uint32_t(c->method(LL2int, {lon, lat}).integer());
+  const int px = int(p >> 16), py = int(p & 0xFFFF);
+  int whitened = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -30; dx <= 30; ++dx)
+      if (marked.pixel(px + dx, py + dy) == qRgb(255, 255, 255) && before.pixel(px + dx, py + dy) != qRgb(255, 255, 255))
+        ++whitened;
+  EXPECT_GE(whitened, 10);
+  // Nothing under the point: no form (an unanswered one would fail the test).
+  c->method(QueryObj, {(-1904000 + 15.5 * 106 + 1) * 6.4e-5, (588800 + 43.5 * 87 + 1) * 6.4e-5});
 }
 
 TEST_F(VexelTest, OneEventSinkAtATimeAndTheLibraryStaysWhileAControlLives) {
@@ -416,6 +464,71 @@ TEST_F(VexelTest, ConfigurationFilesRoundTrip) {
   EXPECT_EQ(c->call(SaveConfig, kMethod, {dir + "no/such/folder/x.cfg"}), hresult::unexpected);
   EXPECT_NE(errorText(), "");
   EXPECT_EQ(c->call(SavetoBitmap, kMethod, {dir + "no/such/folder/map"}), hresult::unexpected);
+  EXPECT_NE(errorText(), "");
+}
+
+// UnderlayFile takes the image's size and its ".sat" box at once, from a path past 255 bytes with
+// characters outside ASCII: ZoomUnderlay then shows that box. An image that cannot be used leaves
+// no box to zoom to.
+TEST_F(VexelTest, UnderlayFileReadsTheImageAndItsBox) {
+  auto c = makeControl();
+  const std::string dir = scratchDir("underlay") + std::string(150, 'u') + "/Ünterlage-" + std::string(120, 'g') + "/";
+  std::filesystem::create_directories(dir);
+  QImage image(40, 30, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (int i = 0; i < 256; ++i) colours.push_back(qRgb(i, 128, 255 - i));  // 8 bits a pixel in the file
+  image.setColorTable(colours);
+  image.fill(1);
+  ASSERT_TRUE(image.save(QString::fromStdString(dir + "relief.bmp"), "BMP"));
+  ASSERT_GT((dir + "relief.bmp").size(), 255u);
+  // Without its ".sat" the image is refused: there is no box to zoom to.
+  const double lon0 = centreLon(*c);
+  c->put(UnderlayFile, dir + "relief.bmp");
+  c->method(ZoomUnderlay);
+  EXPECT_NEAR(centreLon(*c), lon0, 1e-9);
+  // With it, the box is read at once.
+  std::ofstream(dir + "relief.sat") << "-121.80,37.95,-121.70,37.85\r\n";
+  c->put(UnderlayFile, "");
+  c->put(UnderlayFile, dir + "relief.bmp");
+  EXPECT_EQ(c->get(UnderlayFile), Variant(dir + "relief.bmp"));
+  c->method(ZoomUnderlay);
+  EXPECT_NEAR(centreLon(*c), -121.75, 1e-3);
+  EXPECT_NEAR(centreLat(*c), 37.90, 1e-3);
+  EXPECT_NEAR(c->get(LatTop).real() - c->get(LatBottom).real(), 0.10, 2e-3) << "the box's height fills the view";
+  c->put(UnderlayFile, "");
+}
+
+// An item's bitmap file and an overlay file are opened by their whole path, past 255 bytes and
+// with characters outside ASCII.
+TEST_F(VexelTest, ItemBitmapAndOverlayFilesOpenByTheirWholePath) {
+  auto c = makeControl();
+  c->method(ZoomWindow, {kLon - 0.05, kLat - 0.05, kLon + 0.05, kLat + 0.05});
+  const std::string dir = scratchDir("whole") + std::string(150, 'w') + "/Bilder-\xC3\xA4\xC3\xB6-" + std::string(120, 'p') + "/";
+  std::filesystem::create_directories(dir);
+  // A red square with a white rim (the rim's colour is the transparent one).
+  QImage square(16, 16, QImage::Format_RGB32);
+  square.fill(Qt::white);
+  for (int y = 1; y < 15; ++y)
+    for (int x = 1; x < 15; ++x) square.setPixel(x, y, qRgb(255, 0, 0));
+  ASSERT_TRUE(square.save(QString::fromStdString(dir + "red.bmp"), "BMP"));
+  ASSERT_GT((dir + "red.bmp").size(), 255u);
+  c->method(SetItem, {7, kLon, kLat});
+  c->method(SetItemLocalBitmap, {7, dir + "red.bmp"});
+  c->method(Refresh);
+  const QImage shown = c->window()->surfaceImage();
+  const uint32_t p = uint32_t(c->method(LL2int, {kLon, kLat}).integer());
+  int red = 0;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx)
+      if (shown.pixel(int(p >> 16) + dx, int(p & 0xFFFF) + dy) == qRgb(255, 0, 0)) ++red;
+  EXPECT_GE(red, 150) << "the item shows the file's picture";
+  c->method(DeleteAllItems);
+
+  std::ofstream(dir + "lines.zxq") << "KARTUVEL\r\nDATA\r\nLine\r\n-121.60,37.80\r\n-121.50,37.90\r\n";
+  c->method(OpenOverlay, {dir + "lines.zxq"});
+  c->method(ZoomOverlay);
+  EXPECT_NEAR(centreLon(*c), -121.55, 0.01) << "the overlay was read";
+  EXPECT_EQ(c->call(OpenOverlay, kMethod, {dir + "missing.zxq"}), hresult::unexpected);
   EXPECT_NE(errorText(), "");
 }
 

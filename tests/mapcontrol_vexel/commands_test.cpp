@@ -10,8 +10,11 @@
 #include "mapcontrol/control/mapobject/tvxmap.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/search/objectquery.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapobjectfixture.h"
 
@@ -198,4 +201,42 @@ TEST_F(CommandTest, RegisteredSubclassReadsAndWritesConfigurationFiles) {
   EXPECT_FALSE(m->LoadConfig(""));
   EXPECT_FALSE(m->SaveConfig(""));
   EXPECT_EQ(m->DesignWord(), "GEODREL VERSION");
+}
+
+// The object query finds what the renderer draws under the point (the synthetic city's 45th
+// Street between avenues 15 and 16), through the map object's own window; half a block away from
+// every street it finds nothing and shows nothing.
+TEST_F(CommandTest, ObjectQueryHitTestsWithTheRenderer) {
+  auto c = control();
+  const mapengine::MapUnit x = -1904000 + 15 * 106 + 50, y = 588800 + 44 * 87;
+  const double lon = x * mapengine::kDegPerUnit, lat = y * mapengine::kDegPerUnit;
+  c->ZoomWindow(lon - 0.01, lat - 0.008, lon + 0.01, lat + 0.008);
+  std::vector<mapsearch::TQueryTexts> shown;
+  mapsearch::queryState().show = [&](const mapsearch::TQueryTexts& t) { shown.push_back(t); };
+  c->QueryObj(lon, lat);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].lb1, "45TH ST");
+  EXPECT_EQ(shown[0].lb2, "1600 - 1698");
+  EXPECT_NE(mapsearch::queryState().QueryHitObject, nullptr);
+  EXPECT_FALSE(mapengine::renderState().HitTestMode) << "the hit-test mode ends with the query";
+
+  shown.clear();
+  const mapengine::MapUnit bx = -1904000 + mapengine::MapUnit(15.5 * 106) + 1, by = 588800 + mapengine::MapUnit(43.5 * 87) + 1;
+  c->QueryObj(bx * mapengine::kDegPerUnit, by * mapengine::kDegPerUnit);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(mapsearch::queryState().QueryHitObject, nullptr);
+  mapsearch::queryState() = mapsearch::QueryState{};
+}
+
+// The control's font height sizes the host items' labels from the next paint on.
+TEST_F(CommandTest, ItemLabelsTakeTheControlsFontHeight) {
+  auto c = control();
+  EXPECT_EQ(mapengine::itemLayer().LabelFontHeight, 13);
+  platform::Font font = c->ControlFont();
+  font.height = 20;
+  c->setControlFont(font);
+  EXPECT_EQ(mapengine::itemLayer().LabelFontHeight, 13) << "not before the paint";
+  c->RepaintNow();
+  EXPECT_EQ(mapengine::itemLayer().LabelFontHeight, 20);
+  EXPECT_EQ(mapengine::ItemLabelFont().height, 22);
 }

@@ -24,6 +24,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/routecalc.h"
@@ -121,7 +122,9 @@ void TVxObject::paintMap(Dc& dc, const Rect& rect) {
   if (!dataLoaded_) InitialLoad();
   if (routeSizer_->isVisible()) repaintNow(*routeSizer_);
   mapengine::RendererOptions& options = renderState().options;
+  // The engine's label font is the control's: its face, and its height for the item labels.
   mapengine::renderer().settings.FaceName1 = font_.face.substr(0, 30);
+  mapengine::itemLayer().LabelFontHeight = font_.height;
   TViewRec& v = mapengine::CurView();
   v.DrawWidth = v.WindowWidth = rect.width() + 1;
   v.DrawHeight = v.WindowHeight = rect.height() + 1;

@@ -5,6 +5,8 @@
 #include "mapcontrol/control/toolbar/ttbar.h"
 
 #include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/labels/furniture.h"
+#include "mapcontrol/engine/labels/hint.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/userdata/streetedit.h"
@@ -12,6 +14,7 @@
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
 #include "mapcontrol/search/objectquery.h"
+#include "mapcontrol/search/renderquery.h"
 
 namespace mapcontrol {
 namespace {
@@ -24,6 +27,15 @@ MapServices defaults() {
     mapengine::underlayState().UnderlayBackColor = mapengine::renderState().options.BackColour;
     mapengine::DrawUnderlay(dc, rect);
   };
+  s.drawLatLonGrid = [](platform::Dc& dc, int32_t width, int32_t height, int32_t panelWidth, int32_t left) {
+    mapengine::DrawLatLonGrid(dc, width, height, panelWidth, left);
+  };
+  s.drawScaleBar = [](platform::Dc& dc, int32_t x, int32_t y) { mapengine::DrawScaleBar(dc, x, y); };
+  s.drawNorthArrow = [](platform::Dc& dc, int32_t x, int32_t y) { mapengine::DrawNorthArrow(dc, x, y); };
+  s.drawCallout = [](platform::Dc& dc, const ShortStr& text, int32_t x, int32_t y) {
+    mapengine::DrawCallout(dc, text, x, y);
+  };
+  s.hintTextAt = [](platform::Dc& dc, int16_t x, int16_t y) { return mapengine::HintTextAt(dc, x, y); };
   s.drawSnapCursor = [](platform::Dc* dc, int32_t x, int32_t y) { mapengine::DrawSnapCursor(dc, x, y); };
   s.underlayBox = [](MapUnit& x1, MapUnit& y1, MapUnit& x2, MapUnit& y2) {
     return mapengine::UnderlayBox(x1, y1, x2, y2);
@@ -60,7 +72,11 @@ MapServices defaults() {
   s.orthoSnap = [](int32_t& x, int32_t& y) { mapengine::OrthoSnap(x, y); };
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
-  s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
+  // The object query hit-tests with the renderer and marks the hit on the map window.
+  s.queryObjectAt = [](double lon, double lat) {
+    mapsearch::queryState().renderer = mapsearch::MapWindowQueryRenderer();
+    mapsearch::QueryObjectAt(lon, lat);
+  };
   InstallDialogServices(s);
   s.createToolbar = [](TVxObject& owner) { return MakeToolbar(owner); };
   // The control's own modal dialogs for the commands.

@@ -259,6 +259,15 @@ TEST_F(PropertyPageTest, DotsButtonsPickAFolderForTheirEditAndBrowsePicksABitmap
   platform::PromptService::instance().queue(platform::PromptAnswer::fileCancelled());
   underlay.child<QPushButton>("Browse")->click();
   EXPECT_EQ(underlay.child<QLineEdit>("UnderlayFile")->text().toStdString(), dir + "sat.bmp");
+
+  // The Screen page's "About..." shows the about box.
+  LoosePage screen(vexel::kPageScreenId, *object);
+  ASSERT_TRUE(screen.page);
+  answerDialog(platform::kIdOk);
+  screen.child<QPushButton>("Button1")->click();
+  const auto history = platform::PromptService::instance().history();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().text.toStdString(), "About");
 }
 
 std::string fileText(const std::string& path) {

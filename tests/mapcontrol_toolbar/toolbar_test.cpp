@@ -420,6 +420,33 @@ TEST_F(ToolbarTest, CommandButtonsRunTheMapObjectsCommands) {
   c->setGrid(false);
 }
 
+TEST_F(ToolbarTest, TheHelpButtonShowsTheAboutBox) {
+  auto c = control();
+  TTbar* b = bar(*c);
+  ASSERT_NE(b, nullptr);
+  platform::PromptService::instance().clearHistory();
+  platform::PromptService::instance().queue(platform::PromptAnswer::dialogButton(platform::kIdOk));
+  clickButton(*b, "spdhelp");
+  const auto history = platform::PromptService::instance().history();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().text.toStdString(), "About");
+}
+
+TEST_F(ToolbarTest, ABarMadeWhileAnotherControlIsNewestOutlivesThatControl) {
+  auto first = control();
+  auto second = makeControl(300, 200);
+  // Made again while the second control is the engine's current one.
+  first->RecreateToolbar();
+  first->setToolbarmode(Ttbmode::TbFix);
+  first->setToolbarmode(Ttbmode::TbFloat);
+  widgettest::pumpUntil([&] { return bar(*first) && bar(*first)->isWindow() && bar(*first)->isVisible(); });
+  second.reset();
+  widgettest::pumpFor(20);
+  ASSERT_NE(bar(*first), nullptr) << "the first control lost its tool bar with the second control";
+  EXPECT_TRUE(bar(*first)->isVisible());
+  EXPECT_EQ(bar(*first)->parentWidget(), first.get());
+}
+
 // The process's CPU time in seconds.
 double cpuSeconds() {
   timespec t{};

@@ -136,9 +136,10 @@ TTbar::TTbar(TVxObject& owner) : Window(nullptr), map_(&owner) {
   setFont(formFont());
   setBackgroundColour(syscolours::btnFace.toQColor());
   build();
-  // A floating form owned by the tool bar parent, hidden until the map object shows it.
-  QWidget* parent = TVxObject::VxParent() ? TVxObject::VxParent() : &owner;
-  setParent(parent, Qt::Tool | Qt::FramelessWindowHint);
+  // A floating form owned by its own map object, hidden until the map object shows it. The tool
+  // bar parent names the newest control, which may go before this one: a bar it owned would go
+  // with it and leave this control without one.
+  setParent(&owner, Qt::Tool | Qt::FramelessWindowHint);
   resize(624, 43);
   // A bar made again while the map wants it docked starts as a child along the map's top.
   if (owner.Toolbarmode() == Ttbmode::TbFix) {
@@ -421,11 +422,6 @@ void TTbar::Dock() {
 void TTbar::StretchDocked() {
   if (!map_ || !docked() || pos() != QPoint(0, 0)) return;
   resize(map_->width(), height());
-}
-
-void TTbar::makeFloating(const QRect& global) {
-  setParent(TVxObject::VxParent() ? TVxObject::VxParent() : map_.data(), Qt::Tool | Qt::FramelessWindowHint);
-  setGeometry(global);
 }
 
 // A docked bar leaves the map: it shows its title strip above where its buttons were and the map

@@ -120,7 +120,6 @@ class TTbar : public platform::Window {
   void build();
   void fillScales();
   void layoutStrip();
-  void makeFloating(const QRect& global);
   void undockAt(QRect rect);
   void dropAt(QRect rect);
   void buttonClicked(int tag);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRubberBand>
 #include <QScreen>
 
@@ -266,6 +267,19 @@ TEST_F(ToolbarTest, HiddenDockedAndFloatingWithTheRoutePanelBelow) {
   c->setToolbarmode(Ttbmode::TbHide);
   EXPECT_FALSE(b->isVisible());
   EXPECT_EQ(c->RouteSizer()->y(), 0);
+
+  // Docked, hidden and docked again: the map object makes a fresh bar along its top.
+  c->setToolbarmode(Ttbmode::TbFix);
+  b = bar(*c);
+  ASSERT_TRUE(b->docked());
+  c->setToolbarmode(Ttbmode::TbHide);
+  EXPECT_FALSE(b->isVisible());
+  QPointer<TTbar> hidden(b);
+  c->setToolbarmode(Ttbmode::TbFix);
+  EXPECT_EQ(c->RouteSizer()->y(), 25);
+  ASSERT_TRUE(widgettest::pumpUntil([&] { return hidden.isNull() && bar(*c) && bar(*c)->isVisible(); }));
+  EXPECT_TRUE(bar(*c)->docked());
+  EXPECT_EQ(bar(*c)->geometry(), QRect(0, 0, 420, TTbar::kStripHeight + 3));
 }
 
 TEST_F(ToolbarTest, MenuItemsFollowThePlaceAndChooseTheMode) {
@@ -371,11 +385,12 @@ TEST_F(ToolbarTest, DraggingADockedBarDownFloatsANewBarAboveTheBand) {
   ASSERT_TRUE(b->docked());
   const QPoint mapTop = c->mapToGlobal(QPoint(0, 0));
   const QPoint grab = b->mapToGlobal(QPoint(10, 10));
+  QPointer<TTbar> docked(b);
   b->beginDrag(grab, false);
   b->endDrag(grab + QPoint(50, 100));
   EXPECT_EQ(c->Toolbarmode(), Ttbmode::TbFloat);
   EXPECT_EQ(c->RouteSizer()->y(), 0);
-  ASSERT_TRUE(widgettest::pumpUntil([&] { return bar(*c) != b && bar(*c) && bar(*c)->isVisible(); }))
+  ASSERT_TRUE(widgettest::pumpUntil([&] { return docked.isNull() && bar(*c) && bar(*c)->isVisible(); }))
       << "the map object did not make the bar again";
   TTbar* floating = bar(*c);
   EXPECT_TRUE(floating->isWindow());

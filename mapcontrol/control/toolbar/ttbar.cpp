@@ -411,8 +411,13 @@ TTbar::Place TTbar::place() const {
 
 void TTbar::Dock() {
   if (!map_) return;
+  // Already a child of the map: the map object makes a fresh bar in its place.
+  if (docked()) {
+    map_->post(kRecreateToolbarMessage);
+    return;
+  }
   hide();
-  if (!docked()) setParent(map_, Qt::Widget);
+  setParent(map_, Qt::Widget);
   title_->hide();
   setGeometry(0, 0, map_->width(), kStripHeight + 3);
   show();

@@ -12,7 +12,6 @@
 #include "mapcontrol/engine/userdata/streetfiles.h"
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
-#include "mapcontrol/search/objectquery.h"
 #include "mapcontrol/search/renderquery.h"
 
 namespace mapcontrol {
@@ -72,10 +71,7 @@ MapServices defaults() {
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
   // The object query hit-tests with the renderer and marks the hit on the map window.
-  s.queryObjectAt = [](double lon, double lat) {
-    mapsearch::queryState().renderer = mapsearch::MapWindowQueryRenderer();
-    mapsearch::QueryObjectAt(lon, lat);
-  };
+  s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectOnMapWindow(lon, lat); };
   InstallDialogServices(s);
   // The control's own modal dialogs for the commands.
   s.launchers.configuration = [](TVxObject& owner) { return OpenConfigDialog(owner); };

@@ -56,4 +56,12 @@ QueryRenderer MapWindowQueryRenderer() {
   return r;
 }
 
+void QueryObjectOnMapWindow(double lon, double lat) {
+  struct Uninstall {
+    ~Uninstall() { queryState().renderer = QueryRenderer{}; }
+  } uninstall;
+  queryState().renderer = MapWindowQueryRenderer();
+  QueryObjectAt(lon, lat);
+}
+
 }  // namespace mapsearch

@@ -18,4 +18,8 @@ QueryRenderer RendererQueryRenderer(std::function<platform::Dc*()> windowDc = {}
 // first need and kept until the query ends, so the highlight reaches the screen as one picture.
 QueryRenderer MapWindowQueryRenderer();
 
+// The object query of the map object: `QueryObjectAt` with `MapWindowQueryRenderer`, which goes
+// again when the query ends, even by an error, so no context outlives its window.
+void QueryObjectOnMapWindow(double lon, double lat);
+
 }  // namespace mapsearch

@@ -532,6 +532,27 @@ TEST_F(VexelTest, ItemBitmapAndOverlayFilesOpenByTheirWholePath) {
   EXPECT_NE(errorText(), "");
 }
 
+// With the back buffer on, a layer switch shows only when the buffer is rebuilt (Redraw); the
+// grid is drawn after the copy, so it shows at the next paint.
+TEST_F(VexelTest, LayerSwitchesWaitForTheRebuildAndTheGridShowsAtOnce) {
+  auto c = makeControl();
+  c->method(ZoomWindow, {kLon - 0.05, kLat - 0.05, kLon + 0.05, kLat + 0.05});
+  auto paintedAfter = [&](const std::function<void()>& change) {
+    c->sink().clear();
+    change();
+    EXPECT_TRUE(pumpUntil([&] { return c->sink().count(ev::PaintAfter) > 0; }));
+    return c->window()->surfaceImage().copy();
+  };
+  const QImage map = c->window()->surfaceImage().copy();
+  EXPECT_EQ(paintedAfter([&] { c->put(Mainlay, false); }), map) << "the buffer still holds the layers";
+  const QImage empty = paintedAfter([&] { c->method(Redraw); });
+  EXPECT_NE(empty, map);
+  EXPECT_EQ(paintedAfter([&] { c->put(Mainlay, true); }), empty);
+  EXPECT_EQ(paintedAfter([&] { c->method(Redraw); }), map);
+  EXPECT_NE(paintedAfter([&] { c->put(Grid, true); }), map) << "the grid needs no rebuild";
+  c->put(Grid, false);
+}
+
 TEST_F(VexelTest, TwoControlsFireTheirOwnEventsAndShareTheEngine) {
   auto a = makeControl(300, 200);
   auto b = makeControl(200, 150);

@@ -13,7 +13,6 @@
 #include "mapcontrol/engine/userdata/streetfiles.h"
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
-#include "mapcontrol/search/objectquery.h"
 #include "mapcontrol/search/renderquery.h"
 
 namespace mapcontrol {
@@ -73,10 +72,7 @@ MapServices defaults() {
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
   // The object query hit-tests with the renderer and marks the hit on the map window.
-  s.queryObjectAt = [](double lon, double lat) {
-    mapsearch::queryState().renderer = mapsearch::MapWindowQueryRenderer();
-    mapsearch::QueryObjectAt(lon, lat);
-  };
+  s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectOnMapWindow(lon, lat); };
   InstallDialogServices(s);
   s.createToolbar = [](TVxObject& owner) { return MakeToolbar(owner); };
   // The control's own modal dialogs for the commands.

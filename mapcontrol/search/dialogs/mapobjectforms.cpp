@@ -164,10 +164,7 @@ void InstallSearchForms() {
   s.askSaveRouteMods = [](QWidget*) { AskSaveRouteMods(); };
   s.freeLineEditor = [](QWidget*) { FreeLineEditor(); };
   InstallQueryDialog();
-  s.queryObjectAt = [](double lon, double lat) {
-    queryState().renderer = MapWindowQueryRenderer();
-    QueryObjectAt(lon, lat);
-  };
+  s.queryObjectAt = [](double lon, double lat) { QueryObjectOnMapWindow(lon, lat); };
   s.freeLocator = [] { FreeLocator(); };
 }
 

@@ -435,6 +435,16 @@ TEST_F(ToolbarTest, CommandButtonsRunTheMapObjectsCommands) {
   c->setGrid(false);
 }
 
+TEST_F(ToolbarTest, AMaximisedFloatingBarBecomesAStripOverTheMapsTop) {
+  auto c = control();
+  TTbar* b = bar(*c);
+  ASSERT_NE(b, nullptr);
+  b->setWindowState(Qt::WindowMaximized);
+  widgettest::pumpFor(10);
+  EXPECT_EQ(b->geometry(), QRect(c->mapToGlobal(QPoint(-1, -1)), QSize(502, 47)));
+  EXPECT_FALSE(b->windowState() & Qt::WindowMaximized);
+}
+
 TEST_F(ToolbarTest, TheHelpButtonShowsTheAboutBox) {
   auto c = control();
   TTbar* b = bar(*c);
@@ -485,6 +495,7 @@ TEST_F(ToolbarTest, AnOpenIdleBarKeepsNoTimersAndCostsNoCpu) {
   QTimer::singleShot(3000, &loop, &QEventLoop::quit);
   loop.exec();
   const double used = cpuSeconds() - before;
+  RecordProperty("idle_cpu_ms", int(used * 1000));
   // An idle bar and map cost next to nothing; the margin leaves room for a loaded machine.
   EXPECT_LT(used, 0.6) << "CPU seconds in 3 s of idling";
 }

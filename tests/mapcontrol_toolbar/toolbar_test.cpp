@@ -312,6 +312,18 @@ TEST_F(ToolbarTest, MenuItemsFollowThePlaceAndChooseTheMode) {
   bar(*c)->openMenu(QPoint(0, 0));
   EXPECT_EQ(c->Toolbarmode(), Ttbmode::TbHide);
   EXPECT_FALSE(bar(*c)->isVisible());
+
+  // The title strip's buttons: anchor docks a floating bar, close hides it.
+  c->setToolbarmode(Ttbmode::TbFloat);
+  widgettest::pumpUntil([&] { return bar(*c) && bar(*c)->isWindow() && bar(*c)->isVisible(); });
+  clickButton(*bar(*c), "Anchor");
+  EXPECT_EQ(c->Toolbarmode(), Ttbmode::TbFix);
+  EXPECT_TRUE(bar(*c)->docked());
+  c->setToolbarmode(Ttbmode::TbFloat);
+  widgettest::pumpUntil([&] { return bar(*c) && bar(*c)->isWindow() && bar(*c)->isVisible(); });
+  clickButton(*bar(*c), "Close");
+  EXPECT_EQ(c->Toolbarmode(), Ttbmode::TbHide);
+  EXPECT_FALSE(bar(*c)->isVisible());
 }
 
 TEST_F(ToolbarTest, DraggingAFloatingBarDocksWithin19PixelsOfTheMapsTop) {

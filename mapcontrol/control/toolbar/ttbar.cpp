@@ -303,8 +303,6 @@ int TTbar::floatingWidth() const {
   return help_->x() + help_->width() + scalePanel_->width() + kPositionWidth + 2;
 }
 
-QWidget* TTbar::mapWindow() const { return map_.data(); }
-
 void TTbar::onSize(const QSize&) { layoutStrip(); }
 
 void TTbar::layoutStrip() {

@@ -123,7 +123,6 @@ class TTbar : public platform::Window {
   void undockAt(QRect rect);
   void dropAt(QRect rect);
   void buttonClicked(int tag);
-  QWidget* mapWindow() const;
 
   QPointer<TVxObject> map_;
   bool flat_ = true;

@@ -7,13 +7,10 @@
 #include "companion/companiontext.h"
 #include "companion/ctrackingsheet.h"
 #include "companion/pagetemplate.h"
-#include "platform/core/clock.h"
 #include "platform/core/numbers.h"
 #include "platform/core/serialport.h"
-#include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cadvancesetupdlg.h"
 #include "recorder/dialogs/googleearthpath.h"
-#include "recorder/dialogs/recordermessages.h"
 #include "recorder/portsearch.h"
 
 namespace companion {

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "platform/core/clock.h"
 #include "platform/core/numbers.h"
 #include "platform/core/serialport.h"
 #include "platform/core/settings.h"

@@ -3,9 +3,7 @@
 // receiver operations of ReceiverConfig (NMEA speed of a USB unit; sampling rate, power saving
 // and factory settings of a mini tracker).
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/gui/dialog.h"
 #include "platform/gui/promptservice.h"

@@ -1,6 +1,5 @@
 // Drawing and hit-testing overlays: golden sheets of every kind at 0 and 30 degrees, a hit test
 // per kind, the zoom to the overlays, the layer switch, notes and kind-9 instances.
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include <QImage>
-#include <QProcess>
 
 #include "drawfixture.h"
 #include "mapcontrol/engine/coords.h"

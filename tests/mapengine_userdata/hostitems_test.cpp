@@ -1,7 +1,6 @@
 // Host items: ids, drawing order, hit tests, the bitmap caches, dirty rectangles and clipping,
 // drawing of plain, keyed, masked and turned bitmaps with labels, and goldens on a turned map.
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 

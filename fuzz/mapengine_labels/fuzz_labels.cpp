@@ -31,12 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RenderState& rs = renderState();
   rs.options.ShowGrid = true;
   rs.options.HintKind = true;
-  MapUnit cx = 0, cy = 0;
-  if (mapFiles().count() > 0) {
-    const auto& x = mapFiles().entry(1).extent;
-    cx = MapUnit((int64_t(x[0]) + x[2]) / 2);
-    cy = MapUnit((int64_t(x[1]) + x[3]) / 2);
-  }
+  const auto [cx, cy] = fuzzsupport::middleOfFirstMap();
   TViewRec& v = CurView();
   v.DrawWidth = v.WindowWidth = 160;
   v.DrawHeight = v.WindowHeight = 120;

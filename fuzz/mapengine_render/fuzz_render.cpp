@@ -36,12 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.hooks.classifyRouteNumber = [&](const ShortStr& t, int32_t, int32_t) { sink += t.size(); };
   r.hooks.drawNumberBox = [&](platform::Dc&, int32_t, int32_t, int32_t n) { sink += n; };
   // The view about the middle of the stream's extent, wherever the stream puts it.
-  MapUnit cx = 0, cy = 0;
-  if (mapFiles().count() > 0) {
-    const auto& x = mapFiles().entry(1).extent;
-    cx = MapUnit((int64_t(x[0]) + x[2]) / 2);
-    cy = MapUnit((int64_t(x[1]) + x[3]) / 2);
-  }
+  const auto [cx, cy] = fuzzsupport::middleOfFirstMap();
   TViewRec& v = CurView();
   v.DrawWidth = v.WindowWidth = 160;
   v.DrawHeight = v.WindowHeight = 120;

@@ -1,6 +1,6 @@
 #pragma once
 // For the engine's fuzzers: the input written as map files in a folder of this process's own
-// (removed when it exits) and loaded into the started engine.
+// (removed when it exits) and loaded into the started engine, and where it put the map.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapfiles.h"
@@ -46,6 +47,15 @@ inline bool loadInputAsMapFiles(const char* fuzzer, const uint8_t* data, size_t 
     vjkLoader().LoadMapFile(1, name, "");
   }
   return true;
+}
+
+// The middle of the first loaded map file's extent, wherever the input put it (the origin when
+// nothing loaded).
+inline std::pair<mapengine::MapUnit, mapengine::MapUnit> middleOfFirstMap() {
+  using namespace mapengine;
+  if (mapFiles().count() == 0) return {0, 0};
+  const auto& x = mapFiles().entry(1).extent;
+  return {MapUnit((int64_t(x[0]) + x[2]) / 2), MapUnit((int64_t(x[1]) + x[3]) / 2)};
 }
 
 }  // namespace fuzzsupport

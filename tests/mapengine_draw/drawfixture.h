@@ -11,20 +11,17 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/draw/recordingdc.h"
+#include "tests/mapengine_core/enginefixture.h"
 #include "tests/support/engineview.h"
 
 namespace mapengine::test {
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine& e = engine();
-    e.stop();
-    e.DebugOn = false;
-    e.start();
+    EngineTest::SetUp();
     setView(0, 0, 1.0, 200, 150);
   }
-  void TearDown() override { engine().stop(); }
 
  public:
   // A view with its lower left corner at (left, bottom), `scale` pixels per map unit across and

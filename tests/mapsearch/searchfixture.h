@@ -11,11 +11,8 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/real6.h"
 #include "tests/mapengine_core/fakemaphost.h"
+#include "tests/support/shortstrprint.h"
 #include "tests/support/testfiles.h"
-
-namespace mapengine {
-inline void PrintTo(const ShortStr& s, std::ostream* os) { *os << '"' << s.view() << '"'; }
-}  // namespace mapengine
 
 namespace searchtest {
 

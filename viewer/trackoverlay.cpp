@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/numbers.h"
+#include "platform/draw/dcpainter.h"
 #include "recorder/dialogs/cutility.h"
 #include "viewer/viewersettings.h"
 
@@ -153,6 +154,7 @@ struct TrackOverlay::PointCache {
   std::vector<platform::Point> pixels;
 
   std::vector<platform::Point> run;  // the polyline being gathered
+  std::vector<uint8_t> buffer;       // the raster sink's pen numbers
 
   // Distance of the two picked points, kept while they stay the same.
   int distanceA = -1, distanceB = -1, distanceUnit = -1;
@@ -227,7 +229,8 @@ struct TrackOverlay::PointCache {
   }
 };
 
-TrackOverlay::TrackOverlay() : cache_(std::make_unique<PointCache>()) {}
+TrackOverlay::TrackOverlay()
+    : cache_(std::make_unique<PointCache>()), footprints_(std::make_unique<FootprintCache>()) {}
 TrackOverlay::~TrackOverlay() = default;
 
 // ---------------------------------------------------------------------------------------------- rules
@@ -418,6 +421,288 @@ int TrackOverlay::DrawSegment(int live, int visible, int state, int b, int mode,
   return state;
 }
 
+// ---------------------------------------------------------------------------------------------- where lines go
+
+// The stored track's lines go to one of three sinks, all fed by the same rules (drawStored):
+//  - SegmentSink draws each segment as DrawSegment does, on any context;
+//  - PolylineSink joins each run of one pen into one polyline (paper: one path per run);
+//  - RasterSink, on a context that draws on an image, puts each segment's pixels (exactly those
+//    the context's own line would paint, learnt once per length and direction) into a buffer of
+//    pen numbers, and copies what the buffer holds onto the context before each bubble and at the
+//    end. Later lines overwrite earlier ones there as they would on the image, so the picture is
+//    the segment-by-segment picture, at a fraction of the cost.
+struct TrackOverlay::SegmentSink {
+  platform::Dc& dc;
+  const TrackPens& pens;
+  Stats& stats;
+  void line(platform::Point a, platform::Point b, const platform::Pen& pen) {
+    dc.selectPen(pen);
+    dc.moveTo(a.x, a.y);
+    dc.lineTo(b.x, b.y);
+    dc.selectPen(pens.normal);
+    ++stats.polylines;
+  }
+  void gap() {}
+  void flush() {}
+};
+
+struct TrackOverlay::PolylineSink {
+  platform::Dc& dc;
+  const TrackPens& pens;
+  Stats& stats;
+  std::vector<platform::Point>& run;
+  const platform::Pen* runPen = nullptr;
+  bool degenerate = false;
+
+  void line(platform::Point a, platform::Point b, const platform::Pen& pen) {
+    if (run.empty() || runPen != &pen || !(run.back() == a)) {
+      flush();
+      run.push_back(a);
+      runPen = &pen;
+    }
+    if (run.back() == b) {
+      degenerate = true;  // the run's round ends cover it unless it is all there is
+    } else {
+      run.push_back(b);
+    }
+  }
+  void gap() { flush(); }
+  void flush() {
+    if (run.size() >= 2) {
+      dc.selectPen(*runPen);
+      dc.polyline(run.data(), static_cast<int>(run.size()));
+      ++stats.polylines;
+    } else if (run.size() == 1 && degenerate) {
+      dc.selectPen(*runPen);
+      dc.moveTo(run.front().x, run.front().y);
+      dc.lineTo(run.front().x, run.front().y);
+      ++stats.polylines;
+    }
+    dc.selectPen(pens.normal);
+    run.clear();
+    degenerate = false;
+  }
+};
+
+// The pixels one line of a pen paints, relative to its start, for a given length and direction.
+struct Footprint {
+  std::vector<platform::Point> pixels;
+  QRect box;              // relative to the start
+  bool coversEnd = false;  // holds every pixel a line of no length at its end would paint
+};
+
+struct TrackOverlay::FootprintCache {
+  static constexpr int kReach = 48;  // longer lines are drawn by the context itself
+  int penWidth = -1;
+  std::vector<std::unique_ptr<Footprint>> table;  // (dy + kReach) * (2 kReach + 1) + dx + kReach
+
+  const Footprint& get(int dx, int dy, int width) {
+    constexpr int side = 2 * kReach + 1;
+    if (width != penWidth) {
+      table.clear();
+      table.resize(side * side);
+      penWidth = width;
+    }
+    std::unique_ptr<Footprint>& slot = table[(dy + kReach) * side + dx + kReach];
+    if (!slot) {
+      slot = learn(dx, dy, width);
+      const Footprint& dot = (dx == 0 && dy == 0) ? *slot : get(0, 0, width);
+      slot->coversEnd = std::all_of(dot.pixels.begin(), dot.pixels.end(), [&](const platform::Point& p) {
+        const platform::Point q{p.x + dx, p.y + dy};
+        return std::find(slot->pixels.begin(), slot->pixels.end(), q) != slot->pixels.end();
+      });
+    }
+    return *slot;
+  }
+
+  // Draws the line once on a scratch image with the context's own line routine.
+  static std::unique_ptr<Footprint> learn(int dx, int dy, int width) {
+    const int margin = width + 2;
+    const int w = std::abs(dx) + 2 * margin + 1, h = std::abs(dy) + 2 * margin + 1;
+    const platform::Point o{margin + std::max(0, -dx), margin + std::max(0, -dy)};
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    {
+      platform::PainterDc sdc(img);
+      sdc.selectPen(platform::Pen(platform::PenStyle::Solid, width, platform::colors::white));
+      sdc.moveTo(o.x, o.y);
+      sdc.lineTo(o.x + dx, o.y + dy);
+    }
+    auto f = std::make_unique<Footprint>();
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        if ((row[x] & 0xFFFFFF) == 0) continue;
+        const platform::Point p{x - o.x, y - o.y};
+        f->pixels.push_back(p);
+        f->box = f->box.united(QRect(p.x, p.y, 1, 1));
+      }
+    }
+    return f;
+  }
+};
+
+struct TrackOverlay::RasterSink {
+  platform::Dc& dc;
+  const TrackPens& pens;
+  Stats& stats;
+  FootprintCache& cache;
+  std::vector<uint8_t>& buffer;  // pen number + 1 of each pixel, 0 for none
+  const QImage& target;          // the image the context draws on
+  int width, height;
+  int left, top, right, bottom;  // what the buffer holds (right and bottom inclusive); empty: left > right
+  // The line drawn last, while nothing else has been drawn since.
+  const Footprint* last = nullptr;
+  platform::Point lastEnd;
+  const platform::Pen* lastPen = nullptr;
+
+  RasterSink(platform::Dc& d, const TrackPens& p, Stats& s, FootprintCache& c, std::vector<uint8_t>& b, const QImage& t)
+      : dc(d), pens(p), stats(s), cache(c), buffer(b), target(t), width(t.width()), height(t.height()) {
+    buffer.assign(static_cast<size_t>(width) * height, 0);
+    empty();
+  }
+  void empty() {
+    left = top = std::numeric_limits<int>::max();
+    right = bottom = std::numeric_limits<int>::min();
+  }
+
+  uint8_t numberOf(const platform::Pen& pen) const { return &pen == &pens.low ? 2 : &pen == &pens.high ? 3 : 1; }
+
+  void line(platform::Point a, platform::Point b, const platform::Pen& pen) {
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    // A point on the pixel of the one before paints nothing the line that ended there did not.
+    if (dx == 0 && dy == 0 && last && last->coversEnd && lastEnd == a && lastPen == &pen) return;
+    if (std::abs(dx) > FootprintCache::kReach || std::abs(dy) > FootprintCache::kReach) {
+      flush();
+      SegmentSink{dc, pens, stats}.line(a, b, pen);
+      return;
+    }
+    const Footprint& f = cache.get(dx, dy, pen.width());
+    last = &f;
+    lastEnd = b;
+    lastPen = &pen;
+    const uint8_t n = numberOf(pen);
+    int x0 = a.x + f.box.left(), y0 = a.y + f.box.top(), x1 = a.x + f.box.right(), y1 = a.y + f.box.bottom();
+    if (x0 >= 0 && y0 >= 0 && x1 < width && y1 < height) {
+      uint8_t* at = buffer.data() + static_cast<size_t>(a.y) * width + a.x;
+      for (const platform::Point& p : f.pixels) at[static_cast<ptrdiff_t>(p.y) * width + p.x] = n;
+    } else {
+      for (const platform::Point& p : f.pixels) {
+        const int x = a.x + p.x, y = a.y + p.y;
+        if (x >= 0 && y >= 0 && x < width && y < height) buffer[static_cast<size_t>(y) * width + x] = n;
+      }
+      x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width - 1), y1 = std::min(y1, height - 1);
+      if (x0 > x1 || y0 > y1) return;
+    }
+    left = std::min(left, x0), top = std::min(top, y0), right = std::max(right, x1), bottom = std::max(bottom, y1);
+  }
+  void gap() { last = nullptr; }
+  void flush() {
+    last = nullptr;
+    if (left > right || top > bottom) return;
+    // What the buffer holds over what the image shows, written back as one block of rows (the
+    // context keeps to its clip).
+    uint32_t argb[4] = {0, pens.normal.colour().toArgb(), pens.low.colour().toArgb(), pens.high.colour().toArgb()};
+    const int w = right - left + 1, h = bottom - top + 1;
+    block.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      uint8_t* src = buffer.data() + static_cast<size_t>(top + y) * width + left;
+      const auto* under = reinterpret_cast<const uint32_t*>(target.constScanLine(top + y)) + left;
+      uint32_t* dst = block.data() + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x) {
+        argb[0] = under[x];
+        dst[x] = argb[src[x]];
+        src[x] = 0;
+      }
+    }
+    dc.drawPixelRows(left, top, w, h, block.data(), w);
+    ++stats.polylines;
+    empty();
+  }
+  std::vector<uint32_t> block;
+};
+
+// A context whose lines can be learnt: it draws on a 32-bit image, device pixels are its units
+// and its pen copies.
+bool TrackOverlay::drawsOnImage(const platform::Dc& dc) {
+  const QImage* img = dc.surfaceImage();
+  if (!img || dc.isPrinter()) return false;
+  const QImage::Format f = img->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  const platform::Point o = dc.toDevice({0, 0}), one = dc.toDevice({1, 1});
+  return o.x == 0 && o.y == 0 && one.x == 1 && one.y == 1 && dc.rop2() == platform::Rop2::CopyPen;
+}
+
+// ---------------------------------------------------------------------------------------------- the stored track
+
+template <typename Sink>
+int TrackOverlay::drawStored(Sink& sink, const TrackPens& pens, const OverlayRequest& request) {
+  recorder::CTrackApi& store = *store_;
+  PointCache& c = *cache_;
+  const std::vector<platform::Point>& P = c.pixels;
+  const int n = c.identity.count;
+  std::vector<recorder::DayEntry>& days = store.GetDayList();
+  const bool twoDays = days.size() >= 2;
+  const bool bubblesHere = request.mode != kOverlayPreview;
+  int state = 0;
+  size_t day = 0;
+  for (int i = 1; i < n; ++i) {
+    while (day + 1 < days.size() && i >= days[day + 1].firstIndex) ++day;
+    platform::Point p0 = P[i - 1], p1 = P[i];
+    bool visible = !twoDays || days[day].visible;
+    if (culled(rect_, p0, p1)) visible = false;
+    if (!options_.viewZeroSpeed && c.kmh[i] == 0) visible = false;
+    if ((!options_.displayLowSpeed && IsGap(c.minute[i - 1], c.minute[i])) || !visible) {
+      sink.gap();
+      continue;
+    }
+    if (bubblesHere && i == elapsedStart_ && options_.elapsedTimer && request.mode == kOverlayScreen) {
+      sink.flush();
+      bubble("Timer Start: " + timeText(0, i), p0, request.mode);
+    } else if (bubblesHere && options_.timeBubbles && i == n - 2) {
+      sink.flush();
+      bubble(timeText(0, n - 1), p1, request.mode);
+    }
+    const platform::Pen* pen = &pens.normal;
+    if (options_.speedColours) {
+      const double speed = c.shown[i];
+      if (speed <= options_.lowSpeedLimit) pen = &pens.low;
+      if (speed >= options_.highSpeedLimit) pen = &pens.high;
+    }
+    const platform::Point b0 = p0;
+    if (farOff(rect_, p0) || farOff(rect_, p1)) {
+      // A line reaching far off the map is pulled in as DrawSegment pulls it in.
+      if (guardSegment(rect_, p0, p1)) {
+        sink.line(p0, p1, *pen);
+        ++stats_.segmentsDrawn;
+      }
+      sink.gap();
+    } else {
+      sink.line(p0, p1, *pen);
+      ++stats_.segmentsDrawn;
+    }
+    if (bubblesHere && options_.timeBubbles && i > 50 && i < n - 50) {
+      if (period_ > 1) {
+        if (c.minuteField[i] % period_ != 0) {
+          state = 0;
+        } else if (state == 0) {
+          sink.flush();
+          bubble(timeText(0, i), b0, request.mode);
+          state = 1;
+        }
+      } else {
+        const int second = c.secondField[i];
+        if (second == 0 || (second == 1 && c.secondField[i - 1] != 0)) {
+          sink.flush();
+          bubble(timeText(0, i), b0, request.mode);
+        }
+      }
+    }
+  }
+  sink.flush();
+  return state;
+}
+
 // ---------------------------------------------------------------------------------------------- the whole track
 
 void TrackOverlay::Draw(platform::Dc& dc, recorder::CTrackApi& store, const OverlayOptions& options,
@@ -450,97 +735,16 @@ void TrackOverlay::Draw(platform::Dc& dc, recorder::CTrackApi& store, const Over
       c.refresh(store, options_.displayUnit);
       c.project(store, t);
       if (options_.timeBubbles) c.needClockFields(store);
-      // The fast path: the same rules over cached values, runs of one pen as polylines.
-      const std::vector<platform::Point>& P = c.pixels;
-      std::vector<recorder::DayEntry>& days = store.GetDayList();
-      const bool twoDays = days.size() >= 2;
-      const bool bubblesHere = request.mode != kOverlayPreview;
-      std::vector<platform::Point>& run = c.run;
-      run.clear();
-      const platform::Pen* runPen = nullptr;
-      bool degenerate = false;
-      auto flush = [&] {
-        if (run.size() >= 3) {
-          dc.selectPen(*runPen);
-          dc.polyline(run.data(), static_cast<int>(run.size()));
-          ++stats_.polylines;
-        } else if (run.size() == 2 || (run.size() == 1 && degenerate)) {
-          // One segment goes exactly as DrawSegment draws it.
-          const platform::Point& z = run.back();
-          dc.selectPen(*runPen);
-          dc.moveTo(run.front().x, run.front().y);
-          dc.lineTo(z.x, z.y);
-          ++stats_.polylines;
-        }
-        run.clear();
-        degenerate = false;
-      };
-      size_t day = 0;
-      for (int i = 1; i < n; ++i) {
-        while (day + 1 < days.size() && i >= days[day + 1].firstIndex) ++day;
-        platform::Point p0 = P[i - 1], p1 = P[i];
-        bool visible = !twoDays || days[day].visible;
-        if (culled(rect_, p0, p1)) visible = false;
-        if (!options_.viewZeroSpeed && c.kmh[i] == 0) visible = false;
-        if ((!options_.displayLowSpeed && IsGap(c.minute[i - 1], c.minute[i])) || !visible) {
-          flush();
-          continue;
-        }
-        if (bubblesHere && i == elapsedStart_ && options_.elapsedTimer && request.mode == kOverlayScreen) {
-          flush();
-          bubble("Timer Start: " + timeText(0, i), p0, request.mode);
-        } else if (bubblesHere && options_.timeBubbles && i == n - 2) {
-          flush();
-          bubble(timeText(0, n - 1), p1, request.mode);
-        }
-        const platform::Pen* pen = &pens.normal;
-        if (options_.speedColours) {
-          const double speed = c.shown[i];
-          if (speed <= options_.lowSpeedLimit) pen = &pens.low;
-          if (speed >= options_.highSpeedLimit) pen = &pens.high;
-        }
-        if (farOff(rect_, p0) || farOff(rect_, p1)) {
-          // A line reaching far off the map goes alone, pulled in as DrawSegment pulls it in.
-          flush();
-          if (guardSegment(rect_, p0, p1)) {
-            runPen = pen;
-            run.push_back(p0);
-            run.push_back(p1);
-            flush();
-          }
-          ++stats_.segmentsDrawn;
-        } else {
-          if (run.empty() || runPen != pen || !(run.back() == p0)) {
-            flush();
-            run.push_back(p0);
-            runPen = pen;
-          }
-          if (run.back() == p1) {
-            degenerate = true;  // covered by the run's round ends unless it is all there is
-          } else {
-            run.push_back(p1);
-          }
-          ++stats_.segmentsDrawn;
-        }
-        if (bubblesHere && options_.timeBubbles && i > 50 && i < n - 50) {
-          if (period_ > 1) {
-            if (c.minuteField[i] % period_ != 0) {
-              state = 0;
-            } else if (state == 0) {
-              flush();
-              bubble(timeText(0, i), p0, request.mode);
-              state = 1;
-            }
-          } else {
-            const int second = c.secondField[i];
-            if (second == 0 || (second == 1 && c.secondField[i - 1] != 0)) {
-              flush();
-              bubble(timeText(0, i), p0, request.mode);
-            }
-          }
-        }
+      if (paper) {
+        PolylineSink sink{dc, pens, stats_, c.run};
+        state = drawStored(sink, pens, request);
+      } else if (drawsOnImage(dc)) {
+        RasterSink sink(dc, pens, stats_, *footprints_, c.buffer, *dc.surfaceImage());
+        state = drawStored(sink, pens, request);
+      } else {
+        SegmentSink sink{dc, pens, stats_};
+        state = drawStored(sink, pens, request);
       }
-      flush();
     }
     dc.selectPen(pens.normal);
     if (options_.stopBubbles) drawStopBubbles(request);

@@ -139,6 +139,13 @@ class TrackOverlay {
 
  private:
   struct PointCache;
+  struct FootprintCache;
+  struct SegmentSink;
+  struct PolylineSink;
+  struct RasterSink;
+  template <typename Sink>
+  int drawStored(Sink& sink, const TrackPens& pens, const OverlayRequest& request);
+  static bool drawsOnImage(const platform::Dc& dc);
   void drawStopBubbles(const OverlayRequest& request);
   void drawDistanceBubbles(const OverlayRequest& request);
   void drawPaperHead(platform::Dc& dc, const OverlayRequest& request, int penWidth);
@@ -160,6 +167,7 @@ class TrackOverlay {
   bool perSegment_ = false;
   Stats stats_;
   std::unique_ptr<PointCache> cache_;
+  std::unique_ptr<FootprintCache> footprints_;
 };
 
 }  // namespace viewer

@@ -857,15 +857,21 @@ bool CNimbrelView::onPreparePrinting(platform::PrintInfo& info) {
 void CNimbrelView::onPrint(platform::Dc& dc, platform::PrintInfo& info) {
   const QRect page = info.printableRect;
   const int cw = std::max(1, width()), ch = std::max(1, height());
+  // 95 % of the page's width with the window's shape, centred; the title above it and the period
+  // lines below it stay on the page, so a map too tall for that room is made smaller.
+  const int dpi = std::max(1, dc.logPixelsY());
+  const int pen = std::max(1, dc.logPixelsX() / 36);
+  const int titleHeight = printFont_.height != 0 ? std::abs(printFont_.height) * dpi / 96 : dpi * 20 / 72;
+  const int above = dpi / 3 + titleHeight + dpi / 24;
+  const int below = 2 * pen + dpi * 4 / 72 + dpi * 12 / 72;
+  const int room = std::max(1, page.height() - above - below);
   int w = static_cast<int>(page.width() * 0.95);
   int h = static_cast<int>(std::lround(double(w) * ch / cw));
-  // A window taller than the page keeps its shape and fits on it.
-  const int room = static_cast<int>(page.height() * 0.95);
   if (h > room) {
     h = room;
     w = static_cast<int>(std::lround(double(h) * cw / ch));
   }
-  drawRect_ = QRect(page.left() + (page.width() - w) / 2, page.top() + (page.height() - h) / 2, w, h);
+  drawRect_ = QRect(page.left() + (page.width() - w) / 2, page.top() + above + (room - h) / 2, w, h);
   monochromePaper_ = info.settings.monochrome;
   if (!info.preview) {
     if (platform::Status st = vexel_.DirectDraw(dc, drawRect_.left(), drawRect_.top(), w, h, true, true, monochromePaper_);

@@ -1,5 +1,6 @@
 #include "viewer/tracksaveas.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,9 +71,11 @@ platform::Status SaveTrackFileAs(const std::filesystem::path& source, const std:
                                  const SaveAsRule& rule) {
   const auto bytes = platform::readFileBytes(source);
   if (!bytes) return platform::Status::failure("cannot read " + source.string());
-  // A file the user made read-only is not replaced behind their back.
-  std::error_code ec;
-  if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
+  // A file the user made read-only is not replaced behind their back (not even by an
+  // administrator, whom the system would let write it).
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 &&
+      ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0))
     return platform::Status::failure(target.string() + " may not be written");
   const std::vector<uint8_t> kept = rule.Keep(*bytes);
   platform::AtomicFile out;

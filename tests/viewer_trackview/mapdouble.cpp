@@ -66,7 +66,8 @@ class MapDouble final : public ControlObject<MapDouble> {
                                                 : platform::ColorRef::rgb((mapdouble::kPaper >> 16) & 0xFF,
                                                                           (mapdouble::kPaper >> 8) & 0xFF,
                                                                           mapdouble::kPaper & 0xFF)));
-    if (w <= 0 || h <= 0 || !(east > west) || !(north > south)) return;
+    // A one-colour device gets the plain white paper only.
+    if (mono || w <= 0 || h <= 0 || !(east > west) || !(north > south)) return;
     const int level = dc.save();
     dc.intersectClipRect(r);
     const uint32_t g = mono ? 0 : mapdouble::kGrid;
@@ -111,7 +112,8 @@ class MapDouble final : public ControlObject<MapDouble> {
     }
   }
 
-  double west = -100, east = -80, south = 30, north = 45;  // the shared default view
+  // The view, shared by every control of the process as the real control's engine shares it.
+  static inline double west = -100, east = -80, south = 30, north = 45;
   std::string result;
   std::string paths[4];
   int mapmode = 0;
@@ -153,9 +155,9 @@ const DispatchTable<MapDouble>& MapDouble::table() {
         return hresult::ok;
       });
     };
-    auto edge = [&t](int32_t id, const char* name, double MapDouble::*field) {
-      t.readOnly(id, name, VarType::R8, [field](MapDouble& f, Variant& out) {
-        out = Variant::r8(f.*field);
+    auto edge = [&t](int32_t id, const char* name, double* field) {
+      t.readOnly(id, name, VarType::R8, [field](MapDouble&, Variant& out) {
+        out = Variant::r8(*field);
         return hresult::ok;
       });
     };

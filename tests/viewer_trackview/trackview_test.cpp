@@ -5,8 +5,11 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <sys/stat.h>
+
+#include <sstream>
 
 #include "platform/core/numbers.h"
 #include "platform/gui/beep.h"
@@ -14,7 +17,12 @@
 #include "platform/gui/print/printer.h"
 #include "recorder/dialogs/settingsdialogs.h"
 #include "tests/viewer_trackview/trackviewapp.h"
+#include "platform/core/settings.h"
+#include "platform/gui/app/launcher.h"
+#include "viewer/common/googleearth.h"
+#include "viewer/common/kmlwriter.h"
 #include "viewer/tracksaveas.h"
+#include "viewer/viewoutputs.h"
 #include "viewer/viewerresources.h"
 #include "viewer/writerhooks.h"
 
@@ -249,6 +257,94 @@ TEST_F(TrackView, TheOutputsGetTheDocumentsRecording) {
   const std::string p = path.string();
   EXPECT_EQ(calls, (std::vector<std::string>{"kml " + p + " 146 1", "kml " + p + " 146 1", "report " + p + " 146 1",
                                              "report " + p + " 146 1"}));
+}
+
+// Without a stand-in, the view's commands run the writers in the view's form: the KML of the
+// document's recording in a private folder, handed as the one argument to the stored Google Earth
+// and deleted when the window closes; the report with the streets the view's own control names,
+// opened in the browser; a target that cannot be written is told and starts nothing.
+TEST_F(TrackView, TheViewsOutputsAreTheWritersOwn) {
+  ASSERT_TRUE(start());
+  const auto path = data / "trip.qrv";
+  writeRecords(path, records(everyBubbleTrip()));
+  const auto root = scratch("view-outputs");
+  const auto cache = root / "cache";
+  const auto bin = root / "bin $(touch PWNED)";
+  std::filesystem::create_directories(cache);
+  std::filesystem::create_directories(bin);
+  ::setenv("QUORIX_CACHE_DIR", cache.c_str(), 1);
+  // Each program writes down its arguments, one to a line, under the name of what it stands for.
+  for (const char* name : {"google-earth", "browser"}) {
+    writeBytes(bin / name, [&] {
+      const std::string text = std::string("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > "
+                                            "\"$(dirname \"$0\")/") + name + ".part\"\nmv \"$(dirname \"$0\")/" + name +
+                               ".part\" \"$(dirname \"$0\")/" + name + ".called\"\n";
+      return std::vector<uint8_t>(text.begin(), text.end());
+    }());
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+  }
+  auto called = [&](const char* name) {
+    const auto file = bin / (std::string(name) + ".called");
+    vtest::pumpUntil([&] { return std::filesystem::exists(file); }, 30000);
+    const std::vector<uint8_t> b = std::filesystem::exists(file) ? readBytes(file) : std::vector<uint8_t>{};
+    std::filesystem::remove(file);
+    return std::string(b.begin(), b.end());
+  };
+  platform::Launcher::instance().setSubstitute(QString());
+  platform::Launcher::instance().setProgram(platform::ProgramKind::GoogleEarth, QString());
+  platform::Launcher::instance().setProgram(platform::ProgramKind::Browser, QString::fromStdString((bin / "browser").string()));
+  viewer::SetKmlHandlerProbe([] { return false; });
+  ASSERT_TRUE(platform::Settings::currentUser(viewer::kViewerGoogleEarthKey)
+                  .writeString(viewer::kGoogleEarthValue, (bin / "google-earth").string())
+                  .ok());
+
+  viewer::CNimbrelView* view = open(path);
+  ASSERT_NE(view, nullptr);
+  const recorder::CTrackApi& store = view->GetDocument()->store();
+
+  frame().routeCommand(viewer::cmd::kSatelliteTool);
+  const std::string geArgs = called("google-earth");
+  ASSERT_EQ(geArgs.substr(0, 2), "1\n") << geArgs;
+  const std::filesystem::path kml = geArgs.substr(2, geArgs.size() - 3);
+  EXPECT_EQ(kml.parent_path().parent_path(), cache);
+  EXPECT_EQ(kml.filename(), viewer::KmlFileName(viewer::KmlDateNumber(store)));
+  std::ostringstream expected;
+  ASSERT_TRUE(viewer::WriteKml(expected, store, viewer::KmlSettingsOf(settings()), viewer::KmlForm::view(),
+                               QUrl::fromLocalFile(QString::fromStdString((kml.parent_path() / "logo.png").string()))
+                                   .toString(QUrl::FullyEncoded)
+                                   .toStdString())
+                  .ok());
+  const std::vector<uint8_t> kmlBytes = readBytes(kml);
+  EXPECT_EQ(std::string(kmlBytes.begin(), kmlBytes.end()), expected.str());
+
+  const auto report = root / "reports" / "trip report.htm";
+  std::filesystem::create_directories(report.parent_path());
+  clearLog(view);
+  queue(platform::PromptAnswer::file(QString::fromStdString(report.string())));
+  frame().routeCommand(viewer::cmd::kActivityReportTool);
+  EXPECT_EQ(called("browser"), "1\n" + report.string() + "\n");
+  const std::vector<uint8_t> html = readBytes(report);
+  const std::string text(html.begin(), html.end());
+  EXPECT_NE(text.find("MAIN ST"), std::string::npos) << "the street the view's control named";
+  EXPECT_NE(text.find("</html>"), std::string::npos);
+  EXPECT_NE(callLog(view).find("FindClosest"), std::string::npos);
+
+  // A target whose folder is a file: told, and no browser.
+  queue(platform::PromptAnswer::file(QString::fromStdString((path / "r.htm").string())));
+  queue(platform::PromptAnswer::messageButton(platform::kIdOk, "could not be written"));
+  frame().routeCommand(viewer::cmd::kActivityReport);
+  EXPECT_EQ(platform::PromptService::instance().pendingAnswers(), 0u);
+  settle(300);
+  EXPECT_FALSE(std::filesystem::exists(bin / "browser.called"));
+
+  // Closing the window takes its KML file with it.
+  view->GetDocument()->onCloseDocument();
+  settle();
+  EXPECT_FALSE(std::filesystem::exists(kml));
+  EXPECT_FALSE(std::filesystem::exists(bin / "PWNED"));
+  viewer::SetKmlHandlerProbe({});
+  platform::Launcher::instance().setProgram(platform::ProgramKind::Browser, QString());
+  ::unsetenv("QUORIX_CACHE_DIR");
 }
 
 // Printing to a PDF: the title chosen in the print title dialog, the Start and End lines, the map

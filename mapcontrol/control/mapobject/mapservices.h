@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "mapcontrol/control/mapobject/maplaunchers.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
 #include "platform/draw/dc.h"
@@ -131,6 +132,8 @@ struct MapServices {
   std::function<void()> freeLocator;
   // The colour scheme file "Cscm.bin".
   std::function<void()> readColourSchemes, writeColourSchemes;
+  // The modal forms of the commands (maplaunchers.h).
+  MapLaunchers launchers;
 };
 
 // The table of the process, filled with the defaults of what this library links.

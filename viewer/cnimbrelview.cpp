@@ -336,15 +336,27 @@ void CNimbrelView::readControlExtent() {
   }
 }
 
-void CNimbrelView::applyExtent() {
-  if (extentApplied_) return;
+bool CNimbrelView::applyExtent() {
+  if (extentApplied_) return false;
   if (!zoomDone_) prepareFirstDrawExtent();
   EraseHeadingMarker();
-  if (hasExtent_) {
-    if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st)
-      reportMapFailure(st);
-  }
+  // Set first: the control may paint (and so ask for the overlay) before the zoom returns.
   extentApplied_ = true;
+  if (!hasExtent_) return false;
+  if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st) {
+    reportMapFailure(st);
+    return false;
+  }
+  return true;
+}
+
+void CNimbrelView::applyExtentLater() {
+  QPointer<CNimbrelView> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || self->extentApplied_ || !self->vexel_.IsCreated()) return;
+    // The zoom repaints the control; without one the paint that carries the overlay is asked for.
+    if (!self->applyExtent()) self->vexel_.Redraw();
+  });
 }
 
 OverlayRequest CNimbrelView::MakeOverlayRequest(int mode, const QRect& rect) {
@@ -406,12 +418,14 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
   // The map was just painted afresh beneath the panels: what they kept of it is out of date.
   if (!paper) panels_.Discard();
   if (!extentApplied_) {
-    applyExtent();
     // This paint still shows the control's earlier extent; the one asked for carries the overlay.
+    // On screen it is handed over once the paint has ended: the control keeps the view it paints
+    // with and would lose a change made from inside its own paint.
     if (!paper) {
-      redrawMapLater();
+      applyExtentLater();
       return 0;
     }
+    applyExtent();
   }
   readControlExtent();
   if (!paper && searchDone_) {
@@ -436,9 +450,11 @@ void CNimbrelView::onActivateView(bool active) {
 }
 
 void CNimbrelView::ClearFirstDraw() {
+  // The control may have painted (and the view shown the map as it was) before the file was
+  // read: the next drawing fits what was read and hands it to the control.
   zoomDone_ = false;
-  // A drawing before the file was read fitted nothing: the next one fits what was read.
-  if (drawn_) repaintAll();
+  extentApplied_ = false;
+  repaintAll();
 }
 
 // ---------------------------------------------------------------------------------------------- panels

@@ -1,5 +1,7 @@
 #include "mapcontrol/control/com/vexelpages.h"
 
+#include "mapcontrol/control/proppages/proppages.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -7,7 +9,9 @@
 namespace vexel {
 
 PageMaker& propertyPageMaker(int index) {
-  static std::array<PageMaker, 4> makers;
+  // The pages the control library builds; a test may put others in their place.
+  static std::array<PageMaker, 4> makers = {mapcontrol::propertyPageCreator(0), mapcontrol::propertyPageCreator(1),
+                                            mapcontrol::propertyPageCreator(2), mapcontrol::propertyPageCreator(3)};
   return makers.at(size_t(index));
 }
 

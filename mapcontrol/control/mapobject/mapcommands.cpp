@@ -118,7 +118,7 @@ int32_t TVxObject::SetOption(int32_t n, int32_t v) {
       case 132: return o.HideSuffixes ? 1 : 0;
       case 133: return o.TextSizeStep;
       case 134: return mapengine::itemLayer().LabelsShown ? 1 : 0;
-      case 135: return m.ToolbarFlat ? 1 : 0;
+      case 135: return (toolbar_ ? toolbar_->flatButtons() : m.ToolbarFlat) ? 1 : 0;
       case 143: return o.LabelFrameDebug ? 1 : 0;
       case 0xFFF3: {
         const ShortStr& ext = viewLoadState().DataFileExt;
@@ -149,7 +149,10 @@ int32_t TVxObject::SetOption(int32_t n, int32_t v) {
     case 132: o.HideSuffixes = byte; return 0;
     case 133: o.TextSizeStep = std::clamp(v, 1, 10); return 0;
     case 134: mapengine::itemLayer().LabelsShown = byte; return 0;
-    case 135: m.ToolbarFlat = byte; return 0;
+    case 135:
+      m.ToolbarFlat = byte;
+      if (toolbar_) toolbar_->setFlatButtons(byte);
+      return 0;
     case 143: o.LabelFrameDebug = byte; return 0;
     case 0xFFF2: vjkLoader().RequiredYVersion = v; return 0;
     case 0xFFF3: {

@@ -2,6 +2,7 @@
 
 #include "mapcontrol/control/dialogs/mapdialogs.h"
 #include "mapcontrol/control/dialogs/tmemdlg.h"
+#include "mapcontrol/control/toolbar/ttbar.h"
 
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/labels/furniture.h"
@@ -73,6 +74,7 @@ MapServices defaults() {
   // The object query hit-tests with the renderer and marks the hit on the map window.
   s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectOnMapWindow(lon, lat); };
   InstallDialogServices(s);
+  s.createToolbar = [](TVxObject& owner) { return MakeToolbar(owner); };
   // The control's own modal dialogs for the commands.
   s.launchers.configuration = [](TVxObject& owner) { return OpenConfigDialog(owner); };
   s.launchers.display = [](TVxObject& owner) { return OpenDisplayDialog(owner); };

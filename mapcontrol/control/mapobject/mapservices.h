@@ -40,6 +40,9 @@ class MapToolbar {
   virtual void showPosition(int32_t /*x*/, int32_t /*y*/, int32_t /*coordsOrder*/) {}
   // Hidden, fixed along the top of the map, or floating.
   virtual void setMode(int32_t /*mode*/) {}
+  // The flat look of its buttons (engine option 135).
+  virtual void setFlatButtons(bool /*on*/) {}
+  virtual bool flatButtons() const { return false; }
 };
 
 // How the street editor form is shown and what it answers.

@@ -470,7 +470,9 @@ void TVxObject::recreateToolbarHere() {
   CreateToolbar();
   if (toolbar_ && toolbar_->widget() && screenRect.isValid()) {
     QWidget* nw = toolbar_->widget();
-    const QPoint at = nw->parentWidget() ? nw->parentWidget()->mapFromGlobal(screenRect.topLeft()) : screenRect.topLeft();
+    // A floating bar (a window of its own, owned by the map) is placed in screen pixels.
+    const QPoint at = !nw->isWindow() && nw->parentWidget() ? nw->parentWidget()->mapFromGlobal(screenRect.topLeft())
+                                                            : screenRect.topLeft();
     nw->setGeometry(QRect(at, screenRect.size()));
     nw->show();
     nw->update();

@@ -138,4 +138,33 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   EXPECT_NE(text.find("City days"), std::string::npos) << text;
   EXPECT_NE(text.find("Start: " + first), std::string::npos) << text;
   EXPECT_NE(text.find("End: "), std::string::npos) << text;
+
+  // On a one-colour device the map is drawn monochrome and the track is black: no track colour
+  // is left on the page, and there is more black than on the colour page.
+  auto colours = [&](const std::filesystem::path& file) {
+    const std::string base = (data / (file.stem().string() + "-page")).string();
+    run("pdftoppm", {"-r", "60", "-png", "-singlefile", QString::fromStdString(file.string()), QString::fromStdString(base)});
+    const QImage page(QString::fromStdString(base + ".png"));
+    std::pair<int, int> blackAndTrack{0, 0};
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ++blackAndTrack.first;
+        if ((c.red() < 60 && c.green() > 200 && c.blue() > 200) || (c.red() > 200 && c.green() < 60 && c.blue() > 200))
+          ++blackAndTrack.second;
+      }
+    return blackAndTrack;
+  };
+  const auto inColour = colours(pdf);
+  EXPECT_GT(inColour.second, 100);
+  const auto mono = data / "city-mono.pdf";
+  ps.outputFile = QString::fromStdString(mono.string());
+  ps.monochrome = true;
+  platform::PrinterSelection::instance().setSettings(ps);
+  queue(platform::PromptAnswer::dialogButton(platform::kIdOk));
+  frame().routeCommand(platform::cmd::kFilePrintDirect);
+  ASSERT_TRUE(std::filesystem::exists(mono));
+  const auto inMono = colours(mono);
+  EXPECT_EQ(inMono.second, 0);
+  EXPECT_GT(inMono.first, inColour.first + 100);
 }

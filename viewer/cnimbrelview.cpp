@@ -180,11 +180,12 @@ bool CNimbrelView::onCreate() {
   std::filesystem::path data = std::filesystem::path(s.mapDataFilePath) / "data";
   while (!findMapStateFile(data)) {
     const QString mapPath = QString::fromStdString(data.parent_path().string());
-    const int answer = prompts.messageBox(
-        "Path \"" + mapPath +
-            "\" does not contain needed data.  Please enter the correct data path. In case of running from CD-ROM, make "
-            "sure the data CD-ROM is the drive. Do you want to select a different path?",
-        "Error", platform::MessageIcon::Warning, platform::MessageButtons::YesNo, app_.frame());
+    const int answer =
+        prompts.messageBox("Path \"" + mapPath +
+                               "\" does not contain needed data.  Please enter the correct data path. In case of "
+                               "running from CD-ROM, make sure the data CD-ROM is the drive. Do you want to select a "
+                               "different path?",
+                           "Error", platform::MessageIcon::Warning, platform::MessageButtons::YesNo, app_.frame());
     if (answer != platform::kIdYes) return false;
     platform::FileDialogRequest r;
     r.title = kFindMapTitle;
@@ -329,7 +330,8 @@ void CNimbrelView::OnPaintAfter(uint32_t dc) {
 }
 
 void CNimbrelView::readControlExtent() {
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
+       bottom = vexel_.GetLatBottom();
   if (left && top && right && bottom) {
     extent_ = {*left, *top, *right, *bottom};
     hasExtent_ = true;
@@ -433,8 +435,8 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
     return 0;
   }
   // The scale bar, inside the drawing rectangle also on paper.
-  if (platform::Status st = vexel_.DrawScalebar(dc, rect.left() + rect.width() - 180, rect.top() + rect.height() - 18); !st)
-    (void)st;  // a control without a scale bar still shows the track
+  // A control without a scale bar still shows the track.
+  (void)vexel_.DrawScalebar(dc, rect.left() + rect.width() - 180, rect.top() + rect.height() - 18);
   overlay_.Draw(dc, doc->store(), OverlayOptions::from(app_.settings()), MakeOverlayRequest(mode, rect));
   ++overlaysDrawn_;
   if (!paper) post(WM_MAP_MOVED);
@@ -788,7 +790,8 @@ platform::LResult CNimbrelView::OnDaySelectionChanged(platform::WParam, platform
 // ---------------------------------------------------------------------------------------------- area files
 
 int CNimbrelView::SaveAreaFile(const std::string& path) {
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
+       bottom = vexel_.GetLatBottom();
   if (!left || !top || !right || !bottom) return 0;
   return recorder::writeAreaFile(path, {*left, *top, *right, *bottom}) ? 1 : 0;
 }
@@ -894,7 +897,8 @@ void CNimbrelView::onPrint(platform::Dc& dc, platform::PrintInfo& info) {
   drawRect_ = QRect(page.left() + (page.width() - w) / 2, page.top() + above + (room - h) / 2, w, h);
   monochromePaper_ = info.settings.monochrome;
   if (!info.preview) {
-    if (platform::Status st = vexel_.DirectDraw(dc, drawRect_.left(), drawRect_.top(), w, h, true, true, monochromePaper_);
+    if (platform::Status st =
+            vexel_.DirectDraw(dc, drawRect_.left(), drawRect_.top(), w, h, true, true, monochromePaper_);
         !st)
       reportMapFailure(st);
     vexel_.Redraw();

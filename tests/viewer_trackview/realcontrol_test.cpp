@@ -111,9 +111,11 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     focus(a);
-    EXPECT_TRUE(vtest::pumpUntil([&] { return a->extentApplied() && std::abs(*a->vexel().GetLonLeft() - ea.west) < 0.002; }));
+    EXPECT_TRUE(
+        vtest::pumpUntil([&] { return a->extentApplied() && std::abs(*a->vexel().GetLonLeft() - ea.west) < 0.002; }));
     focus(b);
-    EXPECT_TRUE(vtest::pumpUntil([&] { return b->extentApplied() && std::abs(*b->vexel().GetLonLeft() - eb.west) < 0.002; }));
+    EXPECT_TRUE(
+        vtest::pumpUntil([&] { return b->extentApplied() && std::abs(*b->vexel().GetLonLeft() - eb.west) < 0.002; }));
   }
   settle(200);
   EXPECT_GT(trackPixels(screen(b)), 100);
@@ -132,7 +134,9 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   frame().routeCommand(platform::cmd::kFilePrintDirect);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::string text =
-      QString::fromStdString(run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"})).simplified().toStdString();
+      QString::fromStdString(run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"}))
+          .simplified()
+          .toStdString();
   std::string first;
   store.FormatLongDate(0, 0, first, 0);
   EXPECT_NE(text.find("City days"), std::string::npos) << text;
@@ -143,7 +147,8 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   // is left on the page, and there is more black than on the colour page.
   auto colours = [&](const std::filesystem::path& file) {
     const std::string base = (data / (file.stem().string() + "-page")).string();
-    run("pdftoppm", {"-r", "60", "-png", "-singlefile", QString::fromStdString(file.string()), QString::fromStdString(base)});
+    run("pdftoppm",
+        {"-r", "60", "-png", "-singlefile", QString::fromStdString(file.string()), QString::fromStdString(base)});
     const QImage page(QString::fromStdString(base + ".png"));
     std::pair<int, int> blackAndTrack{0, 0};
     for (int y = 0; y < page.height(); ++y)

@@ -390,53 +390,79 @@ void ItemAddDirtyRect(const Rect& rect) {
   ItemLayer& layer = itemLayer();
   if (rect.right == rect.left || rect.bottom == rect.top) return;
   const Rect grown{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
+  auto covers = [&](const Rect& r) {
+    return r.left <= grown.left && r.top <= grown.top && r.right >= grown.right && r.bottom >= grown.bottom;
+  };
+  if (std::any_of(layer.dirty.begin(), layer.dirty.end(), covers)) return;  // nothing new to refresh
   if (int(layer.dirty.size()) < ItemLayer::kMaxDirty) {
     layer.dirty.push_back(grown);
     return;
   }
-  // A full list still refreshes every area asked for: the last rectangle grows to cover it.
-  Rect& last = layer.dirty.back();
-  last = Rect{std::min(last.left, grown.left), std::min(last.top, grown.top), std::max(last.right, grown.right),
-              std::max(last.bottom, grown.bottom)};
+  // A full list still refreshes every area asked for: the rectangle that grows least to cover
+  // it does (a moved item's new place mostly lies next to its old one).
+  auto bounds = [&](const Rect& r) {
+    return Rect{std::min(r.left, grown.left), std::min(r.top, grown.top), std::max(r.right, grown.right),
+                std::max(r.bottom, grown.bottom)};
+  };
+  auto area = [](const Rect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); };
+  Rect* best = nullptr;
+  int64_t bestGrowth = 0;
+  for (Rect& r : layer.dirty) {
+    const int64_t growth = area(bounds(r)) - area(r);
+    if (!best || growth < bestGrowth) {
+      best = &r;
+      bestGrowth = growth;
+    }
+  }
+  *best = bounds(*best);
 }
 
 namespace {
 
-// The pixel at the origin and every dirty rectangle with its right and bottom edges.
+// The pixel at the origin and every dirty rectangle with its right and bottom edges. United in
+// pairs, then pairs of pairs: uniting one at a time would rework an ever larger region.
 platform::Region dirtyRegion() {
-  platform::Region region = platform::Region::rect(Rect{0, 0, 1, 1});
-  for (const Rect& r : itemLayer().dirty)
-    region = region.united(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
-  return region;
+  std::vector<platform::Region> parts{platform::Region::rect(Rect{0, 0, 1, 1})};
+  for (const Rect& r : itemLayer().dirty) parts.push_back(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
+  while (parts.size() > 1) {
+    size_t kept = 0;
+    for (size_t i = 0; i < parts.size(); i += 2)
+      parts[kept++] = i + 1 < parts.size() ? parts[i].united(parts[i + 1]) : parts[i];
+    parts.resize(kept);
+  }
+  return parts.front();
+}
+
+void applyClip(platform::Dc& dc, const platform::Region& region) {
+  dc.selectClipRegion(region);
+  itemLayer().dirty.clear();
 }
 
 }  // namespace
 
-void ApplyDirtyClip(platform::Dc& dc) {
-  dc.selectClipRegion(dirtyRegion());
-  itemLayer().dirty.clear();
-}
+void ApplyDirtyClip(platform::Dc& dc) { applyClip(dc, dirtyRegion()); }
 
 void RefreshDirtyAreas(platform::Dc& dc, const platform::Dc& backBuffer) {
   const QImage* back = backBuffer.surfaceImage();
   const bool rows = back && (back->format() == QImage::Format_RGB32 || back->format() == QImage::Format_ARGB32) &&
                     backBuffer.mapMode() == platform::MapMode::Text && backBuffer.windowOrg() == platform::Point{} &&
                     backBuffer.viewportOrg() == platform::Point{};
-  const Rect bounds{0, 0, back ? back->width() : 0, back ? back->height() : 0};
-  for (const Rect& area : dirtyRegion().rects()) {
-    if (!rows) {
-      dc.bitBlt(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top,
-                platform::BlitOp::SrcCopy);
-      continue;
-    }
-    // A 32-bit back buffer goes over as rows of pixels.
-    const Rect r{std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
-                 std::min(area.bottom, bounds.bottom)};
-    if (r.isEmpty()) continue;
-    const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
-    dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
+  const platform::Region region = dirtyRegion();
+  applyClip(dc, region);
+  // One copy of the region's bounds under that clip: the context takes each row's runs in turn,
+  // so the buffers are read row after row, not rectangle after rectangle.
+  const Rect area = region.boundingBox();
+  if (!rows) {
+    dc.bitBlt(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top,
+              platform::BlitOp::SrcCopy);
+    return;
   }
-  ApplyDirtyClip(dc);
+  // A 32-bit back buffer goes over as rows of pixels.
+  const Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, back->width()),
+               std::min(area.bottom, back->height())};
+  if (r.isEmpty()) return;
+  const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
+  dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
 }
 
 void DrawItems(platform::Dc& dc, bool changedOnly) {

@@ -2,6 +2,10 @@
 
 #include <QImage>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +18,16 @@
 namespace mapengine {
 
 namespace {
+
+// std::lrint without the library call: the conversion instruction rounds the same way, by the
+// current rounding mode.
+inline long roundToLong(double d) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  return _mm_cvtsd_si64(_mm_set_sd(d));
+#else
+  return std::lrint(d);
+#endif
+}
 
 // Columns 0..w-1 of `bitmap` turned about (x, y). With a mask column offset, a pixel shows where
 // the mask pixel at that offset is black; otherwise where its index differs from the bottom-left
@@ -51,38 +65,43 @@ void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int
     const int key = bitmap.index(0, h - 1);
     if (key >= 0 && key < 256) shown[size_t(key)] = false;
   }
+  // Whether each mask index lets the image through (black).
+  std::array<bool, 256> maskShows{};
+  for (size_t i = 0; i < colours.size() && i < 256; ++i) maskShows[i] = colours[i] == platform::colors::black;
   const QImage& pixels = bitmap.image();
   std::vector<const uint8_t*> rows(static_cast<size_t>(h));
   for (int r = 0; r < h; ++r) rows[size_t(r)] = pixels.constScanLine(r);
-  // The drawn pixels of a row go to the context in runs.
-  std::vector<uint32_t> run(size_t(x1 - x0));
+  // A row's pixels are mapped first, then the drawn ones go to the context in runs.
+  const int64_t n = x1 - x0;
+  std::vector<uint32_t> line(static_cast<size_t>(n));
+  std::vector<uint8_t> drawn(static_cast<size_t>(n));
+  const uint8_t* const* source = rows.data();
+  const unsigned long wu = static_cast<unsigned long>(w), hu = static_cast<unsigned long>(h);
   for (int64_t py = y0; py < y1; ++py) {
     const double ys = double(py - y);
     // The source position steps by (cos a, -sin a) from one column to the next.
     double fu = cx + double(x0 - x) * cosA + ys * sinA, fv = cy - double(x0 - x) * sinA + ys * cosA;
-    int64_t runStart = -1;
-    auto flush = [&](int64_t end) {
-      if (runStart >= 0) dc.drawPixelRows(int(runStart), int(py), int(end - runStart), 1, run.data(), 0);
-      runStart = -1;
-    };
-    for (int64_t px = x0; px < x1; ++px, fu += cosA, fv -= sinA) {
-      const long u = std::lrint(fu), v = std::lrint(fv);
-      bool draw = u >= 0 && u < w && v >= 0 && v < h;
-      if (draw) {
-        const uint8_t p = rows[size_t(v)][u];
-        draw = shown[p];
-        if (draw && maskOffset > 0) {
-          const uint8_t m = rows[size_t(v)][u + maskOffset];
-          draw = m < colours.size() && colours[m] == platform::colors::black;
-        }
-        if (draw) {
-          if (runStart < 0) runStart = px;
-          run[size_t(px - runStart)] = value[p];
-        }
+    for (int64_t k = 0; k < n; ++k, fu += cosA, fv -= sinA) {
+      const long u = roundToLong(fu), v = roundToLong(fv);
+      uint8_t on = 0;
+      if (static_cast<unsigned long>(u) < wu && static_cast<unsigned long>(v) < hu) {
+        const uint8_t* row = source[v];
+        const uint8_t p = row[u];
+        on = shown[p] && (maskOffset == 0 || maskShows[row[u + maskOffset]]);
+        line[size_t(k)] = value[p];
       }
-      if (!draw) flush(px);
+      drawn[size_t(k)] = on;
     }
-    flush(x1);
+    for (int64_t k = 0; k < n;) {
+      if (!drawn[size_t(k)]) {
+        ++k;
+        continue;
+      }
+      int64_t end = k + 1;
+      while (end < n && drawn[size_t(end)]) ++end;
+      dc.drawPixelRows(int(x0 + k), int(py), int(end - k), 1, line.data() + k, 0);
+      k = end;
+    }
   }
   rect = platform::Rect{int(x0), int(y0), int(x1), int(y1)};
 }

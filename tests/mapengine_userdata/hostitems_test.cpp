@@ -227,6 +227,41 @@ TEST_F(ItemsTest, ADirtyRefreshEqualsAFullRedraw) {
   }
 }
 
+// Labels on a plain 32-bit surface come from pictures kept per text; they set the same pixels as
+// labels drawn in place (here on a premultiplied surface, which always draws in place), also cut
+// at the edges and under a many-sided clip, and again once kept.
+TEST_F(ItemsTest, KeptLabelPicturesDrawWhatTheLabelsDrawInPlace) {
+  setView(0, 0, 1.0, 240, 160);
+  const char* texts[] = {"Unit 7", "jjj gyp", "WWW", "\xC3\x86gir \xC3\xA9t\xC3\xA9", "x", "", "|"};
+  const std::string longText(40, 'M');
+  int id = 1;
+  for (int i = 0; i < 7; ++i) {
+    const std::string text = i == 5 ? longText : texts[i];
+    for (const platform::Point at : {platform::Point{40 + 25 * i, 40 + 11 * i}, platform::Point{-2 + 3 * i, 157 - i},
+                                     platform::Point{238 - i, 2 + 20 * i}}) {
+      ItemSet(id, at.x, at.y);
+      if (id % 2) ItemSetBitmap(id, 0x40001, marker(ColorRef::rgb(0, 0, 200)));
+      if (id % 3 == 0) ItemSetAngle(id, 20 * id);
+      ItemSetLabel(id, ShortStr(text));
+      ++id;
+    }
+  }
+  auto paint = [](QImage::Format format) {
+    QImage img(240, 160, format);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) img.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+    platform::PainterDc dc(img);
+    dc.selectClipRegion(platform::Region::rect(Rect{0, 0, 150, 100}).united(platform::Region::rect(Rect{100, 60, 240, 160})));
+    DrawItems(dc);
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage inPlace = paint(QImage::Format_ARGB32_Premultiplied);
+  for (int round = 0; round < 2; ++round) {
+    const platform::ImageComparison same = platform::compareImages(paint(QImage::Format_RGB32), inPlace, {0, 0});
+    ASSERT_TRUE(same.matches) << round << ": " << same.message;
+  }
+}
+
 TEST_F(ItemsTest, AStripIsDrawnAsItsImageHalfThroughItsMask) {
   ItemSet(1, 100, 75);
   ItemSetBitmap(1, 0x10001, strip());

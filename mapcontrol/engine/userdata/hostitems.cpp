@@ -148,6 +148,138 @@ void drawMaskedBitmap(platform::Dc& dc, int32_t x, int32_t y, const TMapItem& it
   dc.setTextColour(text);
 }
 
+// Whether labels may come from the kept pictures: a plain 32-bit surface, one device pixel per
+// unit, with the state DrawItems sets and the box drawn over what lies there.
+bool plainSurface(const platform::Dc& dc) {
+  const QImage* surface = dc.surfaceImage();
+  return surface && surface->format() == QImage::Format_RGB32 && surface->devicePixelRatio() == 1.0 &&
+         dc.mapMode() == platform::MapMode::Text &&
+         dc.rop2() == platform::Rop2::CopyPen && !dc.isPrinter();
+}
+
+// A label's text box and text as drawn about the item's point: the pixels they set, row by row in
+// runs. With aliased text and fixed colours these pixels do not depend on what lies under them;
+// the picture is made on two backgrounds to be sure, and a label for which they differ is drawn
+// in place instead (`usable` false).
+struct LabelPicture {
+  platform::Size extent;
+  bool usable = false;
+  int left = 0, top = 0, width = 0;  // the picture's box about the point
+  std::vector<uint32_t> pixels;      // width per row
+  struct Run {
+    int row, left, right;
+  };
+  std::vector<Run> runs;
+};
+
+// Where the label's box lies about the point, from the text's extent: centred on it, or lifted
+// over a bitmap of half height hh (-1: none).
+Rect labelBox(platform::Point p, platform::Size extent, int hh) {
+  const int lhw = std::max(extent.width, extent.height) / 2 + 2, lhh = extent.height / 2 + 2;
+  Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
+  if (hh >= 0) {
+    const int up = lhh + hh + 1;
+    label.top -= up;
+    label.bottom -= up;
+  }
+  return label;
+}
+
+void drawLabel(platform::Dc& dc, const Rect& label, int x, const std::string& text) {
+  dc.rectangle(label.left, label.top + 1, label.right, label.bottom);
+  dc.textOut(x, label.bottom - 1, text);
+}
+
+LabelPicture makeLabelPicture(const platform::Dc& dc, const std::string& text, int hh) {
+  LabelPicture pic;
+  pic.extent = dc.textExtent(text);
+  // Room around the box for text reaching past it.
+  const int margin = pic.extent.height + 4;
+  const Rect box = labelBox({0, 0}, pic.extent, hh);
+  pic.left = box.left - margin;
+  pic.top = box.top - margin;
+  pic.width = box.width() + 2 * margin;
+  const int height = box.height() + 2 * margin;
+  if (pic.width <= 0 || height <= 0 || int64_t(pic.width) * height > (1 << 20)) return pic;
+  constexpr QRgb kBackgrounds[2] = {0xFF000000u, 0xFFFFFFFFu};
+  QImage images[2];
+  for (int k = 0; k < 2; ++k) {
+    images[k] = QImage(pic.width, height, QImage::Format_RGB32);
+    images[k].fill(kBackgrounds[k]);
+    images[k].setDotsPerMeterX(dc.surfaceImage()->dotsPerMeterX());
+    images[k].setDotsPerMeterY(dc.surfaceImage()->dotsPerMeterY());
+    platform::PainterDc scratch(images[k]);
+    scratch.selectFont(dc.font());
+    scratch.setTextAlign(dc.textAlign());
+    scratch.setBackgroundMode(dc.backgroundMode());
+    scratch.setTextColour(dc.textColour());
+    scratch.selectPen(dc.pen());
+    scratch.selectBrush(dc.brush());
+    Rect label = box;
+    label.left -= pic.left;
+    label.right -= pic.left;
+    label.top -= pic.top;
+    label.bottom -= pic.top;
+    drawLabel(scratch, label, -pic.left, text);
+  }
+  pic.pixels.resize(size_t(pic.width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(images[0].constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(images[1].constScanLine(y));
+    for (int x = 0; x < pic.width;) {
+      const bool set = a[x] == b[x];
+      if (!set && (a[x] != kBackgrounds[0] || b[x] != kBackgrounds[1])) return pic;  // depends on the background
+      if (set && (x == 0 || y == 0 || x == pic.width - 1 || y == height - 1)) return pic;  // may reach further
+      if (!set) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < pic.width && a[end] == b[end]) ++end;
+      for (int k = x; k < end; ++k) pic.pixels[size_t(y) * size_t(pic.width) + size_t(k)] = a[k];
+      pic.runs.push_back({y, x, end});
+      x = end;
+    }
+  }
+  pic.usable = true;
+  return pic;
+}
+
+// The kept label pictures, by text, drawing state and the half height of the bitmap under them.
+const LabelPicture& labelPicture(const platform::Dc& dc, const std::string& text, int hh) {
+  struct Entry {
+    platform::Font font;
+    platform::ColorRef textColour;
+    platform::Pen pen;
+    platform::Brush brush;
+    int align = 0, hh = 0;
+    platform::BackgroundMode mode{};
+    LabelPicture picture;
+  };
+  thread_local std::map<std::string, std::vector<Entry>> kept;
+  thread_local size_t count = 0;
+  auto& entries = kept[text];
+  for (const Entry& e : entries)
+    if (e.hh == hh && e.font == dc.font() && e.textColour == dc.textColour() && e.pen == dc.pen() &&
+        e.brush == dc.brush() && e.align == dc.textAlign() && e.mode == dc.backgroundMode())
+      return e.picture;
+  if (count >= 4096) {
+    kept.clear();
+    count = 0;
+  }
+  ++count;
+  auto& fresh = kept[text];
+  fresh.push_back({dc.font(), dc.textColour(), dc.pen(), dc.brush(), dc.textAlign(), hh, dc.backgroundMode(),
+                   makeLabelPicture(dc, text, hh)});
+  return fresh.back().picture;
+}
+
+void drawLabelPicture(platform::Dc& dc, const LabelPicture& pic, platform::Point p) {
+  for (const LabelPicture::Run& run : pic.runs)
+    dc.drawPixelRows(p.x + pic.left + run.left, p.y + pic.top + run.row, run.right - run.left, 1,
+                     pic.pixels.data() + size_t(run.row) * size_t(pic.width) + size_t(run.left), 0);
+}
+
 void drawItem(platform::Dc& dc, TMapItem& item) {
   if (!item.visible) return;
   item.changed = false;
@@ -156,7 +288,9 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
   const platform::Size bs = bitmapSize(item);
   const int hw = bs.width / 2 + 1, hh = bs.height / 2 + 1;
   const std::string text = EngineTextToUtf8(item.label.view());
-  const platform::Size extent = dc.textExtent(text);
+  const bool plain = !item.label.empty() && plainSurface(dc);
+  const LabelPicture* picture = plain ? &labelPicture(dc, text, item.bitmap.isNull() ? -1 : hh) : nullptr;
+  const platform::Size extent = picture ? picture->extent : dc.textExtent(text);
   const int lhw = std::max(extent.width, extent.height) / 2 + 2, lhh = extent.height / 2 + 2;
   Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
   if (!item.bitmap.isNull()) {
@@ -190,8 +324,8 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
     item.rect.left = std::min(item.rect.left, label.left);
     item.rect.right = std::max(item.rect.right, label.right);
   }
-  dc.rectangle(label.left, label.top + 1, label.right, label.bottom);
-  dc.textOut(p.x, label.bottom - 1, text);
+  if (picture && picture->usable) drawLabelPicture(dc, *picture, p);
+  else drawLabel(dc, label, p.x, text);
 }
 
 // The drawn rectangle stays as it is: it is what the next move or turn marks dirty.

@@ -1002,6 +1002,24 @@ void PainterDc::drawPixelRows(int x, int y, int width, int height, const uint32_
   painter_.restore();
 }
 
+void PainterDc::drawPixelRuns(const PixelRun* runs, size_t count) {
+  if (!runs || count == 0) return;
+  if (!fastPixels()) return Dc::drawPixelRuns(runs, count);
+  // One pass over the target for all of them.
+  Scope scope(*this);
+  uchar* bits = paintImage_->bits();
+  const qsizetype bytesPerLine = paintImage_->bytesPerLine();
+  for (size_t i = 0; i < count; ++i) {
+    const PixelRun& run = runs[i];
+    if (!run.pixels || run.width <= 0) continue;
+    const Point o = toDevice({run.x, run.y});
+    if (o.y < clipBounds_.top() || o.y > clipBounds_.bottom()) continue;
+    QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(o.y) * bytesPerLine);
+    forEachClipSpan(o.y, o.x, o.x + run.width,
+                    [&](int a, int b) { copyOpaque(dst + a, run.pixels + (a - o.x), b - a); });
+  }
+}
+
 // ----------------------------------------------------------------------------------- text
 
 QFont deviceFontFor(const Font& f, double scaleX, double scaleY, bool printer) {

@@ -63,6 +63,7 @@ public:
   ColorRef setPixel(int x, int y, ColorRef colour) override;
   ColorRef getPixel(int x, int y) const override;
   void drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) override;
+  void drawPixelRuns(const PixelRun* runs, size_t count) override;
 
   void textOut(int x, int y, std::string_view text) override;
   Size textExtent(std::string_view text) const override;

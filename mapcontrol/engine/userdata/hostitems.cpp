@@ -275,9 +275,12 @@ const LabelPicture& labelPicture(const platform::Dc& dc, const std::string& text
 }
 
 void drawLabelPicture(platform::Dc& dc, const LabelPicture& pic, platform::Point p) {
+  thread_local std::vector<platform::Dc::PixelRun> runs;
+  runs.clear();
   for (const LabelPicture::Run& run : pic.runs)
-    dc.drawPixelRows(p.x + pic.left + run.left, p.y + pic.top + run.row, run.right - run.left, 1,
-                     pic.pixels.data() + size_t(run.row) * size_t(pic.width) + size_t(run.left), 0);
+    runs.push_back({p.x + pic.left + run.left, p.y + pic.top + run.row, run.right - run.left,
+                    pic.pixels.data() + size_t(run.row) * size_t(pic.width) + size_t(run.left)});
+  dc.drawPixelRuns(runs.data(), runs.size());
 }
 
 void drawItem(platform::Dc& dc, TMapItem& item) {

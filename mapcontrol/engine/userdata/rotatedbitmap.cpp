@@ -203,6 +203,8 @@ void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int
 
   if (x0 == left && int64_t(boxW) * boxH <= kTurnedBoxPixels) {
     const TurnedBox& box = turnedBox(bitmap, turning, w, maskOffset, angle);
+    thread_local std::vector<platform::Dc::PixelRun> runs;
+    runs.clear();
     for (int64_t py = y0; py < y1; ++py) {
       const size_t r = size_t(py - top);
       const uint32_t* line = box.line.data() + r * size_t(boxW);
@@ -210,9 +212,10 @@ void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int
         const TurnedBox::Run run = box.runs[k];
         const int64_t end = std::min<int64_t>(run.right, n);
         if (run.left >= end) break;
-        dc.drawPixelRows(int(x0 + run.left), int(py), int(end - run.left), 1, line + run.left, 0);
+        runs.push_back({int(x0 + run.left), int(py), int(end - run.left), line + run.left});
       }
     }
+    dc.drawPixelRuns(runs.data(), runs.size());
     return;
   }
   // A row's pixels are mapped first, then the drawn ones go to the context in runs.

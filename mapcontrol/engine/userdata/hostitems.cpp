@@ -556,18 +556,11 @@ void ItemAddDirtyRect(const Rect& rect) {
 
 namespace {
 
-// The pixel at the origin and every dirty rectangle with its right and bottom edges. United in
-// pairs, then pairs of pairs: uniting one at a time would rework an ever larger region.
+// The pixel at the origin and every dirty rectangle with its right and bottom edges.
 platform::Region dirtyRegion() {
-  std::vector<platform::Region> parts{platform::Region::rect(Rect{0, 0, 1, 1})};
-  for (const Rect& r : itemLayer().dirty) parts.push_back(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
-  while (parts.size() > 1) {
-    size_t kept = 0;
-    for (size_t i = 0; i < parts.size(); i += 2)
-      parts[kept++] = i + 1 < parts.size() ? parts[i].united(parts[i + 1]) : parts[i];
-    parts.resize(kept);
-  }
-  return parts.front();
+  std::vector<Rect> parts{Rect{0, 0, 1, 1}};
+  for (const Rect& r : itemLayer().dirty) parts.push_back(Rect{r.left, r.top, r.right + 1, r.bottom + 1});
+  return platform::Region::unionOf(parts);
 }
 
 void applyClip(platform::Dc& dc, const platform::Region& region) {

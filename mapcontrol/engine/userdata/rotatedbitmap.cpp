@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "mapcontrol/engine/real6.h"
@@ -138,17 +139,25 @@ struct TurnedBox {
 constexpr size_t kTurnedBoxes = 32;
 constexpr int64_t kTurnedBoxPixels = 256 * 256;
 
-const TurnedBox& turnedBox(const platform::Bitmap& bitmap, Turning& turning, int32_t w, int32_t maskOffset,
-                           int32_t angle) {
+std::vector<TurnedBox>& turnedBoxes() {
   thread_local std::vector<TurnedBox> boxes;
-  thread_local uint64_t clock = 0;
-  const qint64 key = bitmap.image().cacheKey();
-  ++clock;
-  for (TurnedBox& b : boxes)
+  return boxes;
+}
+thread_local uint64_t turnedClock = 0;
+
+const TurnedBox* findTurnedBox(qint64 key, int32_t w, int32_t maskOffset, int32_t angle) {
+  ++turnedClock;
+  for (TurnedBox& b : turnedBoxes())
     if (b.image == key && b.w == w && b.maskOffset == maskOffset && b.angle == angle) {
-      b.used = clock;
-      return b;
+      b.used = turnedClock;
+      return &b;
     }
+  return nullptr;
+}
+
+const TurnedBox& makeTurnedBox(const platform::Bitmap& bitmap, Turning& turning, qint64 key, int32_t w,
+                               int32_t maskOffset, int32_t angle) {
+  std::vector<TurnedBox>& boxes = turnedBoxes();
   TurnedBox* slot = nullptr;
   if (boxes.size() < kTurnedBoxes) {
     slot = &boxes.emplace_back();
@@ -164,7 +173,7 @@ const TurnedBox& turnedBox(const platform::Bitmap& bitmap, Turning& turning, int
   b.angle = angle;
   b.boxW = turning.boxW();
   b.boxH = turning.boxH();
-  b.used = clock;
+  b.used = turnedClock;
   b.line.assign(size_t(b.boxW) * size_t(b.boxH), 0);
   b.runs.clear();
   b.rowRuns.assign(1, 0);
@@ -189,8 +198,12 @@ const TurnedBox& turnedBox(const platform::Bitmap& bitmap, Turning& turning, int
 // Columns 0..w-1 of `bitmap` turned about (x, y).
 void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int32_t maskOffset, int32_t x, int32_t y,
                 int32_t angle, platform::Rect& rect) {
-  Turning turning(bitmap, w, maskOffset, angle);
-  const int32_t boxW = turning.boxW(), boxH = turning.boxH();
+  // A kept box knows its size; the turn is worked out only without one.
+  const qint64 key = bitmap.image().cacheKey();
+  const TurnedBox* box = findTurnedBox(key, w, maskOffset, angle);
+  std::optional<Turning> turning;
+  if (!box) turning.emplace(bitmap, w, maskOffset, angle);
+  const int32_t boxW = box ? box->boxW : turning->boxW(), boxH = box ? box->boxH : turning->boxH();
   const int64_t left = int64_t(x) - boxW / 2, top = int64_t(y) - boxH / 2;
 
   // The box as it lies on the surface.
@@ -202,14 +215,14 @@ void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int
   const int64_t n = x1 - x0;
 
   if (x0 == left && int64_t(boxW) * boxH <= kTurnedBoxPixels) {
-    const TurnedBox& box = turnedBox(bitmap, turning, w, maskOffset, angle);
+    if (!box) box = &makeTurnedBox(bitmap, *turning, key, w, maskOffset, angle);
     thread_local std::vector<platform::Dc::PixelRun> runs;
     runs.clear();
     for (int64_t py = y0; py < y1; ++py) {
       const size_t r = size_t(py - top);
-      const uint32_t* line = box.line.data() + r * size_t(boxW);
-      for (uint32_t k = box.rowRuns[r]; k < box.rowRuns[r + 1]; ++k) {
-        const TurnedBox::Run run = box.runs[k];
+      const uint32_t* line = box->line.data() + r * size_t(boxW);
+      for (uint32_t k = box->rowRuns[r]; k < box->rowRuns[r + 1]; ++k) {
+        const TurnedBox::Run run = box->runs[k];
         const int64_t end = std::min<int64_t>(run.right, n);
         if (run.left >= end) break;
         runs.push_back({int(x0 + run.left), int(py), int(end - run.left), line + run.left});
@@ -219,11 +232,12 @@ void drawTurned(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t w, int
     return;
   }
   // A row's pixels are mapped first, then the drawn ones go to the context in runs.
-  turning.prepare(bitmap);
+  if (!turning) turning.emplace(bitmap, w, maskOffset, angle);
+  turning->prepare(bitmap);
   std::vector<uint32_t> line(static_cast<size_t>(n));
   std::vector<uint8_t> drawn(static_cast<size_t>(n));
   for (int64_t py = y0; py < y1; ++py) {
-    turning.mapRow(x0 - x, py - y, n, line.data(), drawn.data());
+    turning->mapRow(x0 - x, py - y, n, line.data(), drawn.data());
     drawRuns(dc, x0, py, n, line.data(), drawn.data());
   }
 }

@@ -1,7 +1,6 @@
 // Host items: ids, drawing order, hit tests, the bitmap caches, dirty rectangles and clipping,
 // drawing of plain, keyed, masked and turned bitmaps with labels, and goldens on a turned map.
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "mapcontrol/engine/userdata/hostitems.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
+#include "tests/support/goldenpicture.h"
 #include "userdatafixture.h"
 
 using namespace mapengine;
@@ -441,28 +441,8 @@ QImage sheet(double mapDegrees, int itemAngle) {
 }
 
 void checkGolden(const QImage& actual, const std::string& name) {
-  const std::filesystem::path out = scratchDir("golden-" + name);
-  const std::string actualPath = (out / (name + "-actual.png")).string();
-  const std::string goldenPath = std::string(GOLDEN_DIR) + "/" + name + ".png";
-  ASSERT_TRUE(actual.save(QString::fromStdString(actualPath)));
-  if (std::getenv("MAPENGINE_USERDATA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(goldenPath)));
-    GTEST_SKIP() << "golden picture written: " << goldenPath;
-  }
-  QImage golden(QString::fromStdString(goldenPath));
-  ASSERT_FALSE(golden.isNull()) << goldenPath;
-  golden = golden.convertToFormat(actual.format());
-  const platform::ImageComparison loose = platform::compareImages(actual, golden, {0, 0.001}, out.string(), name);
-  EXPECT_TRUE(loose.matches) << loose.message;
-  // ImageMagick counts the same differing pixels.
-  const platform::ImageComparison exact = platform::compareImages(actual, golden, {0, 0});
-  QProcess magick;
-  magick.start("compare", {"-metric", "AE", QString::fromStdString(actualPath), QString::fromStdString(goldenPath), "null:"});
-  ASSERT_TRUE(magick.waitForFinished(60000));
-  const QString ae = QString::fromUtf8(magick.readAllStandardError()).trimmed();
-  bool number = false;
-  EXPECT_EQ(ae.toInt(&number), exact.differingPixels) << ae.toStdString();
-  EXPECT_TRUE(number) << ae.toStdString();
+  testsupport::expectGoldenPicture(actual, name, {GOLDEN_DIR, "MAPENGINE_USERDATA_UPDATE_GOLDEN", {0, 0.001}, true},
+                                   scratchDir("golden-" + name));
 }
 
 TEST_F(ItemsTest, GoldenSheetUnturned) { checkGolden(sheet(0, 0), "items-0"); }

@@ -164,10 +164,11 @@ bool plainSurface(const platform::Dc& dc) {
 struct LabelPicture {
   platform::Size extent;
   bool usable = false;
-  int left = 0, top = 0, width = 0;  // the picture's box about the point
-  std::vector<uint32_t> pixels;      // width per row
+  int left = 0, top = 0;          // the picture's corner about the point
+  std::vector<uint32_t> pixels;   // the runs' pixels, one run after the other
   struct Run {
     int row, left, right;
+    size_t at;  // its first pixel in `pixels`
   };
   std::vector<Run> runs;
 };
@@ -198,13 +199,12 @@ LabelPicture makeLabelPicture(const platform::Dc& dc, const std::string& text, i
   const Rect box = labelBox({0, 0}, pic.extent, hh);
   pic.left = box.left - margin;
   pic.top = box.top - margin;
-  pic.width = box.width() + 2 * margin;
-  const int height = box.height() + 2 * margin;
-  if (pic.width <= 0 || height <= 0 || int64_t(pic.width) * height > (1 << 20)) return pic;
+  const int width = box.width() + 2 * margin, height = box.height() + 2 * margin;
+  if (width <= 0 || height <= 0 || int64_t(width) * height > (1 << 20)) return pic;
   constexpr QRgb kBackgrounds[2] = {0xFF000000u, 0xFFFFFFFFu};
   QImage images[2];
   for (int k = 0; k < 2; ++k) {
-    images[k] = QImage(pic.width, height, QImage::Format_RGB32);
+    images[k] = QImage(width, height, QImage::Format_RGB32);
     images[k].fill(kBackgrounds[k]);
     images[k].setDotsPerMeterX(dc.surfaceImage()->dotsPerMeterX());
     images[k].setDotsPerMeterY(dc.surfaceImage()->dotsPerMeterY());
@@ -222,22 +222,25 @@ LabelPicture makeLabelPicture(const platform::Dc& dc, const std::string& text, i
     label.bottom -= pic.top;
     drawLabel(scratch, label, -pic.left, text);
   }
-  pic.pixels.resize(size_t(pic.width) * size_t(height));
+  auto inPlace = [&] {
+    pic.runs = {};
+    pic.pixels = {};
+    return pic;
+  };
   for (int y = 0; y < height; ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(images[0].constScanLine(y));
     const QRgb* b = reinterpret_cast<const QRgb*>(images[1].constScanLine(y));
-    for (int x = 0; x < pic.width;) {
-      const bool set = a[x] == b[x];
-      if (!set && (a[x] != kBackgrounds[0] || b[x] != kBackgrounds[1])) return pic;  // depends on the background
-      if (set && (x == 0 || y == 0 || x == pic.width - 1 || y == height - 1)) return pic;  // may reach further
-      if (!set) {
+    for (int x = 0; x < width;) {
+      if (a[x] != b[x]) {
+        if (a[x] != kBackgrounds[0] || b[x] != kBackgrounds[1]) return inPlace();  // depends on the background
         ++x;
         continue;
       }
       int end = x + 1;
-      while (end < pic.width && a[end] == b[end]) ++end;
-      for (int k = x; k < end; ++k) pic.pixels[size_t(y) * size_t(pic.width) + size_t(k)] = a[k];
-      pic.runs.push_back({y, x, end});
+      while (end < width && a[end] == b[end]) ++end;
+      if (x == 0 || y == 0 || end == width || y == height - 1) return inPlace();  // may reach further
+      pic.runs.push_back({y, x, end, pic.pixels.size()});
+      pic.pixels.insert(pic.pixels.end(), a + x, a + end);
       x = end;
     }
   }
@@ -263,7 +266,7 @@ const LabelPicture& labelPicture(const platform::Dc& dc, const std::string& text
     if (e.hh == hh && e.font == dc.font() && e.textColour == dc.textColour() && e.pen == dc.pen() &&
         e.brush == dc.brush() && e.align == dc.textAlign() && e.mode == dc.backgroundMode())
       return e.picture;
-  if (count >= 4096) {
+  if (count >= 1024) {
     kept.clear();
     count = 0;
   }
@@ -279,7 +282,7 @@ void drawLabelPicture(platform::Dc& dc, const LabelPicture& pic, platform::Point
   runs.clear();
   for (const LabelPicture::Run& run : pic.runs)
     runs.push_back({p.x + pic.left + run.left, p.y + pic.top + run.row, run.right - run.left,
-                    pic.pixels.data() + size_t(run.row) * size_t(pic.width) + size_t(run.left)});
+                    pic.pixels.data() + run.at});
   dc.drawPixelRuns(runs.data(), runs.size());
 }
 

@@ -180,6 +180,88 @@ TEST_F(ItemsTest, DirtyRectanglesAreGrownKeptToAHundredCoveringAllAndBecomeTheCl
   EXPECT_EQ(at(window, 100, 100).value(), platform::colors::white.value());
 }
 
+// Moving and turning many items, then refreshing their dirty areas from the back buffer and
+// drawing them again, gives the window a full redraw would give it: no trails, nothing missed,
+// also with more dirty rectangles than the list holds and on a turned map.
+TEST_F(ItemsTest, ADirtyRefreshEqualsAFullRedraw) {
+  for (const double mapDegrees : {0.0, 30.0}) {
+    SCOPED_TRACE(mapDegrees);
+    ItemDeleteAll();
+    renderState().options.RotationAngle = mapDegrees * 3.14159265358979 / 180;
+    setView(0, 0, 1.0, 320, 240);
+    QImage back(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) back.setPixel(x, y, qRgb(x * 255 / 320, (x ^ y) & 0xFF, y * 255 / 240));
+    platform::PainterDc backDc(back);
+    QImage window = back;
+    for (int i = 1; i <= 60; ++i) {
+      ItemSet(i, 20 + i % 10 * 30, 20 + i / 10 * 35);
+      if (i % 4 == 0) ItemSetBitmap(i, 0x30001, strip());
+      else if (i % 4 != 3) ItemSetBitmap(i, 0x30002, marker(ColorRef::rgb(0, 100 + i, 0)));
+      if (i % 3 != 0) ItemSetLabel(i, ShortStr("Unit " + std::to_string(i)));
+    }
+    {
+      platform::PainterDc dc(window);
+      DrawItems(dc);
+    }
+    for (int step = 1; step <= 6; ++step) {
+      for (int i = 1; i <= 60; ++i) {
+        const TMapItem* item = FindItem(i);
+        ItemSet(i, MapUnit(item->x) + (step % 2 ? 7 : -4), MapUnit(item->y) + (step % 3 ? 3 : -6));
+        if (i % 5 != 0) ItemSetAngle(i, (item->angle + 13 * step) % 360);
+      }
+      ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
+      {
+        platform::PainterDc dc(window);
+        RefreshDirtyAreas(dc, backDc);
+        DrawItems(dc);
+      }
+      QImage full = back;
+      {
+        platform::PainterDc dc(full);
+        DrawItems(dc);
+      }
+      const platform::ImageComparison same = platform::compareImages(window, full, {0, 0});
+      ASSERT_TRUE(same.matches) << "step " << step << ": " << same.message;
+    }
+  }
+}
+
+// Labels on a plain 32-bit surface come from pictures kept per text; they set the same pixels as
+// labels drawn in place (here on a premultiplied surface, which always draws in place), also cut
+// at the edges and under a many-sided clip, and again once kept.
+TEST_F(ItemsTest, KeptLabelPicturesDrawWhatTheLabelsDrawInPlace) {
+  setView(0, 0, 1.0, 240, 160);
+  const char* texts[] = {"Unit 7", "jjj gyp", "WWW", "\xC3\x86gir \xC3\xA9t\xC3\xA9", "x", "", "|"};
+  const std::string longText(40, 'M');
+  int id = 1;
+  for (int i = 0; i < 7; ++i) {
+    const std::string text = i == 5 ? longText : texts[i];
+    for (const platform::Point at : {platform::Point{40 + 25 * i, 40 + 11 * i}, platform::Point{-2 + 3 * i, 157 - i},
+                                     platform::Point{238 - i, 2 + 20 * i}}) {
+      ItemSet(id, at.x, at.y);
+      if (id % 2) ItemSetBitmap(id, 0x40001, marker(ColorRef::rgb(0, 0, 200)));
+      if (id % 3 == 0) ItemSetAngle(id, 20 * id);
+      ItemSetLabel(id, ShortStr(text));
+      ++id;
+    }
+  }
+  auto paint = [](QImage::Format format) {
+    QImage img(240, 160, format);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) img.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+    platform::PainterDc dc(img);
+    dc.selectClipRegion(platform::Region::rect(Rect{0, 0, 150, 100}).united(platform::Region::rect(Rect{100, 60, 240, 160})));
+    DrawItems(dc);
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage inPlace = paint(QImage::Format_ARGB32_Premultiplied);
+  for (int round = 0; round < 2; ++round) {
+    const platform::ImageComparison same = platform::compareImages(paint(QImage::Format_RGB32), inPlace, {0, 0});
+    ASSERT_TRUE(same.matches) << round << ": " << same.message;
+  }
+}
+
 TEST_F(ItemsTest, AStripIsDrawnAsItsImageHalfThroughItsMask) {
   ItemSet(1, 100, 75);
   ItemSetBitmap(1, 0x10001, strip());

@@ -26,7 +26,7 @@ namespace viewer {
 
 namespace pcmd = platform::cmd;
 
-CNimbrelView::CNimbrelView(CNimbrelApp& app) : app_(app), utility_(app) {
+CNimbrelView::CNimbrelView(CNimbrelApp& app) : app_(app), utility_(app), live_(*this, *this) {
   setBackgroundColour(Qt::white);
   auto handler = [this](platform::LResult (CNimbrelView::*fn)(platform::WParam, platform::LParam)) {
     return [this, fn](platform::Window&, platform::WParam w, platform::LParam l) { return (this->*fn)(w, l); };
@@ -80,7 +80,7 @@ CNimbrelView::CNimbrelView(CNimbrelApp& app) : app_(app), utility_(app) {
 }
 
 CNimbrelView::~CNimbrelView() {
-  lineThread_.stop();
+  live_.Stop();
   dayDlg_.reset();
 }
 
@@ -206,6 +206,8 @@ void CNimbrelView::prepareFirstDrawExtent() {
     currentPoint_ = -1;
   }
   // Anything else: the map keeps the view it has.
+  if (!store.HasStoredPoints() && app_.settings().openMode == recorder::ViewerAppSettings::kOpenRealTime)
+    StartLiveTracking();
 }
 
 void CNimbrelView::onDraw(platform::Dc& dc) {
@@ -374,17 +376,7 @@ void CNimbrelView::OnSetArea() {
   }
 }
 
-// ---------------------------------------------------------------------------------------------- live tracking
-
-void CNimbrelView::StopLiveTracking() {
-  recorder::CNimbrelDoc* doc = GetDocument();
-  if (lineThread_.running()) {
-    platform::Clock::sleepMs(1000);  // the last lines in flight reach the window first
-    if (doc) doc->store().RequestStop();
-    lineThread_.stop();
-  }
-  if (doc) doc->store().ClosePort(-1, 1);
-}
+// ---------------------------------------------------------------------------------------------- destruction
 
 void CNimbrelView::onDestroy() {
   if (CMainFrame* frame = app_.frame()) {

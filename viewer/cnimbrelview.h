@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/draw/gdiobjects.h"
 #include "platform/gui/frame/view.h"
 #include "platform/gui/workerthread.h"
 #include "recorder/dialogs/cnimbreldoc.h"
@@ -18,12 +19,16 @@
 #include "recorder/dialogs/viewerhost.h"
 #include "viewer/cselectdatedlg.h"
 #include "viewer/cvexel.h"
+#include "viewer/livetracking.h"
 
 namespace viewer {
 
 class CNimbrelApp;
 
-class CNimbrelView : public platform::View, public recorder::TrackViewOps, public VexelEvents {
+class CNimbrelView : public platform::View,
+                     public recorder::TrackViewOps,
+                     public VexelEvents,
+                     public LiveTrackingView {
   Q_OBJECT
 
  public:
@@ -71,9 +76,20 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   // Back to the start of the recording: the next drawing fits the map again.
   void RewindPlayback();
 
+  // Real-time tracking (cnimbrelview_live.cpp).
+  LiveTracking& liveTracking() { return live_; }
+  // The newest live segment and the scale bar, drawn on the view.
+  void RedrawTrack();
+  recorder::CTrackApi* LiveStore() override;
+  std::optional<recorder::GeoArea> LiveMapExtent() override;
+  void RedrawLiveTrack() override { RedrawTrack(); }
+  void DrawLivePanels() override;
+  void UpdateLivePanels() override;
+
  protected:
   void onSize(const QSize& size) override;
   void onDestroy() override;
+  void onTimer(int id) override;
 
  private:
   // The overlay, the panels and the heading marker are drawn by the track drawing and playback.
@@ -89,6 +105,11 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   platform::LResult OnDaySelectionChanged(platform::WParam, platform::LParam);
   platform::LResult OnPanMap(platform::WParam, platform::LParam);
   void prepareFirstDrawExtent();
+  void StartLiveTracking();
+  void drawNewestLiveSegment(platform::Dc& dc, const QRect& client);
+  // The live segment from point b - 1 to b.
+  void drawLiveSegment(platform::Dc& dc, const QRect& client, int b, double ox, double sy, double sx, double oy,
+                       const platform::Pen& normal, const platform::Pen& low, const platform::Pen& high);
   void redrawMapLater();
   void closeAndAsk(unsigned message);
   void reportMapFailure(const platform::Status& st);
@@ -108,7 +129,8 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   CVexel vexel_;
   recorder::CUtility utility_;
   std::unique_ptr<CSelectDateDlg> dayDlg_;
-  platform::WorkerThread lineThread_;  // the live line thread of real-time tracking
+  LiveTracking live_;
+  bool liveStartTried_ = false;  // the port is opened (or its failure told) once per view
   std::filesystem::path dataFolder_;
 
   recorder::GeoArea extent_;

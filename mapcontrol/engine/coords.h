@@ -24,6 +24,7 @@ struct CoordState {
   int16_t CoordDecimals = 3;
   double CentralAngle = 0;  // radians, of the last SphereDistance
   int32_t ScreenPPI = 100;  // screen pixels per inch, kept by the control
+  bool LatFirst = false;    // coordinate texts put the latitude first (the control's Coords order)
 };
 
 double UnitsToDeg(MapUnit u);

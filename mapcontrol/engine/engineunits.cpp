@@ -5,6 +5,7 @@
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/labels/rendererstart.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/rendererstate.h"
@@ -76,7 +77,7 @@ constexpr EngineUnit kEngineUnits[] = {
     {UoArchives, "Grow", GrowStart, GrowStop},
     {UoArchives, "Shapes", ShapesUnitStart, ShapesUnitStop},
     {UoArchives, "Overlays", OverlaysUnitStart, OverlaysUnitStop},
-    {UoArchives, "Render", RendererUnitStart, RendererUnitStop},
+    {UoArchives, "Render", RendererStart, RendererStop},
     {UoArchives, "Satunit", SatUnitStart, SatUnitStop},
     {UoArchives, "Extlink", ItemsUnitStart, ItemsUnitStop},
     {UoArchives, "MkStreet", UserStreetsUnitStart, UserStreetsUnitStop},

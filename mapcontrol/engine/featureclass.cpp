@@ -73,10 +73,11 @@ constexpr ClassDefault kClassDefaults[30] = {
     {"Interstates", 268},   {"Major Islands", 14},
 };
 
-constexpr uint8_t kLandmarkTypeClass[70] = {
+// Types 71 ("well") and 72 ("woods") follow "spring" and "forest".
+constexpr uint8_t kLandmarkTypeClass[72] = {
     8, 10, 2, 1, 1, 1, 1, 2, 2, 1,  9, 9, 1, 1, 10, 5, 1, 4, 9, 10, 10, 8, 1, 2, 1, 1, 2, 2, 10, 1,
     1, 1,  1, 10, 6, 2, 1, 1, 10, 1, 8, 1, 2, 3, 3, 10, 2, 10, 10, 2, 9, 10, 1, 2, 1, 10, 10, 7, 1, 2,
-    1, 1,  10, 1, 9, 8, 8, 2, 3, 2,
+    1, 1,  10, 1, 9, 8, 8, 2, 3, 2, 10, 2,
 };
 constexpr uint8_t kLandmarkColors[12] = {0, 1, 2, 0, 13, 8, 12, 4, 5, 7, 6, 0};
 
@@ -131,7 +132,7 @@ void ResetView() {
   v.ScaleX = v.ScaleY = v.Aspect = 1.0;
 }
 
-uint8_t LandmarkTypeClass(int type) { return type >= 1 && type <= 70 ? kLandmarkTypeClass[type - 1] : 0; }
+uint8_t LandmarkTypeClass(int type) { return type >= 1 && type <= 72 ? kLandmarkTypeClass[type - 1] : 0; }
 
 uint8_t LandmarkColor(int landmarkClass) {
   return landmarkClass >= 0 && landmarkClass <= 11 ? kLandmarkColors[landmarkClass] : 0;

@@ -54,7 +54,7 @@ void SetClassDefault(int classIndex, std::string_view name, uint16_t styleWord);
 // The current view gets 0, 0, 1, 1 with scales and aspect 1; its sizes stay.
 void ResetView();
 
-// Landmark type t (1..70) -> landmark class 1..10; 0 for other t.
+// Landmark type t (1..72) -> landmark class 1..10; 0 for other t.
 uint8_t LandmarkTypeClass(int type);
 // Landmark class 0..11 -> colour byte (low four bits index the basic colours).
 uint8_t LandmarkColor(int landmarkClass);

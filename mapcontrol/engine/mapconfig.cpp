@@ -256,7 +256,7 @@ std::string ConfigFileText() {
   for (size_t i = 0; i < s.ListChoices.size(); ++i)
     w.str("ZMARD=", platform::cformat("%d,%d,%d", int(i + 1), s.ListChoices[i][0], s.ListChoices[i][1]));
   w.header("[Landmarks]");
-  for (size_t i = 0; i < s.LandmarkOn.size(); ++i)
+  for (size_t i = 0; i < MapSettings::kLandmarkFileTypes; ++i)
     w.str("LAND=", platform::cformat("%d,%d", int(i + 1), s.LandmarkOn[i]));
   w.header("[Layers]");
   for (int i = 1; i <= 29; ++i) w.str("LAYER=", platform::cformat("%d,%d", i, e.LayerOn[size_t(i)] ? 1 : 0));
@@ -270,7 +270,7 @@ std::string ConfigFileText() {
   for (const ShortStr& fill : s.Fills) w.str("FILLS=", fill.view());
   w.header("[Shades]");
   for (size_t i = 0; i < 56; ++i) w.str("STSHD=", platform::cformat("%d,", int(i + 1)) + colorText(s.StateColors[i]));
-  for (size_t i = 0; i < s.Palette.size(); ++i)
+  for (size_t i = 0; i < MapSettings::kPaletteFileEntries; ++i)
     w.str("PALSHD=", platform::cformat("%d,", int(i + 1)) + colorText(s.Palette[i]));
   for (const ConfigExtension& x : configState().extensions) {
     if (!x.write) continue;

@@ -63,15 +63,19 @@ struct MapSettings {
   int32_t SearchMode = 2;          // SMODE=
   std::array<std::array<int32_t, 2>, 6> ListChoices{};  // ZMARD=, dialogs 1..6
   // [Landmarks]
-  std::array<uint8_t, 69> LandmarkOn{};  // LAND=, types 1..69
+  // Landmark type switches 1..72 (all on at start); the file keeps types 1..69 (LAND=).
+  static constexpr size_t kLandmarkFileTypes = 69;
+  std::array<uint8_t, 72> LandmarkOn{};
   // [Shades]
   bool CountyShading = true, McdShading = true, PlaceShading = true, AutoQuery = true, StateShading = true;
   // [Fills]
   std::array<ShortStr, 3> Fills{};  // at most 40 each
-  // Colours: the state colours by area code 1..72 and the map palette 1..24 (COLORREFs; a state
-  // colour with bit 27 set refers to palette entry value + 1).
+  // Colours: the state colours by area code 1..72 and the shade table (COLORREFs; a state colour
+  // with bit 27 set refers to shade table entry value + 1). Entries 2..25 are the area shades
+  // 1..24 that colour schemes hold; the first 24 make the map palette and the file (PALSHD=).
   std::array<uint32_t, 72> StateColors{};
-  std::array<uint32_t, 24> Palette{};
+  static constexpr size_t kPaletteFileEntries = 24;
+  std::array<uint32_t, 26> Palette{};
 
   MapSettings();
   void resetListChoices();  // dialogs 1 and 6 remember 0 and 2, the others 0 and 0

@@ -16,6 +16,7 @@
 #include "mapcontrol/search/routedraw.h"
 #include "mapcontrol/search/searchstate.h"
 #include "mapcontrol/search/routewindow.h"
+#include "mapcontrol/search/segmentaddress.h"
 #include "mapcontrol/search/userroads.h"
 #include "platform/core/clock.h"
 
@@ -331,6 +332,11 @@ void StartRoutingUnit() {
   routeCorridor().clearTiles();
   // The render pass draws the route through its call point (the engine does not link routing).
   mapengine::renderer().hooks.drawRoute = [](platform::Dc& dc) { DrawRouteOverlay(dc); };
+  // The hover hint shows a street's house numbers as the searches read them.
+  mapengine::renderer().hooks.segmentAddressRange = [](const void* record, int32_t& from, int32_t& to) {
+    int32_t zip = 0;
+    SegmentAddressRange(record, from, to, zip, false);
+  };
   // Line lengths of the street searches follow "Dist. Approx." with the last calculation's scale.
   searchState().approxMileFactors = [](double& x, double& y) {
     const RoadGraph& g = roadGraph();
@@ -343,6 +349,7 @@ void StartRoutingUnit() {
 
 void StopRoutingUnit() {
   mapengine::renderer().hooks.drawRoute = nullptr;
+  mapengine::renderer().hooks.segmentAddressRange = nullptr;
   searchState().approxMileFactors = nullptr;
   routeSearch().ClearRoutePath();
   roadGraph().ResetRouteMemory();

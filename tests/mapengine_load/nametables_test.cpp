@@ -87,7 +87,8 @@ TEST_F(NameTablesTest, ClassDefaults) {
   EXPECT_EQ(LandmarkTypeColorIndex(16), 8);
   EXPECT_EQ(LandmarkTypeClass(58), 7);
   EXPECT_EQ(LandmarkTypeColorIndex(58), 4);
-  EXPECT_EQ(LandmarkTypeClass(71), 0);
+  EXPECT_EQ(LandmarkTypeClass(72), 2) << "woods go with the forests";
+  EXPECT_EQ(LandmarkTypeClass(73), 0);
   TViewRec& v = CurView();
   v.DrawWidth = 640;
   v.ScaleX = 3;

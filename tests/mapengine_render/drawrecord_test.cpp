@@ -299,7 +299,8 @@ TEST_F(RenderTest, PointLabelsReachTheirCallPoints) {
   mapFiles().AddMapFile("LABELS");
   RecordStore& store = engine().records;
   store.NewLabelRecord(ShortStr(std::string(1, char(16)) + "CEMETERY"), 0, -990, 1010)->feature = 15;
-  store.NewLabelRecord(ShortStr(std::string(1, char(70)) + "BEYOND"), 0, -990, 1010)->feature = 15;
+  // Types 1..72 have switches; a type past them is not drawn.
+  store.NewLabelRecord(ShortStr(std::string(1, char(73)) + "BEYOND"), 0, -990, 1010)->feature = 15;
   store.NewLabelRecord(ShortStr(std::string(1, char(5)) + "MARKER"), 0, -980, 1020)->feature = 19;
   store.NewLabelRecord("80", 28, -970, 1030);  // a route label: code 33, route class 28
   mapFiles().StoreMapFileResult("LABELS", {0, 0, 0, 0});

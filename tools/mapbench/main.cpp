@@ -1,13 +1,16 @@
 // mapbench: full render passes of a map data folder, timed.
 //
-//   mapbench FOLDER [--png FILE] [--passes N] [--miles M] [--center LON,LAT] [--rotate DEG]
-//                   [--size WxH] [--mono] [--no-labels] [--export FILE.geojson] [--no-replay]
+//   mapbench [options] FOLDER
+//   options: [--png FILE] [--passes N] [--miles M] [--center LON,LAT] [--rotate DEG] [--size WxH]
+//            [--mono] [--no-labels] [--export FILE.geojson] [--no-replay] [--hover]
 //
 // Opens the folder as the map control does (start-up load, the folder's configuration, view-driven
 // loading), draws N full passes into a 1024x768 image (by default the folder's saved view at the
 // coarsest scale that draws streets), and prints the median and 95th percentile of a pass, the
-// phases of a pass, the records in view and the memory, and the time of the same pass's
-// primitives replayed with plain QPainter calls.
+// phases of a pass with the label passes' share, the records in view and the memory, and the time
+// of the same pass's primitives replayed with plain QPainter calls. --hover also times the hover
+// hint at 1000 seeded points of the view (at 0.15 mile per inch unless --miles is given) against
+// the redraw of the same view (goal: a median hint within a quarter of a redraw).
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 
 #include "mapbenchcore.h"
 #include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/viewport.h"
@@ -31,8 +35,9 @@ using Clock = std::chrono::steady_clock;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: mapbench FOLDER [--png FILE] [--passes N] [--miles M] [--center LON,LAT] [--rotate DEG]\n"
-               "                [--size WxH] [--mono] [--no-labels] [--export FILE.geojson] [--no-replay]\n");
+               "usage: mapbench [--png FILE] [--passes N] [--miles M] [--center LON,LAT] [--rotate DEG]\n"
+               "                [--size WxH] [--mono] [--no-labels] [--export FILE.geojson] [--no-replay]\n"
+               "                [--hover] FOLDER\n");
   return 2;
 }
 
@@ -56,13 +61,11 @@ double ms(double seconds) { return seconds * 1000; }
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc < 2) return usage();
-  const std::string folder = argv[1];
-  std::string png, exportPath;
+  std::string folder, png, exportPath;
   int passes = 20;
-  bool replay = true;
+  bool replay = true, hover = false;
   mapbench::ViewSpec spec;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
@@ -87,8 +90,12 @@ int main(int argc, char** argv) {
     } else if (a == "--mono") spec.mono = true;
     else if (a == "--no-labels") spec.labels = false;
     else if (a == "--no-replay") replay = false;
+    else if (a == "--hover") hover = true;
+    else if (a.rfind("--", 0) != 0 && folder.empty()) folder = a;
     else return usage();
   }
+  if (folder.empty()) return usage();
+  if (hover && spec.miles <= 0) spec.miles = 0.15;
 
   const int64_t rssStart = mapbench::ResidentBytes();
   mapbench::Session session;
@@ -136,6 +143,14 @@ int main(int argc, char** argv) {
               phaseMedian(&mapengine::RenderPhaseTimes::userStreets),
               phaseMedian(&mapengine::RenderPhaseTimes::casedLines), phaseMedian(&mapengine::RenderPhaseTimes::deferred),
               phaseMedian(&mapengine::RenderPhaseTimes::labels));
+  const double passMedian = ms(percentile(totals, 0.5));
+  const double labelMedian = phaseMedian(&mapengine::RenderPhaseTimes::labels);
+  std::printf("labels      street names %.3f, places %.3f, landmarks %.3f, shields %.3f, fixed names %.3f, callout %.3f ms"
+              " (%.1f %% of a pass)\n",
+              phaseMedian(&mapengine::RenderPhaseTimes::streetNames), phaseMedian(&mapengine::RenderPhaseTimes::placeLabels),
+              phaseMedian(&mapengine::RenderPhaseTimes::landmarks), phaseMedian(&mapengine::RenderPhaseTimes::shields),
+              phaseMedian(&mapengine::RenderPhaseTimes::fixedNames), phaseMedian(&mapengine::RenderPhaseTimes::callout),
+              passMedian > 0 ? 100.0 * labelMedian / passMedian : 0.0);
   std::printf("memory      %.1f MB resident after the load (+%.1f MB), %.1f MB after drawing\n",
               double(rssLoaded) / 1e6, double(rssLoaded - rssStart) / 1e6, double(rssDrawn) / 1e6);
   std::printf("status      %s\n", r.lastStatus.str().c_str());
@@ -152,6 +167,15 @@ int main(int argc, char** argv) {
     const double replayMedian = percentile(times, 0.5);
     std::printf("replay      %zu primitives with plain QPainter: median %.2f ms; DrawMap / replay = %.2f (goal below 2)\n",
                 prims.size(), ms(replayMedian), replayMedian > 0 ? percentile(totals, 0.5) / replayMedian : 0.0);
+  }
+  if (hover) {
+    mapengine::renderState().options.HintKind = true;
+    const mapbench::HoverRun run = mapbench::HoverHints(1000);
+    const double hint = ms(percentile(run.seconds, 0.5));
+    std::printf("hover       1000 seeded points: median %.3f ms, p95 %.3f ms, %d named (\"%s\")\n", hint,
+                ms(percentile(run.seconds, 0.95)), run.found, run.sample.c_str());
+    std::printf("hover goal  median hint / median redraw = %.3f (goal at most 0.25): %s\n",
+                passMedian > 0 ? hint / passMedian : 0.0, hint <= 0.25 * passMedian ? "met" : "missed");
   }
   if (!exportPath.empty()) {
     std::ofstream out(exportPath, std::ios::binary);

@@ -4,10 +4,12 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <tuple>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/labels/hint.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
@@ -176,6 +179,24 @@ std::string hexColour(platform::ColorRef c) {
 }
 
 }  // namespace
+
+HoverRun HoverHints(int count, uint32_t seed) {
+  HoverRun run;
+  const TViewRec& v = CurView();
+  QImage image(std::max(1, v.DrawWidth), std::max(1, v.DrawHeight), QImage::Format_RGB32);
+  platform::PainterDc dc(image);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int32_t> xs(0, std::max(0, v.DrawWidth - 1)), ys(0, std::max(0, v.DrawHeight - 1));
+  for (int i = 0; i < count; ++i) {
+    const int32_t x = xs(random), y = ys(random);
+    const auto t = std::chrono::steady_clock::now();
+    const ShortStr text = HintTextAt(dc, x, y);
+    run.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+    if (text.empty()) continue;
+    if (run.found++ == 0) run.sample = text.str();
+  }
+  return run;
+}
 
 std::vector<Primitive> CapturePass() {
   std::vector<Primitive> out;

@@ -93,6 +93,14 @@ void Replay(QImage& image, const std::vector<Primitive>& primitives);
 // its "bbox" and "size" members give the view.
 std::string ExportGeoJson();
 
+// The hover hint at `count` points of the view drawn from a seeded generator, each timed.
+struct HoverRun {
+  std::vector<double> seconds;  // each hint
+  int found = 0;                // hints that named something
+  std::string sample;           // the first hint found
+};
+HoverRun HoverHints(int count, uint32_t seed = 20);
+
 // The process's resident set in bytes (0 when unknown).
 int64_t ResidentBytes();
 

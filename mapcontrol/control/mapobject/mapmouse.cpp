@@ -139,7 +139,7 @@ void TVxObject::MouseMove(int shift, int x, int y) {
     applyCursor(0);
     return;
   }
-  if (toolbar_) toolbar_->showPosition(x, y, static_cast<int32_t>(coordsOrder_));
+  if (toolbar_) toolbar_->showPosition(x, y, static_cast<int32_t>(Coords()));
   mouseX_ = x;
   mouseY_ = y;
   moveTick_ = platform::Clock::nowMs();

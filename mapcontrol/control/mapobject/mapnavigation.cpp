@@ -275,7 +275,7 @@ double TVxObject::Int2Lon(int32_t column) const {
 }
 
 ShortStr TVxObject::LonLatStr(double lon, double lat) const {
-  return mapengine::CoordPairToText(DegToUnits(lon), DegToUnits(lat), static_cast<int32_t>(coordsOrder_));
+  return mapengine::CoordPairToText(DegToUnits(lon), DegToUnits(lat), static_cast<int32_t>(Coords()));
 }
 
 ShortStr TVxObject::DMS(double value) const { return mapengine::FmtCoord(value * mapengine::kUnitsPerDeg); }

@@ -1,6 +1,10 @@
 #include "mapcontrol/control/mapobject/mapservices.h"
 
+#include "mapcontrol/control/dialogs/mapdialogs.h"
+
 #include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/labels/furniture.h"
+#include "mapcontrol/engine/labels/hint.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/userdata/streetedit.h"
@@ -20,6 +24,15 @@ MapServices defaults() {
     mapengine::underlayState().UnderlayBackColor = mapengine::renderState().options.BackColour;
     mapengine::DrawUnderlay(dc, rect);
   };
+  s.drawLatLonGrid = [](platform::Dc& dc, int32_t width, int32_t height, int32_t panelWidth, int32_t left) {
+    mapengine::DrawLatLonGrid(dc, width, height, panelWidth, left);
+  };
+  s.drawScaleBar = [](platform::Dc& dc, int32_t x, int32_t y) { mapengine::DrawScaleBar(dc, x, y); };
+  s.drawNorthArrow = [](platform::Dc& dc, int32_t x, int32_t y) { mapengine::DrawNorthArrow(dc, x, y); };
+  s.drawCallout = [](platform::Dc& dc, const ShortStr& text, int32_t x, int32_t y) {
+    mapengine::DrawCallout(dc, text, x, y);
+  };
+  s.hintTextAt = [](platform::Dc& dc, int16_t x, int16_t y) { return mapengine::HintTextAt(dc, x, y); };
   s.drawSnapCursor = [](platform::Dc* dc, int32_t x, int32_t y) { mapengine::DrawSnapCursor(dc, x, y); };
   s.underlayBox = [](MapUnit& x1, MapUnit& y1, MapUnit& x2, MapUnit& y2) {
     return mapengine::UnderlayBox(x1, y1, x2, y2);
@@ -57,6 +70,7 @@ MapServices defaults() {
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
   s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
+  InstallDialogServices(s);
   return s;
 }
 

@@ -102,7 +102,6 @@ TVxObject::TVxObject(QWidget* parent) : Window(parent) {
   TraceLine("Myself:" + addressText(this));
   toolbar_.reset();
   popupRoute_ = true;
-  coordsOrder_ = TCoord::CdLonLat;
   TraceLine("Create");
   // 5.
   routePickFlags_ = 0;
@@ -623,5 +622,11 @@ void TVxObject::killTimer(int32_t id) {
   stopTimer(kEngineTimerBase + id);
   engineTimers_.erase(id);
 }
+
+TCoord TVxObject::Coords() const {
+  return mapengine::engine().coord.LatFirst ? TCoord::CdLatLon : TCoord::CdLonLat;
+}
+
+void TVxObject::setCoords(TCoord c) { mapengine::engine().coord.LatFirst = c == TCoord::CdLatLon; }
 
 }  // namespace mapcontrol

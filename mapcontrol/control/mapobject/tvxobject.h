@@ -207,8 +207,10 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   void setAutoPaint(bool v) { autoPaint_ = v; }
   bool Grid() const;
   void setGrid(bool v);
-  TCoord Coords() const { return coordsOrder_; }
-  void setCoords(TCoord c) { coordsOrder_ = c; }
+  // The order of coordinate texts is the engine's, one for every control (the display dialog's
+  // "Lat/Lon" too).
+  TCoord Coords() const;
+  void setCoords(TCoord c);
   TMapunit Mapunits() const { return mapUnits_; }
   platform::ColorRef Color() const { return colour_; }
   void setColor(platform::ColorRef c);
@@ -245,7 +247,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   // ---- MapHost
   void* windowHandle() const override { return const_cast<TVxObject*>(this); }
   int32_t mapMode() const override { return static_cast<int32_t>(mapMode_); }
-  int32_t coords() const override { return static_cast<int32_t>(coordsOrder_); }
+  int32_t coords() const override { return static_cast<int32_t>(Coords()); }
   mapengine::ShortStr result() const override;
   void setResult(const mapengine::ShortStr& text) override;
   void doFind(const mapengine::ShortStr& text) override;
@@ -319,7 +321,6 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   bool overlay_ = true, mainlay_ = true, underlay_ = true, autoPaint_ = true, backDraw_ = true, edgePan_ = false;
   bool dataLoaded_ = false;
   std::array<bool, 7> loadFlags_{true, true, true, true, true, true, true};
-  TCoord coordsOrder_ = TCoord::CdLonLat;
   bool viewChanged_ = false;
   bool dirtyOnly_ = false;
   int32_t routePickFlags_ = 0;

@@ -151,10 +151,11 @@ void ShapesUnitStop(Engine& e);
 // Builds the 16 basic colours.
 void BuildBasicColors();
 
-// A renderer colour code: 0..15 the basic colours, 16..41 the fill colours (16..39 the map palette,
-// 40 and 41 zero), 42..113 the state colours as stored; 0 for other codes.
+// A renderer colour code: 0..15 the basic colours, 16..41 the fill colours (the shade table; 16..39
+// the map palette), 42..113 the state colours as stored; 0 for other codes.
 platform::ColorRef ColorOfCode(int32_t code);
-// Fill colour i (0..25): the first 24 are the map palette of the settings, the last two zero.
+// Fill colour i (0..25): the shade table of the settings (the first 24 are the map palette); 0 for
+// other i.
 platform::ColorRef FillColor(int32_t index);
 
 // Call points of the render pass: each copies at most 80 characters and hands them to its hook.

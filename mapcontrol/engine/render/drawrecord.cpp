@@ -305,7 +305,10 @@ void drawPoint(Dc& dc, const uint8_t* b) {
   }
   ExpandNameCodes(text);
   r.CurPen = 0;
-  if ((r.NamesClose || code == 234) && !text.empty() && r.hooks.addLandmarkLabel) r.hooks.addLandmarkLabel(text, sx, sy);
+  // A character 0 first: the name carries no icon number, so its own first letter (which may be
+  // 'A' to 'H' or a digit, codes 1..72) stays.
+  if ((r.NamesClose || code == 234) && !text.empty() && r.hooks.addLandmarkLabel)
+    r.hooks.addLandmarkLabel(ShortStr(std::string_view("\0", 1)) + text, sx, sy);
 }
 
 void drawSegment(Dc& dc, const uint8_t* b, bool shortForm) {

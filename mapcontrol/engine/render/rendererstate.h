@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mapcontrol/engine/featureclass.h"
+#include "mapcontrol/engine/labels/labelstate.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
 #include "mapcontrol/engine/viewport.h"
@@ -89,7 +90,7 @@ struct RenderHooks {
       offerPlaceName;
   // A place label at a screen point (landmark and city texts, "?"-prefixed state names).
   std::function<void(platform::Dc& dc, const ShortStr& text, int32_t x, int32_t y)> queuePlaceLabel;
-  // A landmark label: a first character 1..72 is the icon number.
+  // A landmark label: a first character 1..72 is the icon number, 0 marks a name without one.
   std::function<void(const ShortStr& text, int32_t x, int32_t y)> addLandmarkLabel;
   // The route-shield scan of a record name, and a route label (feature code 33) at a screen point.
   std::function<void(const ShortStr& name)> scanRouteShields;
@@ -116,11 +117,20 @@ struct RenderHooks {
   std::function<void(platform::Dc& dc, int32_t mode)> drawUserStreets;  // step 12, mode 1
   // --- the route, set by the routing library (the engine does not link it)
   std::function<void(platform::Dc& dc)> drawRoute;  // step 14
+  // --- the hover hint
+  // The user street drawn through a drawing-area point, asked first: its name and road type code
+  // (set by the user-street layer).
+  std::function<bool(int32_t x, int32_t y, ShortStr& name, int32_t& roadType)> userStreetAt;
+  // From- and to-number of a street record, in either order (set by the search library).
+  std::function<void(const void* record, int32_t& from, int32_t& to)> segmentAddressRange;
 };
 
 // Times of the phases of the last pass, when `timePhases` is set (seconds).
 struct RenderPhaseTimes {
   double setup = 0, layers = 0, userStreets = 0, casedLines = 0, deferred = 0, labels = 0, total = 0;
+  // The label passes within `labels`: street names, place labels, landmarks, shields, the fixed
+  // names and the callout.
+  double streetNames = 0, placeLabels = 0, landmarks = 0, shields = 0, fixedNames = 0, callout = 0;
 };
 
 struct RendererState {
@@ -195,6 +205,7 @@ struct RendererState {
   std::vector<CasedLine> casedLines;
   std::vector<const void*> DeferredRecords;
   std::vector<uint32_t> codeColors;  // colour number in bits 24..27, seen mark bit 31, code bits 0..23
+  LabelState labels;                 // the label lists, the placed labels and the icon strip
 
   // --- pass state
   ShortStr StatesList;

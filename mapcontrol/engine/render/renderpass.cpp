@@ -377,18 +377,23 @@ void DrawMap(Dc& dc, int16_t mode) {
   ReleasePenCache(dc);
   dc.setTextColour(rs.BasicColors[0]);
   // 17
+  auto labelPhase = [&](double& into, const std::function<void(Dc&)>& pass) {
+    const Clock::time_point t = Clock::now();
+    if (pass) pass(dc);
+    if (r.timePhases) into = secondsSince(t);
+  };
   if (labels && drawable) {
-    if (h.drawStreetNames) h.drawStreetNames(dc);
-    if (h.drawPlaceLabels) h.drawPlaceLabels(dc);
-    if (h.drawLandmarks) h.drawLandmarks(dc);
-    if (h.drawShields) h.drawShields(dc);
+    labelPhase(r.phases.streetNames, h.drawStreetNames);
+    labelPhase(r.phases.placeLabels, h.drawPlaceLabels);
+    labelPhase(r.phases.landmarks, h.drawLandmarks);
+    labelPhase(r.phases.shields, h.drawShields);
   }
   // 18
   if (drawable && rs.options.FileFrameDebug) frameFileExtents(dc);
   // 19
-  if (labels && drawable) DrawFixedNames(dc);
+  if (labels && drawable) labelPhase(r.phases.fixedNames, [](Dc& d) { DrawFixedNames(d); });
   // 20
-  if (labels && drawable && h.drawMarkCallout) h.drawMarkCallout(dc);
+  if (labels && drawable) labelPhase(r.phases.callout, h.drawMarkCallout);
   phase(r.phases.labels);
   // 21
   ReportProgress(0);

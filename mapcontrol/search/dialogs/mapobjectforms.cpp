@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "mapcontrol/control/dialogs/mapdialogs.h"
+#include "mapcontrol/control/dialogs/printsettings.h"
+#include "mapcontrol/control/dialogs/tprintdlg.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/control/tsizer.h"
@@ -89,6 +92,13 @@ MapObjectFormHost& AttachMapObject(TVxObject& map) {
   if (it == all.end()) {
     it = all.emplace(&map, std::make_unique<MapObjectFormHost>(map)).first;
     TVxObject* key = &map;
+    // The route page of the map's print dialog, and its black-and-white option for route maps.
+    it->second->printPage = [key] {
+      mapcontrol::MapDialogHost owner(*key);
+      mapcontrol::TPrintdlg dialog(&owner, key);
+      return dialog.ShowPage(mapcontrol::TPrintdlg::PageRoute);
+    };
+    it->second->blackAndWhite = [] { return mapcontrol::printSettings().blackWhite; };
     // By the time this runs the map's children (its side sizer with a docked panel) are gone: the
     // forms call it no more, and the routing window made for it goes with it.
     QObject::connect(&map, &QObject::destroyed, [key] {

@@ -36,8 +36,8 @@ class MapObjectFormHost : public MapFormHost {
   void setRoutePickFlags(int32_t flags) override;
   void directDraw(platform::Dc& dc, int left, int top, int width, int height, bool clear, bool keepAspect,
                   bool mono) override;
-  // The print dialog's route page belongs to the map print dialog; until one is installed here the
-  // route prints as RoutePrintMode and TitleP stand.
+  // The print dialog's route page belongs to the map print dialog (AttachMapObject installs it);
+  // without one the route prints as RoutePrintMode and TitleP stand.
   int showRoutePrintPage() override;
   bool printBlackAndWhite() const override;
 

@@ -1,0 +1,83 @@
+// The label passes, shields, markers, furniture and the hover hint on the records of arbitrary
+// streams: each input is loaded as a street file, a layer file and a point file and drawn in full
+// passes at three scales with the label routines in their call points, then hinted at a grid of
+// points, with the grid, scale bar and north arrow drawn over it. Whatever the names and codes
+// hold, labels stay inside their lists and texts inside their limits.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/renderstate.h"
+#include "mapcontrol/engine/draw/screentransform.h"
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/labels/furniture.h"
+#include "mapcontrol/engine/labels/hint.h"
+#include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/engine/vjkloader.h"
+#include "platform/draw/recordingdc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace mapengine;
+  static const std::string dir = "/tmp/fuzz_labels." + std::to_string(getpid());
+  static const bool ready = [] {
+    std::filesystem::create_directories(dir);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return true;
+  }();
+  (void)ready;
+  Engine& e = engine();
+  e.start();
+  e.DataDir = dir + "/";
+  mapFiles().clear();
+  for (const char* name : {"B.VJK", "Y0A0B106", "M0A0B95", "P.VJK"}) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    e.IoError = false;
+    vjkLoader().LoadMapFile(1, name, "");
+  }
+  RenderState& rs = renderState();
+  rs.options.ShowGrid = true;
+  rs.options.HintKind = true;
+  MapUnit cx = 0, cy = 0;
+  if (mapFiles().count() > 0) {
+    const auto& x = mapFiles().entry(1).extent;
+    cx = MapUnit((int64_t(x[0]) + x[2]) / 2);
+    cy = MapUnit((int64_t(x[1]) + x[3]) / 2);
+  }
+  TViewRec& v = CurView();
+  v.DrawWidth = v.WindowWidth = 160;
+  v.DrawHeight = v.WindowHeight = 120;
+  v.Aspect = 1;
+  int sink = 0;
+  for (double miles : {0.05, 1.0, 60.0}) {
+    v.ScaleX = v.ScaleY = ScaleForMiles(miles);
+    v.Left = SafeRound(cx - 80 / v.ScaleX);
+    v.Bottom = SafeRound(cy - 60 / v.ScaleY);
+    rs.options.RotationAngle = miles == 1.0 ? 0.5 : 0;
+    rs.options.RotateLabels = miles == 1.0;
+    PrepareViewTransform();
+    platform::RecordingDc dc({160, 120});
+    dc.setLogQueries(false);
+    DrawMap(dc, 0);
+    for (int32_t y = 10; y < 120; y += 25)
+      for (int32_t x = 10; x < 160; x += 25) sink += HintTextAt(dc, x, y).size();
+    DrawLatLonGrid(dc, 160, 120);
+    DrawScaleBar(dc, 5, 5);
+    DrawNorthArrow(dc, 130, 60);
+  }
+  mapFiles().clear();
+  e.stop();
+  return sink == -1;
+}

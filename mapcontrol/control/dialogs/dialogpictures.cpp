@@ -1,0 +1,26 @@
+#include "mapcontrol/control/dialogs/dialogpictures.h"
+
+#include "mapcontrol/control/widgetsupport.h"
+#include "platform/draw/dcpainter.h"
+
+namespace mapcontrol {
+
+const platform::Bitmap& visibleCheckPicture() {
+  static const platform::Bitmap picture = [] {
+    platform::Bitmap b = platform::Bitmap::create(14, 14, platform::Bitmap::Format::Rgb32);
+    platform::PainterDc dc;
+    dc.selectBitmap(b);
+    dc.fillRect({0, 0, 14, 14}, platform::Brush::solid(syscolours::white));
+    dc.frameRect({0, 0, 14, 14}, platform::Brush::solid(syscolours::black));
+    const platform::Pen old = dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, syscolours::black));
+    for (int dy = 0; dy < 3; ++dy) {
+      const platform::Point stroke[] = {{3, 6 + dy}, {5, 8 + dy}, {11, 2 + dy}};
+      dc.polyline(stroke, 3);
+    }
+    dc.selectPen(old);
+    return b;
+  }();
+  return picture;
+}
+
+}  // namespace mapcontrol

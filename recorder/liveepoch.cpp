@@ -48,6 +48,7 @@ void LiveEpochAssembler::startEpoch(double time) {
 
 LiveEpochAssembler::Outcome LiveEpochAssembler::feed(std::string_view line) {
   Outcome out;
+  if (line.size() > kMaxLine) return out;
   const Sentence kind = kindOf(line);
   if (kind == Sentence::Other) return out;
   // A damaged sentence belongs to no epoch: its time cannot be trusted either.

@@ -10,10 +10,11 @@
 // never paired with the date or speed of another time (which would put it on the wrong day at
 // midnight).
 //
-// In: whole lines, as the line reader hands them over ("$" to line feed). Lines whose checksum
-// does not match, sentences other than GPGGA, GPRMC and GPVTG, and junk are ignored. Out: per
-// line, the satellite count of a GGA (for the "waiting for satellites" notice) and the point of an
-// epoch that the line completed. The sentences are read by the track store's own parsers.
+// In: whole lines, as the line reader hands them over ("$" to line feed). Lines over 4,096 bytes,
+// lines whose checksum does not match, sentences other than GPGGA, GPRMC and GPVTG, and junk are
+// ignored. Out: per line, the satellite count of a GGA (for the "waiting for satellites" notice)
+// and the point of an epoch that the line completed. The sentences are read by the track store's own parsers.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,8 @@ class LiveEpochAssembler {
  public:
   // A GGA with fewer satellites than this adds no point.
   static constexpr int kMinSatellites = 3;
+  // The longest line a receiver's port hands over; anything longer is damage, not a sentence.
+  static constexpr std::size_t kMaxLine = 4096;
 
   struct Outcome {
     // The line was a GGA: its satellite count (0 also for a GGA without a fix or a time).

@@ -144,6 +144,9 @@ TEST(LiveEpoch, IncompleteDamagedAndForeignInputAddsNothing) {
   const std::string vtg = sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A");
   std::string badSum = twoSats;
   badSum[badSum.size() - 3] = badSum[badSum.size() - 3] == '0' ? '1' : '0';
+  // Well formed, checksum right, but longer than any line the reader hands over.
+  const std::string longGga =
+      sentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,," + std::string(5000, '0'));
 
   struct Case {
     const char* name;
@@ -163,6 +166,7 @@ TEST(LiveEpoch, IncompleteDamagedAndForeignInputAddsNothing) {
       {"a repeated GGA is no news", {fourSats, fourSats, rmc2, vtg}, {4}, 1},
       {"an RMC of another time starts over", {fourSats, rmc1, vtg}, {4}, 0},
       {"bad checksum", {badSum, rmc1, vtg}, {}, 0},
+      {"a 5,000-byte line", {longGga, rmc2, vtg}, {}, 0},
       {"junk and other talkers",
        {"$GPGGA", "$GPRMC,,,,", "garbage\r\n", sentence("GNGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"),
         sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1"), rmc2, vtg},

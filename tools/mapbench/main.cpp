@@ -165,8 +165,12 @@ int main(int argc, char** argv) {
       times.push_back(std::chrono::duration<double>(Clock::now() - t).count());
     }
     const double replayMedian = percentile(times, 0.5);
-    std::printf("replay      %zu primitives with plain QPainter: median %.2f ms; DrawMap / replay = %.2f (goal below 2)\n",
-                prims.size(), ms(replayMedian), replayMedian > 0 ? percentile(totals, 0.5) / replayMedian : 0.0);
+    // The capture keeps shapes, not text: compare the replay with the passes less their label phase.
+    std::vector<double> shapes;
+    for (size_t i = 0; i < totals.size(); ++i) shapes.push_back(totals[i] - phases[i].labels);
+    std::printf("replay      %zu primitives with plain QPainter: median %.2f ms; DrawMap without its labels / replay = %.2f "
+                "(goal below 2)\n",
+                prims.size(), ms(replayMedian), replayMedian > 0 ? percentile(shapes, 0.5) / replayMedian : 0.0);
   }
   if (hover) {
     mapengine::renderState().options.HintKind = true;

@@ -17,13 +17,16 @@
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/engine/labels/landmarks.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/promptservice.h"
 
 namespace mapcontrol {
 
-LandmarkIconProc LandmarkIconHook = nullptr;
+LandmarkIconProc LandmarkIconHook = [](platform::Dc& dc, int x, int y, int n) {
+  mapengine::DrawLandmarkIcon(dc, x, y, n);
+};
 
 namespace {
 

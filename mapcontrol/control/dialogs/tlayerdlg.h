@@ -118,8 +118,8 @@ class TLayerdlg : public FormDialog {
 // Runs the layer dialog modally, owned by the map object's window; returns how it ended.
 int ShowLayerDialog(DialogHost& host);
 
-// Draws landmark class |n|'s icon centred on (x, y) (n below 0: the form used in lists). Unset
-// until the engine's landmark icons are wired; an unset hook draws nothing.
+// Draws landmark class |n|'s icon centred on (x, y) (n below 0: the form used in lists): the
+// engine's icon strip by default; tests may replace it, and an unset hook draws nothing.
 using LandmarkIconProc = void (*)(platform::Dc& dc, int x, int y, int n);
 extern LandmarkIconProc LandmarkIconHook;
 

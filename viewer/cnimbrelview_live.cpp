@@ -1,13 +1,11 @@
 // The track view's real-time tracking: starting and stopping it, and drawing the newest live
-// segment as points arrive. The work itself is LiveTracking's.
-#include <QWidget>
-
+// segment as points arrive. The work itself is LiveTracking's; the segment is the overlay's own
+// DrawSegment, so a live track looks as it does when the whole overlay is drawn again.
 #include "platform/draw/dc.h"
 #include "platform/gui/waitpopup.h"
 #include "platform/gui/windowdc.h"
 #include "viewer/cnimbrelapp.h"
 #include "viewer/cnimbrelview.h"
-#include "recorder/dialogs/cutility.h"
 
 namespace viewer {
 
@@ -19,11 +17,6 @@ void CNimbrelView::StartLiveTracking() {
 }
 
 void CNimbrelView::StopLiveTracking() { live_.Stop(); }
-
-void CNimbrelView::onTimer(int id) {
-  if (live_.OnTimer(id)) return;
-  platform::View::onTimer(id);
-}
 
 recorder::CTrackApi* CNimbrelView::LiveStore() {
   recorder::CNimbrelDoc* doc = GetDocument();
@@ -48,60 +41,29 @@ void CNimbrelView::RedrawTrack() {
   recorder::CNimbrelDoc* doc = GetDocument();
   if (!doc || !vexel_.IsCreated()) return;
   platform::WaitCursor hourglass;
-  // The map control's window shows the map and what is drawn over it. A control that keeps a
-  // drawing surface takes the newest segment at once; any other repaints, and its PaintAfter draws
-  // the whole overlay, the live track included.
-  auto* map = qobject_cast<platform::Window*>(vexel_.ControlWidget());
-  if (!map) {
-    if (QWidget* w = vexel_.ControlWidget()) w->update();
-    return;
+  platform::Window* surface = MapSurface();
+  // What the marker and the current-point mark saved beneath them goes back first: they are drawn
+  // again over the new segment, and putting back pixels saved before it would cut it.
+  EraseHeadingMarker();
+  CBackgroundSaver& mark = panels_.Mark();
+  if (mark.IsSaved()) {
+    const platform::Rect r = mark.SavedArea();
+    platform::WindowDc markDc(*surface, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    mark.SetDC(&markDc);
+    mark.Restore();
+    mark.SetDC(nullptr);
   }
-  platform::WindowDc dc(*map);
-  drawNewestLiveSegment(dc, map->rect());
-}
-
-void CNimbrelView::drawNewestLiveSegment(platform::Dc& dc, const QRect& client) {
-  recorder::CTrackApi& store = GetDocument()->store();
-  if (!extentApplied_ && hasExtent_) {
-    if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st)
-      reportMapFailure(st);
-    extentApplied_ = true;
-  }
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
-  if (!left || !top || !right || !bottom || *right == *left || *top == *bottom) return;
-  extent_ = {*left, *top, *right, *bottom};
-  hasExtent_ = true;
-
-  vexel_.DrawScalebar(dc, client.right() + 1 - 160, client.bottom() + 1 - 18);
-  const int count = store.GetPointCount(1);
-  if (count < 2) return;
-  // The overlay's transform over the client rectangle, from the plot area fixed at the start.
-  const double w = client.width(), h = client.height();
-  const double west = store.GetWestBound(nullptr), east = store.GetEastBound(nullptr);
-  const double north = store.GetNorthBound(nullptr), south = store.GetSouthBound(nullptr);
-  const double sx = (east - west) * w / (*right - *left), ox = w * (west - *left) / (*right - *left);
-  const double sy = (north - south) * h / (*top - *bottom), oy = h * (*top - north) / (*top - *bottom);
-  const platform::Pen normal(platform::PenStyle::Solid, 3, platform::ColorRef(recorder::CUtility::ColorFromIndex(app_.settings().trackColor)));
-  const platform::Pen low(platform::PenStyle::Solid, 3, platform::ColorRef(recorder::CUtility::ColorFromIndex(app_.settings().lowTrackColor)));
-  const platform::Pen high(platform::PenStyle::Solid, 3, platform::ColorRef(recorder::CUtility::ColorFromIndex(app_.settings().hiTrackColor)));
-  const platform::Pen old = dc.selectPen(normal);
-  drawLiveSegment(dc, client, count - 1, ox, sy, sx, oy, normal, low, high);
+  platform::WindowDc dc(*surface);
+  const QRect client(0, 0, width(), height());
+  TrackPens pens;
+  const OverlayTransform t = PrepareSegments(dc, client, kOverlayScreen, &pens);
+  // Where the overlay puts it, so that the two drawings of the bar cover each other.
+  (void)vexel_.DrawScalebar(dc, client.width() - 180, client.height() - 18);
+  const int count = doc->store().GetPointCount(1);
+  if (count < 2 || !t.valid) return;
+  const platform::Pen old = dc.selectPen(pens.normal);
+  DrawSegment(1, 1, 0, count - 1, kOverlayScreen, t.ox, t.sy, t.sx, t.oy, dc, pens.normal, pens.low, pens.high);
   dc.selectPen(old);
-}
-
-void CNimbrelView::drawLiveSegment(platform::Dc& dc, const QRect& client, int b, double ox, double sy, double sx,
-                                   double oy, const platform::Pen& normal, const platform::Pen& low,
-                                   const platform::Pen& high) {
-  (void)low, (void)high;
-  recorder::CTrackApi& store = GetDocument()->store();
-  auto at = [&](int i) {
-    return QPoint(client.left() + static_cast<int>(store.GetPlotX(1, i) * sx + ox),
-                  client.top() + static_cast<int>((1 - store.GetPlotY(1, i)) * sy + oy));
-  };
-  const QPoint a = at(b - 1), z = at(b);
-  dc.selectPen(normal);
-  dc.moveTo(a.x(), a.y());
-  dc.lineTo(z.x(), z.y());
 }
 
 }  // namespace viewer

@@ -9,19 +9,42 @@
 
 namespace livetest {
 
+Receiver::Receiver(const recsim::NmeaTracking& mode, int fixes) {
+  recsim::UnitConfig config;
+  config.kind = recsim::UnitKind::Ubx;
+  config.nmeaBaud = 4800;
+  config.tracking = mode;
+  config.faults.silent = true;
+  config.emptyLog = true;
+  track = recsim::makeTrack(recsim::cityTrackShape(fixes));
+  runner = std::make_unique<recsim::PtyRunner>(config, track);
+}
+
+void Receiver::switchOn() {
+  runner->withUnit([](recsim::Unit& u) { u.setSilent(false); });
+}
+
+bool Receiver::allSent() {
+  return runner->withUnit([this](recsim::Unit& u) { return u.epochsReached() >= track.size(); });
+}
+
+void mapReceiverPort(recorder::ViewerAppSettings& settings, const std::string& device, int zone,
+                     const std::filesystem::path& areaFile) {
+  ::setenv("PLATFORM_COM_PORTS", (std::string(kPort) + "=" + device).c_str(), 1);
+  settings.port = kPort;
+  settings.nmeaBaud = 4800;
+  settings.ifUseComputerTime = 0;
+  settings.gmtOffset = zone;
+  ASSERT_TRUE(recorder::writeAreaFile(areaFile, {-121.86, 37.96, -121.52, 37.68}));
+}
+
 void LiveFixture::TearDown() {
   vtest::AppFixture::TearDown();
   ::unsetenv("PLATFORM_COM_PORTS");
 }
 
 void LiveFixture::useReceiverAt(const std::string& device, int zone) {
-  ::setenv("PLATFORM_COM_PORTS", (std::string(kPort) + "=" + device).c_str(), 1);
-  settings().port = kPort;
-  settings().nmeaBaud = 4800;
-  settings().ifUseComputerTime = 0;
-  settings().gmtOffset = zone;
-  // The map opens on the synthetic city.
-  ASSERT_TRUE(recorder::writeAreaFile(app->realTimeAreaPath(), {-121.86, 37.96, -121.52, 37.68}));
+  mapReceiverPort(settings(), device, zone, app->realTimeAreaPath());
 }
 
 viewer::CNimbrelView* LiveFixture::openRealTime() {

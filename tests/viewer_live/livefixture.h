@@ -3,19 +3,42 @@
 // opens Navigate Current Position, and reads back the live points of the real-time window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "recorder/dialogs/viewerappsettings.h"
 #include "recorder/trackpointrecord.h"
 #include "tests/viewer/appfixture.h"
 #include "tools/recsim/groundtruth.h"
+#include "tools/recsim/nmeatracking.h"
+#include "tools/recsim/ptyrunner.h"
 
 namespace livetest {
 
+// The recorder's port name ("5820 PORT") the tests map to a pseudo-terminal.
+inline constexpr const char* kPort = "COM7";
+
+// A receiver (recsim in NMEA tracking mode) on a pseudo-terminal, switched off until the viewer
+// has its port open, so that the viewer hears every epoch from the first.
+struct Receiver {
+  Receiver(const recsim::NmeaTracking& mode, int fixes);
+  bool start() { return runner->start(); }
+  void switchOn();
+  // Every epoch of the track has been reached (sent, or kept silent).
+  bool allSent();
+  std::vector<recsim::TruthFix> track;
+  std::unique_ptr<recsim::PtyRunner> runner;
+};
+
+// "5820 PORT" is COM7, mapped to `device`, at 4800 baud; times `zone` hours from UTC; the
+// map opens on the synthetic city ("Last.are" at `areaFile`).
+void mapReceiverPort(recorder::ViewerAppSettings& settings, const std::string& device, int zone,
+                     const std::filesystem::path& areaFile);
+
 class LiveFixture : public vtest::AppFixture {
  protected:
-  static constexpr const char* kPort = "COM7";
-
   void TearDown() override;
 
   // "5820 PORT" is COM7, mapped to `device`; the receiver speaks at 4800 baud; times are shown

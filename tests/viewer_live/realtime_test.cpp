@@ -17,36 +17,12 @@
 #include "tests/platform_serial/pty.h"
 #include "tests/viewer_live/livefixture.h"
 #include "tools/recsim/nmeatracking.h"
-#include "tools/recsim/ptyrunner.h"
 
 namespace {
 
 using livetest::LiveFixture;
+using livetest::Receiver;
 using platform::PromptAnswer;
-
-// A receiver on a pseudo-terminal, switched off until the viewer has its port open, so that the
-// viewer hears every epoch from the first.
-struct Receiver {
-  Receiver(const recsim::NmeaTracking& mode, int fixes) {
-    recsim::UnitConfig config;
-    config.kind = recsim::UnitKind::Ubx;
-    config.nmeaBaud = 4800;
-    config.tracking = mode;
-    config.faults.silent = true;
-    config.emptyLog = true;
-    track = recsim::makeTrack(recsim::cityTrackShape(fixes));
-    runner = std::make_unique<recsim::PtyRunner>(config, track);
-  }
-  bool start() { return runner->start(); }
-  void switchOn() {
-    runner->withUnit([](recsim::Unit& u) { u.setSilent(false); });
-  }
-  bool allSent() {
-    return runner->withUnit([this](recsim::Unit& u) { return u.epochsReached() >= track.size(); });
-  }
-  std::vector<recsim::TruthFix> track;
-  std::unique_ptr<recsim::PtyRunner> runner;
-};
 
 double processCpuSeconds() {
   rusage u{};

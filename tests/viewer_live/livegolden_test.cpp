@@ -54,6 +54,34 @@ class LiveGolden : public tvtest::TrackViewApp {
     tvtest::TrackViewApp::TearDown();
     ::unsetenv("PLATFORM_COM_PORTS");
   }
+
+  // "Last.are" is the box around the receiver's first `fixes` fixes, a quarter wider on each side.
+  void areaAroundTheStart(const livetest::Receiver& receiver, int fixes) {
+    double west = 180, east = -180, south = 90, north = -90;
+    for (int i = 0; i < fixes; ++i) {
+      const recsim::TruthFix& f = receiver.track[i];
+      west = std::min(west, f.longitude), east = std::max(east, f.longitude);
+      south = std::min(south, f.latitude), north = std::max(north, f.latitude);
+    }
+    const double padLon = (east - west) * 0.25, padLat = (north - south) * 0.25;
+    ASSERT_TRUE(recorder::writeAreaFile(app->realTimeAreaPath(),
+                                        {west - padLon, north + padLat, east + padLon, south - padLat}));
+  }
+
+  // Navigate Current Position; waits until the window follows the receiver over a drawn map.
+  viewer::CNimbrelView* openRealTime() {
+    frame().NavigateCurrentPosition();
+    if (app->documents().size() != 1) return nullptr;
+    doc = qobject_cast<recorder::CNimbrelDoc*>(app->documents().front());
+    if (!doc || doc->views().empty()) return nullptr;
+    auto* view = qobject_cast<viewer::CNimbrelView*>(doc->views().front());
+    if (!view || !vtest::pumpUntil([view] { return view->liveTracking().running() && view->overlaysDrawn() > 0; }))
+      return nullptr;
+    settle(200);
+    return view;
+  }
+
+  recorder::CNimbrelDoc* doc = nullptr;
 };
 
 TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
@@ -66,23 +94,10 @@ TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
   ASSERT_TRUE(receiver.start()) << receiver.runner->errorText();
   ASSERT_TRUE(start());
   livetest::mapReceiverPort(settings(), receiver.runner->slavePath(), 0, app->realTimeAreaPath());
-  // The map opens on the drive with a margin around it, so that every segment is seen.
-  double west = 180, east = -180, south = 90, north = -90;
-  for (const recsim::TruthFix& f : receiver.track) {
-    west = std::min(west, f.longitude), east = std::max(east, f.longitude);
-    south = std::min(south, f.latitude), north = std::max(north, f.latitude);
-  }
-  const double padLon = (east - west) * 0.25, padLat = (north - south) * 0.25;
-  ASSERT_TRUE(recorder::writeAreaFile(app->realTimeAreaPath(),
-                                      {west - padLon, north + padLat, east + padLon, south - padLat}));
-  frame().NavigateCurrentPosition();
-  ASSERT_EQ(app->documents().size(), 1u);
-  auto* doc = qobject_cast<recorder::CNimbrelDoc*>(app->documents().front());
-  ASSERT_NE(doc, nullptr);
-  auto* view = qobject_cast<viewer::CNimbrelView*>(doc->views().front());
+  // The map opens on the whole drive with a margin around it, so that every segment is seen.
+  areaAroundTheStart(receiver, kFixes);
+  viewer::CNimbrelView* view = openRealTime();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(vtest::pumpUntil([view] { return view->liveTracking().running() && view->overlaysDrawn() > 0; }));
-  settle(200);
   const int paintsBefore = paints(view);
   receiver.switchOn();
   ASSERT_TRUE(vtest::pumpUntil([&] { return view->liveTracking().pointsAdded() == kFixes; }, 60000))
@@ -137,6 +152,37 @@ TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
       p.fillRect(r, Qt::black);
   }
   EXPECT_EQ(tvfix::differingPixels(before, again), 0);
+  doc->onCloseDocument();
+}
+
+// The map opens on the first few seconds of the drive: as the newest point leaves the window the
+// marker pans the map after it, and at the end the newest point is in view under the marker.
+TEST_F(LiveGolden, TheMapFollowsTheNewestPoint) {
+  platform::ScopedTimeScale fast(0.1);
+  platform::PromptService::instance().setFailureHandler([](const std::string& text) {
+    if (text.find(viewer::LiveTracking::kNoUnit) == std::string::npos) ADD_FAILURE() << text;
+  });
+  livetest::Receiver receiver(recsim::NmeaTracking{}, kFixes);
+  ASSERT_TRUE(receiver.start()) << receiver.runner->errorText();
+  ASSERT_TRUE(start());
+  livetest::mapReceiverPort(settings(), receiver.runner->slavePath(), 0, app->realTimeAreaPath());
+  areaAroundTheStart(receiver, 20);
+  viewer::CNimbrelView* view = openRealTime();
+  ASSERT_NE(view, nullptr);
+  viewer::CVexel& map = view->vexel();
+  const double startWest = *map.GetLonLeft(), startNorth = *map.GetLatTop();
+  receiver.switchOn();
+  ASSERT_TRUE(vtest::pumpUntil([&] { return view->liveTracking().pointsAdded() == kFixes; }, 60000))
+      << view->liveTracking().pointsAdded() << " points";
+  settle(200);
+  // The drive heads north-east: the map went that way after it.
+  const double west = *map.GetLonLeft(), north = *map.GetLatTop(), east = *map.GetLonRight(), south = *map.GetLatBottom();
+  EXPECT_GT(west, startWest);
+  EXPECT_GT(north, startNorth);
+  const recsim::TruthFix& last = receiver.track.back();
+  EXPECT_TRUE(last.longitude > west && last.longitude < east && last.latitude > south && last.latitude < north)
+      << "the newest point " << last.latitude << "," << last.longitude << " is outside " << west << ".." << east
+      << ", " << south << ".." << north;
   doc->onCloseDocument();
 }
 

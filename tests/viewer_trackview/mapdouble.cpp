@@ -48,6 +48,7 @@ class MapDouble final : public ControlObject<MapDouble> {
     log += name;
     log += ';';
   }
+  void note(const std::string& name) { note(name.c_str()); }
   MapWindow* window() { return static_cast<MapWindow*>(widget()); }
   void repaintNow() {
     if (MapWindow* w = window()) {
@@ -226,7 +227,7 @@ const DispatchTable<MapDouble>& MapDouble::table() {
              });
     t.method(d::DrawScalebar, "DrawScalebar", {param("dc", VarType::I4), param("x", VarType::I4), param("y", VarType::I4)},
              [](MapDouble& f, Args& a, Variant&) {
-               f.note("DrawScalebar");
+               f.note("DrawScalebar " + std::to_string(a.i4(1)) + "," + std::to_string(a.i4(2)));
                platform::Dc& dc = dcOf(a[0]);
                ++f.scaleBars;
                // A plain bar, so that where it goes can be seen.
@@ -238,7 +239,8 @@ const DispatchTable<MapDouble>& MapDouble::table() {
               param("h", VarType::I4), param("flag", VarType::Bool), param("scaleflag", VarType::Bool),
               param("mono", VarType::Bool)},
              [](MapDouble& f, Args& a, Variant&) {
-               f.note("DirectDraw");
+               f.note("DirectDraw " + std::to_string(a.i4(1)) + "," + std::to_string(a.i4(2)) + "," +
+                      std::to_string(a.i4(3)) + "," + std::to_string(a.i4(4)));
                platform::Dc& dc = dcOf(a[0]);
                f.drawPicture(dc, a.i4(1), a.i4(2), a.i4(3), a.i4(4), a[6].boolean(), a[7].boolean());
                return hresult::ok;

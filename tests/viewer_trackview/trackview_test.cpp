@@ -381,7 +381,19 @@ TEST_F(TrackView, PrintingWritesTitlePeriodAndABlackTrackOnOneColour) {
   EXPECT_NE(text.find("Northgate drive"), std::string::npos) << text;
   EXPECT_NE(text.find("Start: " + first + " 15:00:00"), std::string::npos) << text;
   EXPECT_NE(text.find("End: " + last + " 08:00:50"), std::string::npos) << text;
-  EXPECT_NE(callLog(view).find("DirectDraw"), std::string::npos);
+  // The map is drawn into the print rectangle and the scale bar stands inside it, 180 dots left
+  // of its right edge and 18 above its bottom.
+  const std::string log = callLog(view);
+  const QRegularExpressionMatch drawn = QRegularExpression("DirectDraw (\\d+),(\\d+),(\\d+),(\\d+);(.*)")
+                                            .match(QString::fromStdString(log));
+  ASSERT_TRUE(drawn.hasMatch()) << log;
+  const int px = drawn.captured(1).toInt(), py = drawn.captured(2).toInt(), pw = drawn.captured(3).toInt(),
+            ph = drawn.captured(4).toInt();
+  EXPECT_GT(px, 0);
+  EXPECT_GT(py, 0);
+  EXPECT_NE(drawn.captured(5).toStdString().find(platform::cformat("DrawScalebar %d,%d;", px + pw - 180, py + ph - 18)),
+            std::string::npos)
+      << log;
 
   // Count the track's colours and black in the page's picture.
   auto colours = [&](const std::filesystem::path& pdf) {

@@ -504,7 +504,8 @@ void CNimbrelView::UpdatePanels(int follow, int live) {
 
 platform::LResult CNimbrelView::OnMapMoved(platform::WParam, platform::LParam) {
   DrawPanels();
-  UpdatePanels(0, 0);
+  // A live window has no stored point: its marker and gauges stay on the newest live point.
+  UpdatePanels(0, live_.running() ? 1 : 0);
   return 0;
 }
 

@@ -152,6 +152,11 @@ TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
       p.fillRect(r, Qt::black);
   }
   EXPECT_EQ(tvfix::differingPixels(before, again), 0);
+  // After the repaint the marker is back on the newest live point, not on a stored point that a
+  // live window does not have.
+  ASSERT_TRUE(marker.IsSaved()) << "no heading marker after the map was painted again";
+  const platform::Rect m2 = marker.SavedArea();
+  EXPECT_EQ(QRect(m2.left, m2.top, m2.right - m2.left, m2.bottom - m2.top), markerBox);
   doc->onCloseDocument();
 }
 

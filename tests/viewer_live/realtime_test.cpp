@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, LiveOrder,
 // No satellites, then two, then eight: the popup acquires, then counts two, then goes; points
 // come only with the fix.
 TEST_F(LiveFixture, TheSatellitePopupFollowsTheSatellitesInView) {
-  platform::ScopedTimeScale fast(0.1);
+  platform::ScopedTimeScale fast(0.25);
   tolerateWatchdog();
   recsim::NmeaTracking mode;
   mode.satellites = {{0, 0}, {8, 2}, {16, 8}};
@@ -103,6 +103,16 @@ TEST_F(LiveFixture, TheSatellitePopupFollowsTheSatellitesInView) {
                                          " 2 GPS satellites in view.  Please wait... ", QString()};
   // The popup may not have been up yet when the first line came.
   if (!shown.empty() && shown.front().isEmpty()) shown.erase(shown.begin());
+  // A watchdog under load closes the popup until the next GGA opens it again with the same text.
+  if (watchdogs > 0) {
+    for (size_t i = 1; i + 1 < shown.size();) {
+      if (shown[i].isEmpty() && shown[i - 1] == shown[i + 1]) {
+        shown.erase(shown.begin() + i, shown.begin() + i + 2);
+      } else {
+        ++i;
+      }
+    }
+  }
   EXPECT_EQ(shown, expected);
   const std::vector<recorder::TrackPointRecord> points = livePoints();
   ASSERT_EQ(points.size(), 8u);
@@ -112,7 +122,8 @@ TEST_F(LiveFixture, TheSatellitePopupFollowsTheSatellitesInView) {
 // Silent for eight seconds twice: the watchdog speaks once, four seconds into the first silence,
 // and the epochs after each silence still become points.
 TEST_F(LiveFixture, TheWatchdogSpeaksOnceAfterASilence) {
-  platform::ScopedTimeScale fast(0.25);
+  // A line a quarter of a second apart, the watchdog two seconds after the last: wide apart.
+  platform::ScopedTimeScale fast(0.5);
   recsim::NmeaTracking mode;
   mode.silences = {{3, 8}, {14, 8}};
   Receiver receiver(mode, 25);

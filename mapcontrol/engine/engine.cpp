@@ -41,10 +41,10 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
-  // Static destruction: release memory without tracing. The tables are members, so they outlive
-  // the stop steps that use them.
+  // Static destruction, with a control still alive (a host that ends without releasing it): the
+  // stop steps are not run, since units of the libraries above keep state in statics of their own
+  // that may be gone already; every table frees itself.
   DebugOn = false;
-  if (started_) stop();
 }
 
 void Engine::insertUnit(Unit unit) {

@@ -66,7 +66,15 @@ std::span<const uint8_t> MapResource(std::string_view type) {
   if (dir.empty()) dir = configState().DataConfigDir;
   if (dir.empty()) dir = engine().DataDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  const std::string path = dir + std::string(type) + ".ZIP";
+  const std::string name = std::string(type) + ".ZIP";
+  std::string path = dir + name;
+  // A host that keeps the resources with its map data (as the map-data builder writes its data
+  // folders) finds them in the state data folder it named, when the data directory has none.
+  if (!fileExists(path)) {
+    std::string states = mapSettings().Path_states;
+    if (!states.empty() && states.back() != '/') states += '/';
+    if (!states.empty() && fileExists(states + name)) path = states + name;
+  }
   auto& cache = resourceCache();
   auto it = cache.find(path);
   if (it == cache.end()) {

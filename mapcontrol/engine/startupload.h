@@ -33,8 +33,9 @@ StartupState& startupState();
 
 // The control's data directory as a whole path, and setting it.
 
-// The bytes of the control's resource archive of a type ("VEXEL", "HMAP"); empty when missing.
-// The bytes stay valid until the next start-up load.
+// The bytes of the control's resource archive of a type ("VEXEL", "HMAP"): from ResourceDir, else
+// the data directory, else the state data folder; empty when missing. The bytes stay valid until
+// the next start-up load.
 std::span<const uint8_t> MapResource(std::string_view type);
 
 // Called by the map control's constructor.

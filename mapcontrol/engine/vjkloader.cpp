@@ -40,6 +40,7 @@ void VjkLoader::reset() {
   MapLoadError = 0;
   LoadFailure.clear();
   RouteLabelsOn = true;
+  RequiredYVersion = 401;
   resources = nullptr;
   featureClass = nullptr;
   bufPos_ = bufLen_ = 0;
@@ -684,7 +685,7 @@ void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_v
   version_ = 131;
   if (readI16(marker) && readI16(version) && marker == 0 && version > 0) version_ = version;
   if (!registered.empty() && (registered[0] == 'Y' || registered[0] == 'y') && version_ >= 350 &&
-      version_ <= 449 && version_ != 401) {
+      version_ <= 449 && version_ != RequiredYVersion) {
     engine_.IoError = true;
   }
 

@@ -59,6 +59,9 @@ class VjkLoader {
   bool RouteLabelsOn = true;
   // The version of the last stream's header (131 when it names none).
   int32_t lastVersion() const { return version_; }
+  // The one version of the 350..449 range that 'Y' map files may carry (the control's option
+  // $FFF2); a 'Y' file of another version of that range is refused.
+  int32_t RequiredYVersion = 401;
 
   // Resources of the control: the bytes of the archive "Zipdata_1" of a type ("VEXEL", "HMAP"),
   // empty when there is none.

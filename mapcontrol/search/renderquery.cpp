@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/maphost.h"
 #include "mapcontrol/engine/render/hittest.h"
 #include "platform/draw/recordingdc.h"
 
@@ -33,6 +35,33 @@ QueryRenderer RendererQueryRenderer(std::function<platform::Dc*()> windowDc) {
     quiet->clear();
   };
   return r;
+}
+
+QueryRenderer MapWindowQueryRenderer() {
+  auto held = std::make_shared<std::unique_ptr<platform::Dc>>();
+  QueryRenderer r = RendererQueryRenderer([held]() -> platform::Dc* {
+    if (!*held)
+      if (mapengine::MapHost* host = mapengine::engine().MapObject()) *held = host->windowDc();
+    return held->get();
+  });
+  // A query that ended early (an error) leaves no context behind for the next one.
+  r.begin = [held, begin = r.begin](double lon, double lat) {
+    held->reset();
+    return begin(lon, lat);
+  };
+  r.end = [held, end = r.end] {
+    end();
+    held->reset();
+  };
+  return r;
+}
+
+void QueryObjectOnMapWindow(double lon, double lat) {
+  struct Uninstall {
+    ~Uninstall() { queryState().renderer = QueryRenderer{}; }
+  } uninstall;
+  queryState().renderer = MapWindowQueryRenderer();
+  QueryObjectAt(lon, lat);
 }
 
 }  // namespace mapsearch

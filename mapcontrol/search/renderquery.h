@@ -14,4 +14,12 @@ namespace mapsearch {
 // (nullptr or unset: the hit is not marked); the hit test itself needs no window.
 QueryRenderer RendererQueryRenderer(std::function<platform::Dc*()> windowDc = {});
 
+// The same on the current map object's window: one device context is taken on that window at the
+// first need and kept until the query ends, so the highlight reaches the screen as one picture.
+QueryRenderer MapWindowQueryRenderer();
+
+// The object query of the map object: `QueryObjectAt` with `MapWindowQueryRenderer`, which goes
+// again when the query ends, even by an error, so no context outlives its window.
+void QueryObjectOnMapWindow(double lon, double lat);
+
 }  // namespace mapsearch

@@ -117,6 +117,22 @@ HResult serverTypeLibrary(const std::string& path, const TypeLibraryDesc** out) 
   return entry(out);
 }
 
+HResult serverBitmapResource(const std::string& path, int32_t id, std::vector<uint32_t>& pixels, int32_t& width,
+                             int32_t& height) {
+  pixels.clear();
+  width = height = 0;
+  void* lib = nullptr;
+  if (HResult h = loadServerLibrary(path, &lib); failed(h)) return h;
+  auto entry = reinterpret_cast<GetBitmapResourceEntry>(serverEntry(lib, "DllGetBitmapResource"));
+  if (!entry) return fail(hresult::procedureNotFound, "\"" + path + "\" holds no pictures");
+  if (HResult h = entry(id, nullptr, &width, &height); failed(h))
+    return fail(h, "\"" + path + "\" has no picture " + std::to_string(id));
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+    return fail(hresult::fail, "The picture " + std::to_string(id) + " of \"" + path + "\" has no usable size");
+  pixels.resize(size_t(width) * size_t(height));
+  return entry(id, pixels.data(), &width, &height);
+}
+
 HResult registerServerLibrary(const std::string& path, bool unregister) {
   void* lib = nullptr;
   if (HResult h = loadServerLibrary(path, &lib); failed(h)) return h;

@@ -42,6 +42,10 @@ ComPtr<T> createInstance(std::string_view classIdOrProgId, HResult* code = nullp
 
 // The type information a server library exports.
 COMLITE_API HResult serverTypeLibrary(const std::string& absolutePath, const TypeLibraryDesc** out);
+// A picture the library holds by resource number ("path,401" of a registered toolbox bitmap), as
+// 0x00RRGGBB pixels row by row; failures say why.
+COMLITE_API HResult serverBitmapResource(const std::string& absolutePath, int32_t id, std::vector<uint32_t>& pixels,
+                                         int32_t& width, int32_t& height);
 // Calls a library's registration (or unregistration) entry.
 COMLITE_API HResult registerServerLibrary(const std::string& absolutePath, bool unregister);
 

@@ -26,6 +26,17 @@ class ComError : public std::runtime_error {
   HResult code_;
 };
 
+// Thrown by member code about one argument (a value out of range, a text that is no number): the
+// caller learns the argument's index (0 = the first) as it does for the table's own conversions.
+class ArgumentError : public ComError {
+ public:
+  ArgumentError(HResult code, size_t index, const std::string& text) : ComError(code, text), index_(index) {}
+  size_t index() const { return index_; }
+
+ private:
+  size_t index_;
+};
+
 // The converted arguments of one call.
 class COMLITE_API Args {
  public:
@@ -120,6 +131,9 @@ class DispatchTable : public MemberTableBase {
         case Op::Get: h = fn.get ? fn.get(self, raw) : hresult::notImplemented; break;
         case Op::Put: h = fn.put ? fn.put(self, a[0]) : hresult::notImplemented; break;
       }
+    } catch (const ArgumentError& e) {
+      if (argError) *argError = static_cast<uint32_t>(e.index());
+      return failWith(e.code(), e.what());
     } catch (const ComError& e) {
       return failWith(e.code(), e.what());
     } catch (const std::exception& e) {

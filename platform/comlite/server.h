@@ -85,6 +85,9 @@ using CanUnloadNowEntry = HResult (*)();
 using RegisterServerEntry = HResult (*)();
 using UnregisterServerEntry = HResult (*)();
 using GetTypeLibraryEntry = HResult (*)(const TypeLibraryDesc** out);
+// Optional: a picture of the library by resource number (the toolbox bitmap). With `pixels` null
+// only the size is given; otherwise width x height values 0x00RRGGBB, row by row.
+using GetBitmapResourceEntry = HResult (*)(int32_t id, uint32_t* pixels, int32_t* width, int32_t* height);
 
 }  // namespace comlite
 

@@ -35,7 +35,7 @@ struct MemberDesc {
   std::string help;
 };
 
-struct InterfaceDesc {
+struct COMLITE_API InterfaceDesc {
   enum class Kind { Dual, DispatchOnly };
   std::string name;
   Guid iid;
@@ -71,7 +71,7 @@ struct CoclassDesc {
   std::string defaultSource;
 };
 
-struct TypeLibraryDesc {
+struct COMLITE_API TypeLibraryDesc {
   std::string name;
   std::string help;
   Guid libid;

@@ -572,7 +572,11 @@ HResult convert(const Variant& inRef, VarType to, Variant& out) {
       case VarType::UI1: case VarType::UI2: case VarType::UI4: case VarType::UI8: r = Variant(std::to_string(in.v_.u)); break;
       case VarType::R4: r = Variant(formatReal(in.v_.d, true)); break;
       case VarType::R8: r = Variant(formatReal(in.v_.d, false)); break;
-      case VarType::Date: r = Variant(formatDate(in.v_.d)); break;
+      case VarType::Date:
+        // A day number outside the calendar's years (or no number) has no text.
+        if (!(in.v_.d >= kMinDate && in.v_.d <= kMaxDate)) return hresult::overflow;
+        r = Variant(formatDate(in.v_.d));
+        break;
       case VarType::Currency: r = Variant(formatCurrency(in.v_.i)); break;
       default: return hresult::typeMismatch;
     }

@@ -137,7 +137,8 @@ class COMLITE_API Variant {
 //   also read as booleans); anything else in the text gives typeMismatch, a number too large for
 //   a double gives overflow;
 // - booleans are -1 and 0 as numbers, "True" and "False" as texts; non-zero numbers are true;
-// - dates are the day count as a real; texts "YYYY-MM-DD[ HH:MM:SS]" read as dates;
+// - dates are the day count as a real; texts "YYYY-MM-DD[ HH:MM:SS]" read as dates; a date
+//   outside the years 100 to 9999 has no text (overflow);
 // - an error code converts only to Error; interface pointers convert to each other by
 //   queryInterface, and a dispatch object to a value through its default (DISPID 0) property;
 // - to Variant is the indirect copy itself.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 namespace comlite {
 void PrintTo(const Variant& v, std::ostream* os) {
@@ -108,6 +109,10 @@ TEST(Variant, StandardConversions) {
       ok("Date to R8", Variant::date(45000.25), VarType::R8, Variant::r8(45000.25)),
       bad("text 2026-02-30 to Date", "2026-02-30", VarType::Date, hresult::typeMismatch),
       bad("1e7 to Date", 1e7, VarType::Date, hresult::overflow),
+      // A day number past the calendar's years has no text (nor has a number that is none).
+      bad("Date 1e80 to String", Variant::date(1e80), VarType::String, hresult::overflow),
+      bad("Date -1e7 to String", Variant::date(-1e7), VarType::String, hresult::overflow),
+      bad("Date NaN to String", Variant::date(std::nan("")), VarType::String, hresult::overflow),
       // Empty, Null and Error.
       ok("Empty to I4", Variant(), VarType::I4, Variant::i4(0)),
       ok("Empty to String", Variant(), VarType::String, Variant("")),

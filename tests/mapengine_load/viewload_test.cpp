@@ -294,6 +294,7 @@ TEST_F(ViewLoadTest, WithoutABaseMapTheFirstTileRegisteredIsUnloadedLikeAnyOther
   mapFiles().clear();
   engine().pool.EmsFreeAll();
   engine().DataDir = dir.string() + "/";  // a data directory without the base map
+  mapSettings().Path_states = dir.string();  // and a state folder without one either
   InitViewDefaults();
   EXPECT_FALSE(StartupLoad());
   ASSERT_EQ(mapFiles().count(), 0);

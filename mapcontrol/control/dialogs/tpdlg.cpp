@@ -47,6 +47,8 @@ std::vector<std::string> mountPoints() {
 
 }  // namespace
 
+std::vector<std::string> MountedVolumes() { return mountPoints(); }
+
 TPDlg::TPDlg()
     : FormDialog(QStringLiteral("Select New Data Path"), kWidth, kHeight, nullptr, platform::kDialogNoCaption),
       volumes_(mountPoints()) {}

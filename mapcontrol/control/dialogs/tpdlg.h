@@ -66,4 +66,7 @@ class TPDlg : public FormDialog {
 // unchanged when the picker is cancelled or closed.
 std::string SelectDataPath(const std::string& start, const QRect& screenRect);
 
+// The mount points the picker offers, sorted (the root first).
+std::vector<std::string> MountedVolumes();
+
 }  // namespace mapcontrol

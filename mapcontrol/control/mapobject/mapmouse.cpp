@@ -60,6 +60,7 @@ int shiftOf(platform::WParam w) {
 platform::LResult TVxObject::onMouseMessage(unsigned msg, platform::WParam w, platform::LParam l) {
   const QPoint p = platform::paramPoint(l);
   const int shift = shiftOf(w);
+  heldButtons_ = platform::modifierBits(w) & (platform::kMkLeftButton | platform::kMkRightButton | platform::kMkMiddleButton);
   MouseButton button = MouseButton::Left;
   switch (msg) {
     case platform::kRightButtonDown:

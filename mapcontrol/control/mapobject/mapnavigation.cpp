@@ -153,8 +153,9 @@ void TVxObject::Rotate(double degrees) {
 
 void TVxObject::ResizeCtl(int32_t w, int32_t h) {
   TViewRec& v = CurView();
-  v.WindowWidth = v.DrawWidth = std::abs(w);
-  v.WindowHeight = v.DrawHeight = std::abs(h);
+  // Absolute sizes; the most negative value has no positive counterpart and takes the largest.
+  v.WindowWidth = v.DrawWidth = static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{w}), INT32_MAX));
+  v.WindowHeight = v.DrawHeight = static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{h}), INT32_MAX));
   mapengine::SetViewExtent(v.Left, v.Bottom, v.Right, v.Top, 1.0);
   RepaintNow();
 }

@@ -24,6 +24,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/render/renderpass.h"
+#include "mapcontrol/engine/userdata/hostitems.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/routecalc.h"
@@ -81,13 +82,21 @@ void TVxObject::paintFrame(Dc& dc, Rect rect) {
 }
 
 void TVxObject::drawBevels(Dc& dc, Rect& rect) {
+  // A frame wider than half the control covers it all: wider values (a host may set any) draw and
+  // take no more, so that a huge width neither loops for ages nor overflows the rectangle.
+  auto shrink = [&](int by) {
+    by = std::clamp(by, 0, std::max(0, std::min(rect.width(), rect.height()) / 2));
+    rect = {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
+    return by;
+  };
   auto bevel = [&](TBevelCut cut) {
     if (cut == TBevelCut::None) return;
-    mapengine::DrawBevel(dc, rect, cut == TBevelCut::Raised, bevelWidth_);
-    rect = {rect.left + bevelWidth_, rect.top + bevelWidth_, rect.right - bevelWidth_, rect.bottom - bevelWidth_};
+    const int w = std::clamp(bevelWidth_, 0, std::max(0, std::min(rect.width(), rect.height()) / 2));
+    if (w > 0) mapengine::DrawBevel(dc, rect, cut == TBevelCut::Raised, w);
+    shrink(w);
   };
   bevel(bevelOuter_);
-  rect = {rect.left + borderWidth_, rect.top + borderWidth_, rect.right - borderWidth_, rect.bottom - borderWidth_};
+  shrink(borderWidth_);
   bevel(bevelInner_);
 }
 
@@ -113,7 +122,9 @@ void TVxObject::paintMap(Dc& dc, const Rect& rect) {
   if (!dataLoaded_) InitialLoad();
   if (routeSizer_->isVisible()) repaintNow(*routeSizer_);
   mapengine::RendererOptions& options = renderState().options;
+  // The engine's label font is the control's: its face, and its height for the item labels.
   mapengine::renderer().settings.FaceName1 = font_.face.substr(0, 30);
+  mapengine::itemLayer().LabelFontHeight = font_.height;
   TViewRec& v = mapengine::CurView();
   v.DrawWidth = v.WindowWidth = rect.width() + 1;
   v.DrawHeight = v.WindowHeight = rect.height() + 1;

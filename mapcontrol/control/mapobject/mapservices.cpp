@@ -1,6 +1,8 @@
 #include "mapcontrol/control/mapobject/mapservices.h"
 
 #include "mapcontrol/control/dialogs/mapdialogs.h"
+#include "mapcontrol/control/dialogs/tmemdlg.h"
+#include "mapcontrol/control/toolbar/ttbar.h"
 
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/labels/furniture.h"
@@ -11,7 +13,7 @@
 #include "mapcontrol/engine/userdata/streetfiles.h"
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
-#include "mapcontrol/search/objectquery.h"
+#include "mapcontrol/search/renderquery.h"
 
 namespace mapcontrol {
 namespace {
@@ -69,8 +71,17 @@ MapServices defaults() {
   s.orthoSnap = [](int32_t& x, int32_t& y) { mapengine::OrthoSnap(x, y); };
   s.rubberBandTo = [](int32_t x, int32_t y) { mapengine::RubberBandTo(x, y); };
   s.setOrthoDrawing = [](bool on) { mapengine::userStreetState().OrthoMode = on; };
-  s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectAt(lon, lat); };
+  // The object query hit-tests with the renderer and marks the hit on the map window.
+  s.queryObjectAt = [](double lon, double lat) { mapsearch::QueryObjectOnMapWindow(lon, lat); };
   InstallDialogServices(s);
+  s.createToolbar = [](TVxObject& owner) { return MakeToolbar(owner); };
+  // The control's own modal dialogs for the commands.
+  s.launchers.configuration = [](TVxObject& owner) { return OpenConfigDialog(owner); };
+  s.launchers.display = [](TVxObject& owner) { return OpenDisplayDialog(owner); };
+  s.launchers.layer = [](TVxObject& owner) { return OpenLayerDialog(owner); };
+  s.launchers.mapBlocks = [](TVxObject& owner) { return OpenMapBlocksDialog(owner); };
+  s.launchers.print = [](TVxObject& owner) { return PrintMap(owner); };
+  s.launchers.memory = [](TVxObject&, int32_t minimum) { return MemoryForHost(minimum); };
   return s;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "mapcontrol/control/mapobject/maplaunchers.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
 #include "platform/draw/dc.h"
@@ -39,6 +40,9 @@ class MapToolbar {
   virtual void showPosition(int32_t /*x*/, int32_t /*y*/, int32_t /*coordsOrder*/) {}
   // Hidden, fixed along the top of the map, or floating.
   virtual void setMode(int32_t /*mode*/) {}
+  // The flat look of its buttons (engine option 135).
+  virtual void setFlatButtons(bool /*on*/) {}
+  virtual bool flatButtons() const { return false; }
 };
 
 // How the street editor form is shown and what it answers.
@@ -131,6 +135,8 @@ struct MapServices {
   std::function<void()> freeLocator;
   // The colour scheme file "Cscm.bin".
   std::function<void()> readColourSchemes, writeColourSchemes;
+  // The modal forms of the commands (maplaunchers.h).
+  MapLaunchers launchers;
 };
 
 // The table of the process, filled with the defaults of what this library links.

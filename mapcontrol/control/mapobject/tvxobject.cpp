@@ -16,6 +16,7 @@
 
 #include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/mapobject/mapcursors.h"
+#include "mapcontrol/control/mapobject/mapoptions.h"
 #include "mapcontrol/control/speedbutton.h"
 #include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/vjkloader.h"
@@ -47,7 +48,7 @@ using mapengine::TraceLine;
 int g_instances = 0;
 bool g_pendingToolbar = false;
 Ttbmode g_pendingToolbarMode = Ttbmode::TbHide;
-QWidget* g_toolbarParent = nullptr;
+QPointer<QWidget> g_toolbarParent;  // a window the host names may go before the controls do
 bool g_lastDesigning = false;
 TVxObject* g_routeDialogOwner = nullptr;
 
@@ -83,6 +84,9 @@ bool PumpMessage() {
 }
 
 int TVxObject::instanceCount() { return g_instances; }
+
+QWidget* TVxObject::VxParent() { return g_toolbarParent; }
+void TVxObject::setVxParent(QWidget* w) { g_toolbarParent = w; }
 
 TVxObject::TVxObject(QWidget* parent) : Window(parent) {
   // 1. The panel: an opaque window that double clicks reach.
@@ -208,6 +212,8 @@ void TVxObject::setUpEngine() {
   v.ScaleX = v.ScaleY = v.Aspect = 1.0;
   // 11. Miles.
   mapSettings().Unit = 1;
+  // The option values no other unit keeps.
+  resetMapOptions();
   // 13. No overlays, cached archive indexes or host items of an earlier engine.
   ClearOverlays();
   FreeArchiveIndexes();
@@ -403,6 +409,7 @@ void TVxObject::onTimer(int id) {
 }
 
 void TVxObject::onSize(const QSize& size) {
+  if (OnResize) OnResize();
   if (IsDesigning()) {
     mapengine::ViewUSA();
     RepaintNow();
@@ -426,9 +433,10 @@ void TVxObject::onEraseBackground(platform::Dc& dc, const QRegion& region) {
     return;
   }
   // The frame ring only; the map itself is painted at once, without the host items.
-  int ring = borderWidth_;
-  if (bevelOuter_ != TBevelCut::None) ring += bevelWidth_;
-  if (bevelInner_ != TBevelCut::None) ring += bevelWidth_;
+  int64_t frameWidth = borderWidth_;
+  if (bevelOuter_ != TBevelCut::None) frameWidth += bevelWidth_;
+  if (bevelInner_ != TBevelCut::None) frameWidth += bevelWidth_;
+  const int ring = static_cast<int>(std::min<int64_t>(frameWidth, std::max(width(), height())));
   if (ring > 0) {
     QRegion frame(rect());
     frame -= QRegion(rect().adjusted(ring, ring, -ring, -ring));
@@ -462,7 +470,9 @@ void TVxObject::recreateToolbarHere() {
   CreateToolbar();
   if (toolbar_ && toolbar_->widget() && screenRect.isValid()) {
     QWidget* nw = toolbar_->widget();
-    const QPoint at = nw->parentWidget() ? nw->parentWidget()->mapFromGlobal(screenRect.topLeft()) : screenRect.topLeft();
+    // A floating bar (a window of its own, owned by the map) is placed in screen pixels.
+    const QPoint at = !nw->isWindow() && nw->parentWidget() ? nw->parentWidget()->mapFromGlobal(screenRect.topLeft())
+                                                            : screenRect.topLeft();
     nw->setGeometry(QRect(at, screenRect.size()));
     nw->show();
     nw->update();

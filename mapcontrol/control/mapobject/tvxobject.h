@@ -23,6 +23,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/engine/maphost.h"
@@ -234,6 +236,128 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   const std::array<bool, 7>& LoadFlags() const { return loadFlags_; }
   bool ViewChanged() const { return viewChanged_; }
 
+  // ---- commands, options and searches (mapcommands.cpp)
+  // The command words: "INIT", "YUFT", "FREERES", "DESIGN", "CONFIG", "DISPLAY", "LAYER",
+  // "LEDIT", "WOLMY" (the whole text, case-sensitive); any other text does nothing.
+  void ExecMethod(std::string_view text);
+  // Writes option slot n (n > 0) and answers 0, or reads slot v (n <= 0; v = 0 makes the map
+  // palette anew, v = -1 restores the colour tables). Slots outside the table change nothing and
+  // read 0.
+  int32_t SetOption(int32_t n, int32_t v);
+  void RoadOption(int32_t n, int32_t v);
+  void ExecLonLat();
+  void ExecStreet();
+  void ExecPlace();
+  void ExecPhone();
+  void ExecClosest();
+  void ExecZipcode();
+  int32_t ExecRoadOption();
+  // The Point Locator with its caption and tab (bits 0-2; 5 and above leave the tab; bit 3
+  // leaves the view where it is on OK).
+  void ExecSearch(const mapengine::ShortStr& title, int32_t t);
+  // The routing dialog with two points in degrees (0, 0: the current start or finish).
+  void ExecRoute(double x1, double y1, double x2, double y2);
+  void ExecAbout();
+  void ExecLayer();
+  void ExecDisplay();
+  void ExecConfig();
+  int32_t ExecMem(int32_t dmem);
+  platform::Status ExecPrint();
+  void FindZip(int32_t zip);
+  void FindStr(const mapengine::ShortStr& name, const mapengine::ShortStr& city, int32_t add, double xctr,
+               double yctr, double mradius, const mapengine::ShortStr& ststr);
+  void FindCity(const mapengine::ShortStr& text);
+  void FindACEX(const mapengine::ShortStr& text);
+  void FindClosest(double xctr, double yctr, double mradius);
+  mapengine::ShortStr FindClosestPlace(double x, double y, double r, int32_t pop, int32_t t);
+  void QueryObj(double x, double y);
+  void Foundcity(const mapengine::ShortStr& text);
+  mapengine::ShortStr Result() const { return result(); }
+  void ShowRoutePanel(QWidget* panel) { dockRoutePanel(panel); }
+  void Attach(int32_t n);
+  void CreateRouteDialog();
+  void LoadStreetFile(const std::string& path);
+  // The tool bar's magnitude box chose miles per inch.
+  void ToolbarMiles(double miles);
+  // The Point Locator is open (host items are not hit-tested meanwhile); one flag per process.
+  static bool LocatorOpen();
+
+  // ---- host items and overlays (mapitems.cpp); ids are 16-bit, positions degrees
+  void SetItem(uint16_t id, double x, double y);
+  void SetItemBitmap(uint16_t id, uint32_t handle, const platform::Bitmap& bitmap);
+  void SetItemLocalBitmap(uint16_t id, const std::string& path);
+  void SetItemString(uint16_t id, const mapengine::ShortStr& text);
+  void SetItemAngle(uint16_t id, int32_t angle);
+  void SetItemVis(uint16_t id, bool visible);
+  void HideAllItems();
+  void ShowAllItems();
+  void SetItem2Front(uint16_t id);
+  void SetItem2Back(uint16_t id);
+  void DeleteItem(uint16_t id);
+  void DeleteItemRange(uint16_t id1, uint16_t id2);
+  void DeleteAllItems();
+  int32_t Finditem(double x, double y);
+  void SetDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  platform::Status OpenOverlay(const std::string& filename);
+
+  // ---- published properties (mapproperties.cpp)
+  bool AutoConfig() const;
+  void setAutoConfig(bool v);
+  // The print title over printed maps and the user line of the page footer (the printouts').
+  mapengine::ShortStr TitleP() const;
+  void setTitleP(const mapengine::ShortStr& v);
+  mapengine::ShortStr TitleU() const;
+  void setTitleU(const mapengine::ShortStr& v);
+  int32_t LLmode() const;
+  void setLLmode(int32_t v);
+  // The module-wide tool bar parent window.
+  static QWidget* VxParent();
+  static void setVxParent(QWidget* w);
+  mapengine::ShortStr Route() const;
+  void setRoute(const mapengine::ShortStr& text);
+  bool Shade_Mcd() const;
+  void setShade_Mcd(bool v);
+  bool Shade_Plc() const;
+  void setShade_Plc(bool v);
+  bool Shade_Cnty() const;
+  void setShade_Cnty(bool v);
+  bool Shade_State() const;
+  void setShade_State(bool v);
+  void setMapunits(TMapunit u);
+  Tundmode UnderlayStyle() const { return underlayStyle_; }
+  void setUnderlayStyle(Tundmode m);
+  uint16_t UnderlayShadow() const { return underlayShadow_; }
+  void setUnderlayShadow(uint16_t v);
+  // The four data folders: 0 states, 1 to 3 data 1 to 3. Paths are whole UTF-8.
+  std::string DataPath(int index) const;
+  void setDataPath(int index, const std::string& path);
+  std::string UnderlayFile() const;
+  void setUnderlayFile(const std::string& path);
+  bool SaveView() const;
+  void setSaveView(bool v);
+  bool Synch() const { return synch_; }
+  void setSynch(bool v);
+  bool Mainlay() const { return mainlay_; }
+  void setMainlay(bool v);
+  bool Overlay() const { return overlay_; }
+  void setOverlay(bool v);
+  bool Underlay() const { return underlay_; }
+  void setUnderlay(bool v);
+  // Load_Air, Load_City, Load_County, Load_Highway, Load_Hydro, Load_Landmark, Load_State.
+  bool LoadFlag(int index) const { return loadFlags_.at(size_t(index)); }
+  void setLoadFlag(int index, bool v);
+  int32_t StrMode() const { return strMode_; }
+  void setStrMode(int32_t v);
+  static bool IgnoreMem();
+  static void setIgnoreMem(bool v);
+  void ShowToolbar() { setToolbarmode(Ttbmode::TbFloat); }
+  // The map palette (empty until the map palette is made).
+  const std::vector<platform::ColorRef>& VxPalette() const;
+  // The panel's cursor by its number in the screen's cursor list.
+  void setCursorNumber(int number) { applyCursor(number); }
+  // The mouse buttons held at the last mouse message (the message's button bits).
+  unsigned HeldButtons() const { return heldButtons_; }
+
   // ---- events
   PaintEvent OnPaintBefore, OnpaintAfter, OndirectBefore, OnDirect;
   StatusEvent OnStatus;
@@ -243,6 +367,8 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   MouseEvent OnMouseDown, OnMouseUp;
   MoveEvent OnMouseMove;
   NotifyEvent OnClick, OnDblClick;
+  // The panel's size changed (before the map object's own handling).
+  NotifyEvent OnResize;
 
   // ---- MapHost
   void* windowHandle() const override { return const_cast<TVxObject*>(this); }
@@ -360,10 +486,26 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   int currentStreet_ = 0, heldVertex_ = 0;
   bool pressed_ = false;  // a button went down on the control (for OnClick)
   std::map<int, std::function<void()>> engineTimers_;
+  // Published fields of the command layer.
+  int32_t strMode_ = 0;
+  bool synch_ = false;
+  Tundmode underlayStyle_ = Tundmode::UndUser;
+  uint16_t underlayShadow_ = 0;
+  unsigned heldButtons_ = 0;
 };
 
 // The current map object of the engine, as the control's forms reach it (nullptr when none).
 TVxObject* CurrentMapObject();
+// Call-backs of the engine, the searches and the tool bar to the current map object; each does
+// nothing (or answers 0) while there is none.
+void FireFindRte(const mapengine::ShortStr& text);
+void FireFindDir(const mapengine::ShortStr& text);
+void DockRoutePanel(QWidget* panel);
+void SetRoutePickFlags(uint32_t v);
+uint32_t GetRoutePickFlags();
+void ToolbarLocate(int32_t t);
+void ToolbarRoute(double x1, double y1, double x2, double y2);
+void ToolbarMiles(double miles);
 // The message pump procedures of the map object's unit.
 bool PumpMessage();
 inline void FlushMessages() {}

@@ -182,7 +182,7 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
     item.rect = Rect{};
   }
   item.rect = RotateRectBounds(item.rect, item.angle);
-  if (item.label.empty()) return;
+  if (item.label.empty() || !itemLayer().LabelsShown) return;
   if (item.rect.isEmpty()) {
     item.rect = label;
   } else {

@@ -63,6 +63,7 @@ struct ItemLayer {
   std::vector<HandleEntry> handleCache;
   std::vector<platform::Rect> dirty;
   bool ItemsShown = true;
+  bool LabelsShown = true;  // the control's option 134: labels are drawn
   int32_t LabelFontHeight = 13;  // the control's font height; labels use |height + 2|
 };
 

@@ -14,6 +14,7 @@
 #include "mapcontrol/search/dialogs/querydlg.h"
 #include "mapcontrol/search/dialogs/routedlg.h"
 #include "mapcontrol/search/printpage.h"
+#include "mapcontrol/search/renderquery.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routenode.h"
 
@@ -163,7 +164,7 @@ void InstallSearchForms() {
   s.askSaveRouteMods = [](QWidget*) { AskSaveRouteMods(); };
   s.freeLineEditor = [](QWidget*) { FreeLineEditor(); };
   InstallQueryDialog();
-  s.queryObjectAt = [](double lon, double lat) { QueryObjectAt(lon, lat); };
+  s.queryObjectAt = [](double lon, double lat) { QueryObjectOnMapWindow(lon, lat); };
   s.freeLocator = [] { FreeLocator(); };
 }
 

@@ -437,7 +437,11 @@ void CNimbrelView::onActivateView(bool active) {
   repaintAll();
 }
 
-void CNimbrelView::ClearFirstDraw() { zoomDone_ = false; }
+void CNimbrelView::ClearFirstDraw() {
+  zoomDone_ = false;
+  // A drawing before the file was read fitted nothing: the next one fits what was read.
+  if (drawn_) repaintAll();
+}
 
 // ---------------------------------------------------------------------------------------------- panels
 

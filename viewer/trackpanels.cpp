@@ -94,15 +94,7 @@ void TrackPanels::EraseMarker(platform::Window* surface) {
   marker_.Attach(window_, nullptr);
 }
 
-void TrackPanels::Erase(platform::Window* surface) {
-  if (!surface) return;
-  EraseMarker(surface);
-  if (mark_.IsSaved()) {
-    platform::WindowDc dc(*surface, boxOf(mark_.SavedArea()));
-    mark_.SetDC(&dc);
-    mark_.Restore();
-    mark_.SetDC(nullptr);
-  }
+void TrackPanels::restoreGauges(platform::Window* surface) {
   const std::pair<TrackGauge*, QRect> gauges[] = {{&clock, layout_.clock},         {&speed, layout_.speed},
                                                   {&compass, layout_.compass},     {&altimeter, layout_.altimeter},
                                                   {&analog, layout_.analog},       {&elapsed, layout_.elapsed},
@@ -114,6 +106,19 @@ void TrackPanels::Erase(platform::Window* surface) {
     g->RestoreBackground();
     g->SetDC(nullptr);
   }
+}
+
+void TrackPanels::Erase(platform::Window* surface) {
+  if (!surface) return;
+  // The reverse of the drawing order: pixels one saved may hold what another drew over them.
+  restoreGauges(surface);
+  if (mark_.IsSaved()) {
+    platform::WindowDc dc(*surface, boxOf(mark_.SavedArea()));
+    mark_.SetDC(&dc);
+    mark_.Restore();
+    mark_.SetDC(nullptr);
+  }
+  EraseMarker(surface);
 }
 
 void TrackPanels::moveMarker(const PanelContext& c, int follow) {
@@ -166,7 +171,6 @@ void TrackPanels::updateGauges(const PanelContext& c) {
 void TrackPanels::Draw(const PanelContext& c) {
   if (!c.surface || !c.window || !c.store || !c.settings) return;
   Erase(c.surface);
-  if (c.store->HasStoredPoints() && c.focus) moveMarker(c, 0);
   const ViewerSettings& s = *c.settings;
   shown_ = PanelSwitches::from(s, c.store->IsValid() != 0);
   layout_ = PanelLayout::make(c.window->width(), shown_);
@@ -187,11 +191,17 @@ void TrackPanels::Draw(const PanelContext& c) {
     g->SetTrackApi(c.store);
     g->SetDC(nullptr);
   }
+  // The marker after the dials: a dial keeps the pixels beneath it, and a marker among them would
+  // come back whenever the gauge puts them back.
+  if (c.store->HasStoredPoints() && c.focus) moveMarker(c, 0);
   if (c.focus) updateGauges(c);
 }
 
 void TrackPanels::Update(const PanelContext& c, int follow) {
   if (!c.surface || !c.window || !c.store) return;
+  // The needles come off before the marker moves: where they overlap, the pixels a needle saved
+  // hold the marker and would bring it back after it moved on.
+  restoreGauges(c.surface);
   moveMarker(c, follow);
   updateGauges(c);
 }

@@ -94,6 +94,7 @@ class TrackPanels {
 
  private:
   void updateGauges(const PanelContext& c);
+  void restoreGauges(platform::Window* surface);
   void moveMarker(const PanelContext& c, int follow);
 
   CHeadingMarker marker_;

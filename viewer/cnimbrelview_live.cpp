@@ -27,8 +27,10 @@ std::optional<recorder::GeoArea> CNimbrelView::LiveMapExtent() {
   // Tracking starts at the first drawing, before the map has been moved to the area this view is
   // about to show: that area is the extent of this moment.
   if (hasExtent_ && !extentApplied_ && extent_.east > extent_.west && extent_.north > extent_.south) return extent_;
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
-  if (left && top && right && bottom && *right > *left && *top > *bottom) return recorder::GeoArea{*left, *top, *right, *bottom};
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop();
+  auto right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
+  if (left && top && right && bottom && *right > *left && *top > *bottom)
+    return recorder::GeoArea{*left, *top, *right, *bottom};
   return std::nullopt;
 }
 

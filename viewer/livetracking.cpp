@@ -70,8 +70,8 @@ bool LiveTracking::Start(recorder::ViewerAppSettings& settings) {
 
   assembler_ = std::make_unique<recorder::LiveEpochAssembler>(*store);
   if (!reader_ || readerStore_ != store) {
-    reader_ = std::make_unique<recorder::LinkReader>(*store, shared_,
-                                                     recorder::LinkReader::Messages{WM_NMEA_LINE, WM_SIRF_FRAME, WM_UBX_FRAME});
+    const recorder::LinkReader::Messages messages{WM_NMEA_LINE, WM_SIRF_FRAME, WM_UBX_FRAME};
+    reader_ = std::make_unique<recorder::LinkReader>(*store, shared_, messages);
     readerStore_ = store;
   }
   shared_.mode.store(kLineMode);

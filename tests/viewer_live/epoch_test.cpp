@@ -168,7 +168,8 @@ TEST(LiveEpoch, IncompleteDamagedAndForeignInputAddsNothing) {
       {"bad checksum", {badSum, rmc1, vtg}, {}, 0},
       {"a 5,000-byte line", {longGga, rmc2, vtg}, {}, 0},
       {"junk and other talkers",
-       {"$GPGGA", "$GPRMC,,,,", "garbage\r\n", sentence("GNGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"),
+       {"$GPGGA", "$GPRMC,,,,", "garbage\r\n",
+        sentence("GNGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"),
         sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1"), rmc2, vtg},
        {0},
        0},
@@ -195,11 +196,14 @@ TEST(LiveEpoch, ImplausibleEpochsAreDroppedAndTheNextCounts) {
   LiveEpochAssembler a(store);
   const std::vector<TrackPointRecord> points = feedAll(
       a, {sentence("GPGGA,120000.00,9507.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
-          sentence("GPRMC,120000.00,A,9507.0380,N,01131.0000,E,0.1,10.0,010624,,,A"), sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
+          sentence("GPRMC,120000.00,A,9507.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
+          sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
           sentence("GPGGA,126100.00,4807.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
-          sentence("GPRMC,126100.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"), sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
+          sentence("GPRMC,126100.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
+          sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
           sentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
-          sentence("GPRMC,120002.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"), sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A")});
+          sentence("GPRMC,120002.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
+          sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A")});
   ASSERT_EQ(points.size(), 1u);
   EXPECT_DOUBLE_EQ(points[0].time, 120002);
   EXPECT_NEAR(points[0].latitude, 48 + 7.038 / 60, 1e-12);

@@ -44,7 +44,9 @@ long goldenDifference(const QImage& actual, const std::string& name) {
 }
 
 // 0x00BBGGRR as QImage gives it (0x00RRGGBB).
-QRgb rgbOf(uint32_t colorRef) { return qRgb(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF) & 0xFFFFFF; }
+QRgb rgbOf(uint32_t colorRef) {
+  return qRgb(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF) & 0xFFFFFF;
+}
 
 constexpr int kFixes = 60;
 
@@ -181,7 +183,8 @@ TEST_F(LiveGolden, TheMapFollowsTheNewestPoint) {
       << view->liveTracking().pointsAdded() << " points";
   settle(200);
   // The drive heads north-east: the map went that way after it.
-  const double west = *map.GetLonLeft(), north = *map.GetLatTop(), east = *map.GetLonRight(), south = *map.GetLatBottom();
+  const double west = *map.GetLonLeft(), north = *map.GetLatTop();
+  const double east = *map.GetLonRight(), south = *map.GetLatBottom();
   EXPECT_GT(west, startWest);
   EXPECT_GT(north, startNorth);
   const recsim::TruthFix& last = receiver.track.back();

@@ -51,7 +51,8 @@ TEST(RecsimTracking, CoordinatesAndSchedules) {
     EXPECT_EQ(mode.satellitesAt(e[0]), e[1]) << "epoch " << e[0];
     EXPECT_EQ(mode.givesFix(e[0]), e[2] != 0) << "epoch " << e[0];
   }
-  for (const char* bad : {"", "3", "3@", "@3", "3@1,", "x@1", "100@1"}) EXPECT_FALSE(recsim::parseSatelliteSchedule(bad)) << bad;
+  for (const char* bad : {"", "3", "3@", "@3", "3@1,", "x@1", "100@1"})
+    EXPECT_FALSE(recsim::parseSatelliteSchedule(bad)) << bad;
   for (const char* bad : {"", "3", "3+", "+3", "-1+2"}) EXPECT_FALSE(recsim::parseSilence(bad)) << bad;
   EXPECT_EQ(recsim::parseOrder("rmc-vtg-gga"), recsim::SentenceOrder::RmcVtgGga);
   EXPECT_FALSE(recsim::parseOrder("vtg-gga-rmc"));
@@ -98,7 +99,8 @@ TEST(RecsimTracking, GpsdReadsTheProgramsEpochsAsItsTruth) {
     long long epoch, utc;
     double lat, lon, height, kmh;
     int fix;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lld,%lf,%lf,%lf,%lf,%d", &epoch, &utc, &lat, &lon, &height, &kmh, &fix), 7)
+    ASSERT_EQ(
+        std::sscanf(line.c_str(), "%lld,%lld,%lf,%lf,%lf,%lf,%d", &epoch, &utc, &lat, &lon, &height, &kmh, &fix), 7)
         << line;
     truth[utc] = {lat, lon, kmh, fix != 0};
   }

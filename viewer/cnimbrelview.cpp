@@ -180,11 +180,12 @@ bool CNimbrelView::onCreate() {
   std::filesystem::path data = std::filesystem::path(s.mapDataFilePath) / "data";
   while (!findMapStateFile(data)) {
     const QString mapPath = QString::fromStdString(data.parent_path().string());
-    const int answer = prompts.messageBox(
-        "Path \"" + mapPath +
-            "\" does not contain needed data.  Please enter the correct data path. In case of running from CD-ROM, make "
-            "sure the data CD-ROM is the drive. Do you want to select a different path?",
-        "Error", platform::MessageIcon::Warning, platform::MessageButtons::YesNo, app_.frame());
+    const int answer =
+        prompts.messageBox("Path \"" + mapPath +
+                               "\" does not contain needed data.  Please enter the correct data path. In case of "
+                               "running from CD-ROM, make sure the data CD-ROM is the drive. Do you want to select a "
+                               "different path?",
+                           "Error", platform::MessageIcon::Warning, platform::MessageButtons::YesNo, app_.frame());
     if (answer != platform::kIdYes) return false;
     platform::FileDialogRequest r;
     r.title = kFindMapTitle;
@@ -331,22 +332,35 @@ void CNimbrelView::OnPaintAfter(uint32_t dc) {
 }
 
 void CNimbrelView::readControlExtent() {
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
+       bottom = vexel_.GetLatBottom();
   if (left && top && right && bottom) {
     extent_ = {*left, *top, *right, *bottom};
     hasExtent_ = true;
   }
 }
 
-void CNimbrelView::applyExtent() {
-  if (extentApplied_) return;
+bool CNimbrelView::applyExtent() {
+  if (extentApplied_) return false;
   if (!zoomDone_) prepareFirstDrawExtent();
   EraseHeadingMarker();
-  if (hasExtent_) {
-    if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st)
-      reportMapFailure(st);
-  }
+  // Set first: the control may paint (and so ask for the overlay) before the zoom returns.
   extentApplied_ = true;
+  if (!hasExtent_) return false;
+  if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st) {
+    reportMapFailure(st);
+    return false;
+  }
+  return true;
+}
+
+void CNimbrelView::applyExtentLater() {
+  QPointer<CNimbrelView> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || self->extentApplied_ || !self->vexel_.IsCreated()) return;
+    // The zoom repaints the control; without one the paint that carries the overlay is asked for.
+    if (!self->applyExtent()) self->vexel_.Redraw();
+  });
 }
 
 OverlayRequest CNimbrelView::MakeOverlayRequest(int mode, const QRect& rect) {
@@ -408,12 +422,14 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
   // The map was just painted afresh beneath the panels: what they kept of it is out of date.
   if (!paper) panels_.Discard();
   if (!extentApplied_) {
-    applyExtent();
     // This paint still shows the control's earlier extent; the one asked for carries the overlay.
+    // On screen it is handed over once the paint has ended: the control keeps the view it paints
+    // with and would lose a change made from inside its own paint.
     if (!paper) {
-      redrawMapLater();
+      applyExtentLater();
       return 0;
     }
+    applyExtent();
   }
   readControlExtent();
   if (!paper && searchDone_) {
@@ -421,8 +437,8 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
     return 0;
   }
   // The scale bar, inside the drawing rectangle also on paper.
-  if (platform::Status st = vexel_.DrawScalebar(dc, rect.left() + rect.width() - 180, rect.top() + rect.height() - 18); !st)
-    (void)st;  // a control without a scale bar still shows the track
+  // A control without a scale bar still shows the track.
+  (void)vexel_.DrawScalebar(dc, rect.left() + rect.width() - 180, rect.top() + rect.height() - 18);
   overlay_.Draw(dc, doc->store(), OverlayOptions::from(app_.settings()), MakeOverlayRequest(mode, rect));
   ++overlaysDrawn_;
   if (!paper) post(WM_MAP_MOVED);
@@ -438,9 +454,11 @@ void CNimbrelView::onActivateView(bool active) {
 }
 
 void CNimbrelView::ClearFirstDraw() {
+  // The control may have painted (and the view shown the map as it was) before the file was
+  // read: the next drawing fits what was read and hands it to the control.
   zoomDone_ = false;
-  // A drawing before the file was read fitted nothing: the next one fits what was read.
-  if (drawn_) repaintAll();
+  extentApplied_ = false;
+  repaintAll();
 }
 
 // ---------------------------------------------------------------------------------------------- panels
@@ -776,7 +794,8 @@ platform::LResult CNimbrelView::OnDaySelectionChanged(platform::WParam, platform
 // ---------------------------------------------------------------------------------------------- area files
 
 int CNimbrelView::SaveAreaFile(const std::string& path) {
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
+       bottom = vexel_.GetLatBottom();
   if (!left || !top || !right || !bottom) return 0;
   return recorder::writeAreaFile(path, {*left, *top, *right, *bottom}) ? 1 : 0;
 }
@@ -882,7 +901,8 @@ void CNimbrelView::onPrint(platform::Dc& dc, platform::PrintInfo& info) {
   drawRect_ = QRect(page.left() + (page.width() - w) / 2, page.top() + above + (room - h) / 2, w, h);
   monochromePaper_ = info.settings.monochrome;
   if (!info.preview) {
-    if (platform::Status st = vexel_.DirectDraw(dc, drawRect_.left(), drawRect_.top(), w, h, true, true, monochromePaper_);
+    if (platform::Status st =
+            vexel_.DirectDraw(dc, drawRect_.left(), drawRect_.top(), w, h, true, true, monochromePaper_);
         !st)
       reportMapFailure(st);
     vexel_.Redraw();

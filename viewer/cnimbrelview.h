@@ -183,7 +183,9 @@ class CNimbrelView : public platform::View,
   platform::LResult OnMapMoved(platform::WParam, platform::LParam);
   platform::LResult OnDaySelectionChanged(platform::WParam, platform::LParam);
   platform::LResult OnPanMap(platform::WParam, platform::LParam);
-  void applyExtent();
+  // Hands the view's extent to the control; true when the control zoomed (and so repaints).
+  bool applyExtent();
+  void applyExtentLater();
   void readControlExtent();
   void prepareFirstDrawExtent();
   void StartLiveTracking();

@@ -82,7 +82,8 @@ TrackPanels::TrackPanels() = default;
 void TrackPanels::Discard() {
   marker_.DiscardBackground();
   mark_.Discard();
-  for (TrackGauge* g : std::initializer_list<TrackGauge*>{&clock, &speed, &compass, &altimeter, &analog, &elapsed, &coordinate})
+  for (TrackGauge* g :
+       std::initializer_list<TrackGauge*>{&clock, &speed, &compass, &altimeter, &analog, &elapsed, &coordinate})
     g->DiscardBackground();
 }
 

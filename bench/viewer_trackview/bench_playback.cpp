@@ -75,9 +75,11 @@ struct Scene {
     o.spikes = false;
     o.damaged = false;
     o.box = pointgen::Options::Box{-121.846, 37.6926, -121.5336, 37.9454};
-    const auto path = std::filesystem::temp_directory_path() / ("bench_playback_" + std::to_string(::getpid()) + ".qrv");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("bench_playback_" + std::to_string(::getpid()) + ".qrv");
     pointgen::writeFile(path.string(), pointgen::generate(o));
-    store = std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Viewer, &recorder::defaultRecorderServices());
+    store =
+        std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Viewer, &recorder::defaultRecorderServices());
     store->SetTimeZone(0, 0);
     store->SetLowSpeedFilter(1, 0, 0);
     store->LoadFile(path.string(), 1);

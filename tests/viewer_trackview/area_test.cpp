@@ -67,7 +67,8 @@ TEST(AreaFiles, TheReaderTakesOnlyAnExtentAMapCanShow) {
     EXPECT_EQ(got.has_value(), c.taken) << c.what;
     if (got && c.taken) {
       const auto back = recorder::areaFileBytes(*got);
-      EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end()), std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + 40))
+      EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end()),
+                std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + 40))
           << c.what;
     }
   }

@@ -72,7 +72,8 @@ class MapDouble final : public ControlObject<MapDouble> {
     const int level = dc.save();
     dc.intersectClipRect(r);
     const uint32_t g = mono ? 0 : mapdouble::kGrid;
-    dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, platform::ColorRef::rgb((g >> 16) & 0xFF, (g >> 8) & 0xFF, g & 0xFF)));
+    dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1,
+                               platform::ColorRef::rgb((g >> 16) & 0xFF, (g >> 8) & 0xFF, g & 0xFF)));
     const double step = 0.01;
     // No more than a line every four pixels.
     const double every = std::max(step, step * std::ceil((east - west) / step / (w / 4.0)));
@@ -140,7 +141,8 @@ double degrees(const Variant& v) {
 }
 
 platform::Dc& dcOf(const Variant& handle) {
-  auto dc = HandleTable::instance().get<platform::Dc>(static_cast<uint32_t>(handle.integer()), HandleKind::DeviceContext);
+  auto dc =
+      HandleTable::instance().get<platform::Dc>(static_cast<uint32_t>(handle.integer()), HandleKind::DeviceContext);
   if (!dc) throw ComError(hresult::invalidHandle, dc.error().message);
   return **dc;
 }
@@ -225,15 +227,16 @@ const DispatchTable<MapDouble>& MapDouble::table() {
                f.result = text;
                return hresult::ok;
              });
-    t.method(d::DrawScalebar, "DrawScalebar", {param("dc", VarType::I4), param("x", VarType::I4), param("y", VarType::I4)},
-             [](MapDouble& f, Args& a, Variant&) {
-               f.note("DrawScalebar " + std::to_string(a.i4(1)) + "," + std::to_string(a.i4(2)));
-               platform::Dc& dc = dcOf(a[0]);
-               ++f.scaleBars;
-               // A plain bar, so that where it goes can be seen.
-               dc.fillRect({a.i4(1), a.i4(2), a.i4(1) + 100, a.i4(2) + 4}, platform::Brush::solid(platform::colors::black));
-               return hresult::ok;
-             });
+    t.method(
+        d::DrawScalebar, "DrawScalebar", {param("dc", VarType::I4), param("x", VarType::I4), param("y", VarType::I4)},
+        [](MapDouble& f, Args& a, Variant&) {
+          f.note("DrawScalebar " + std::to_string(a.i4(1)) + "," + std::to_string(a.i4(2)));
+          platform::Dc& dc = dcOf(a[0]);
+          ++f.scaleBars;
+          // A plain bar, so that where it goes can be seen.
+          dc.fillRect({a.i4(1), a.i4(2), a.i4(1) + 100, a.i4(2) + 4}, platform::Brush::solid(platform::colors::black));
+          return hresult::ok;
+        });
     t.method(d::DirectDraw, "DirectDraw",
              {param("dc", VarType::I4), param("x", VarType::I4), param("y", VarType::I4), param("w", VarType::I4),
               param("h", VarType::I4), param("flag", VarType::Bool), param("scaleflag", VarType::Bool),
@@ -353,8 +356,8 @@ ServerModule& module() {
     events.iid = Guid::literal(vexel::kEventsId);
     events.kind = InterfaceDesc::Kind::DispatchOnly;
     lib.interfaces.push_back(events);
-    lib.classes.push_back(CoclassDesc{vexel::kClassName, Guid::literal(vexel::kClassId), true, "Vexel Control", "IVexel",
-                                      "IVexelEvents"});
+    lib.classes.push_back(CoclassDesc{vexel::kClassName, Guid::literal(vexel::kClassId), true, "Vexel Control",
+                                      "IVexel", "IVexelEvents"});
     ClassEntry control;
     control.clsid = Guid::literal(vexel::kClassId);
     control.name = vexel::kClassName;

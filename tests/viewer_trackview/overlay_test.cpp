@@ -133,7 +133,8 @@ TEST_F(Overlay, PairsAreJoinedWithinFiveMinutesForward) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int day2 = c.h1 < c.h0 && c.h0 == 23 ? 15 : 14;
-    auto s = store({{2007, 6, 14, c.h0, c.m0, c.s0, 37.70, -121.85}, {2007, 6, day2, c.h1, c.m1, c.s1, 37.71, -121.84}});
+    auto s =
+        store({{2007, 6, 14, c.h0, c.m0, c.s0, 37.70, -121.85}, {2007, 6, day2, c.h1, c.m1, c.s1, 37.71, -121.84}});
     ASSERT_EQ(s->GetPointCount(0), 2);
     OverlayOptions o = plainOptions();
     EXPECT_EQ(drawSegments(*s, o, screen(*s)).lines.size(), c.joined ? 1u : 0u);
@@ -236,7 +237,8 @@ TEST_F(Overlay, DistanceBubbleTexts) {
             "Duration: 0:00:30  Average Speed: 249.0mph\r\nDistance Covered:     2.1miles\r\n");
   EXPECT_EQ(TrackOverlay::DistanceText(*s, 0, 3, 2),
             "Duration: 0:00:30  Average Speed: 216.4knots\r\nDistance Covered:     1.8nm\r\n");
-  EXPECT_EQ(TrackOverlay::DistanceText(*s, 1, 1, 0), "Duration: 0:00:00  Average Speed:   0.0kmh\r\nDistance Covered:     0.0km\r\n");
+  EXPECT_EQ(TrackOverlay::DistanceText(*s, 1, 1, 0),
+            "Duration: 0:00:00  Average Speed:   0.0kmh\r\nDistance Covered:     0.0km\r\n");
 
   auto t = store({{2007, 6, 14, 10, 59, 30, 37.70, -121.85}, {2007, 6, 14, 11, 0, 10, 37.70, -121.84}});
   EXPECT_EQ(TrackOverlay::SecondsBetween(*t, 0, 1), 40);

@@ -56,7 +56,8 @@ TEST(PlaybackRules, FasterAndSlowerStepByTheInterval) {
 // the end to the first shown point.
 TEST(PlaybackRules, TheCurrentPointStandsOnAVisibleDay) {
   const auto d = days({{0, 1}, {10, 0}, {20, 0}, {30, 1}});
-  const std::pair<int, int> table[] = {{5, 5}, {9, 9}, {10, 30}, {15, 30}, {25, 30}, {30, 30}, {39, 39}, {40, 0}, {99, 0}};
+  const std::pair<int, int> table[] = {{5, 5},   {9, 9},   {10, 30}, {15, 30}, {25, 30},
+                                       {30, 30}, {39, 39}, {40, 0},  {99, 0}};
   for (auto [index, expected] : table) EXPECT_EQ(pb::ShownIndex(d, 40, index), expected) << index;
   const auto lastHidden = days({{0, 0}, {10, 1}, {20, 0}});
   EXPECT_EQ(pb::ShownIndex(lastHidden, 30, 25), 10);

@@ -35,7 +35,8 @@ std::vector<recorder::TrackPointRecord> records(const std::vector<Pt>& points) {
 
 void writeRecords(const std::filesystem::path& path, const std::vector<recorder::TrackPointRecord>& r) {
   std::vector<uint8_t> bytes(r.size() * recorder::kTrackPointRecordSize);
-  for (size_t i = 0; i < r.size(); ++i) recorder::recordToBytes(r[i], bytes.data() + i * recorder::kTrackPointRecordSize);
+  for (size_t i = 0; i < r.size(); ++i)
+    recorder::recordToBytes(r[i], bytes.data() + i * recorder::kTrackPointRecordSize);
   writeBytes(path, bytes);
 }
 
@@ -49,7 +50,8 @@ std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<recorder::CTrackApi> loadStore(const std::filesystem::path& path, int stopDuration, int zone) {
-  auto store = std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Viewer, &recorder::defaultRecorderServices());
+  auto store =
+      std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Viewer, &recorder::defaultRecorderServices());
   store->SetTimeZone(0, static_cast<int16_t>(zone));
   store->SetLowSpeedFilter(1, 0.0f, 0);
   store->SetStopDuration(static_cast<int16_t>(stopDuration));
@@ -72,7 +74,14 @@ std::vector<Pt> everyBubbleTrip() {
     // Ten seconds apart from 15:00:00; an eight-minute gap after point 100.
     const int t = 15 * 3600 + 10 * i + (i > 100 ? 480 : 0);
     const int moving = i < 30 ? i : i <= 41 ? 30 : i - 11;
-    Pt p{2007, 6, 14, t / 3600, t / 60 % 60, t % 60, 37.700 + 0.004 * std::sin(moving / 14.0), -121.850 + 0.00028 * moving};
+    Pt p{2007,
+         6,
+         14,
+         t / 3600,
+         t / 60 % 60,
+         t % 60,
+         37.700 + 0.004 * std::sin(moving / 14.0),
+         -121.850 + 0.00028 * moving};
     p.kmh = i < 20 ? 15.0f : i < 30 ? 40.0f : i <= 41 ? 0.4f : i <= 70 ? 70.0f : 40.0f;
     pts.push_back(p);
   }
@@ -127,8 +136,9 @@ long goldenDifference(const QImage& actual, const std::string& name, int fuzzPer
   if (!std::filesystem::exists(golden)) return -1;
   QProcess compare;
   const std::filesystem::path diff = got.parent_path() / (name + "-diff.png");
-  compare.start("compare", {"-metric", "AE", "-fuzz", QString::number(fuzzPercent) + "%", QString::fromStdString(got.string()),
-                            QString::fromStdString(golden.string()), QString::fromStdString(diff.string())});
+  compare.start("compare",
+                {"-metric", "AE", "-fuzz", QString::number(fuzzPercent) + "%", QString::fromStdString(got.string()),
+                 QString::fromStdString(golden.string()), QString::fromStdString(diff.string())});
   if (!compare.waitForFinished(60000)) return -1;
   // compare prints the count on standard error; 2 means it could not compare at all.
   if (compare.exitCode() == 2) return -1;

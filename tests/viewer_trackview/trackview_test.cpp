@@ -245,7 +245,8 @@ TEST_F(TrackView, TheOutputsGetTheDocumentsRecording) {
   std::vector<std::string> calls;
   auto writer = [&calls, view](const char* what) -> viewer::ReportWriter {
     return [&calls, view, what](const viewer::ReportRequest& r) {
-      calls.push_back(platform::cformat("%s %s %d %d", what, r.path.c_str(), r.store.GetPointCount(0), r.owner == view));
+      calls.push_back(
+          platform::cformat("%s %s %d %d", what, r.path.c_str(), r.store.GetPointCount(0), r.owner == view));
       return platform::Status();
     };
   };
@@ -276,9 +277,11 @@ TEST_F(TrackView, TheViewsOutputsAreTheWritersOwn) {
   // Each program writes down its arguments, one to a line, under the name of what it stands for.
   for (const char* name : {"google-earth", "browser"}) {
     writeBytes(bin / name, [&] {
-      const std::string text = std::string("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > "
-                                            "\"$(dirname \"$0\")/") + name + ".part\"\nmv \"$(dirname \"$0\")/" + name +
-                               ".part\" \"$(dirname \"$0\")/" + name + ".called\"\n";
+      const std::string text =
+          std::string(
+              "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > "
+              "\"$(dirname \"$0\")/") +
+          name + ".part\"\nmv \"$(dirname \"$0\")/" + name + ".part\" \"$(dirname \"$0\")/" + name + ".called\"\n";
       return std::vector<uint8_t>(text.begin(), text.end());
     }());
     std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
@@ -292,7 +295,8 @@ TEST_F(TrackView, TheViewsOutputsAreTheWritersOwn) {
   };
   platform::Launcher::instance().setSubstitute(QString());
   platform::Launcher::instance().setProgram(platform::ProgramKind::GoogleEarth, QString());
-  platform::Launcher::instance().setProgram(platform::ProgramKind::Browser, QString::fromStdString((bin / "browser").string()));
+  platform::Launcher::instance().setProgram(platform::ProgramKind::Browser,
+                                            QString::fromStdString((bin / "browser").string()));
   viewer::SetKmlHandlerProbe([] { return false; });
   ASSERT_TRUE(platform::Settings::currentUser(viewer::kViewerGoogleEarthKey)
                   .writeString(viewer::kGoogleEarthValue, (bin / "google-earth").string())
@@ -372,9 +376,10 @@ TEST_F(TrackView, PrintingWritesTitlePeriodAndABlackTrackOnOneColour) {
   EXPECT_EQ(view->printTitle(), "Northgate drive");
   EXPECT_FALSE(view->printTitleChosen());  // asked again at the next real print
   // pdftotext writes runs of blanks as one.
-  const std::string text = QString::fromStdString(run("pdftotext", {"-layout", QString::fromStdString(colour.string()), "-"}))
-                               .simplified()
-                               .toStdString();
+  const std::string text =
+      QString::fromStdString(run("pdftotext", {"-layout", QString::fromStdString(colour.string()), "-"}))
+          .simplified()
+          .toStdString();
   std::string first, last;
   view->GetDocument()->store().FormatLongDate(0, 0, first, 0);
   view->GetDocument()->store().FormatLongDate(0, 145, last, 0);
@@ -398,7 +403,8 @@ TEST_F(TrackView, PrintingWritesTitlePeriodAndABlackTrackOnOneColour) {
   // Count the track's colours and black in the page's picture.
   auto colours = [&](const std::filesystem::path& pdf) {
     const std::string base = (data / (pdf.stem().string() + "-page")).string();
-    run("pdftoppm", {"-r", "75", "-png", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(base)});
+    run("pdftoppm",
+        {"-r", "75", "-png", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(base)});
     QImage page(QString::fromStdString(base + ".png"));
     std::map<std::string, int> n;
     for (int y = 0; y < page.height(); ++y)
@@ -439,8 +445,10 @@ TEST_F(TrackView, EachWindowBringsBackItsOwnExtent) {
   EXPECT_NEAR(extentB.west - extentA.west, 0.2, 1e-6);
   for (int round = 0; round < 2; ++round) {
     frame().activate(va->frame());
-    ASSERT_TRUE(vtest::pumpUntil([&] { return va->extentApplied() && std::abs(*va->vexel().GetLonLeft() - extentA.west) < 1e-9; }));
+    ASSERT_TRUE(vtest::pumpUntil(
+        [&] { return va->extentApplied() && std::abs(*va->vexel().GetLonLeft() - extentA.west) < 1e-9; }));
     frame().activate(vb->frame());
-    ASSERT_TRUE(vtest::pumpUntil([&] { return vb->extentApplied() && std::abs(*vb->vexel().GetLonLeft() - extentB.west) < 1e-9; }));
+    ASSERT_TRUE(vtest::pumpUntil(
+        [&] { return vb->extentApplied() && std::abs(*vb->vexel().GetLonLeft() - extentB.west) < 1e-9; }));
   }
 }

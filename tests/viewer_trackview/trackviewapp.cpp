@@ -88,7 +88,8 @@ void TrackViewApp::clearLog(viewer::CNimbrelView* view) {
 }
 
 void TrackViewApp::clickAt(viewer::CNimbrelView* view, int x, int y) {
-  comlite::callMethod(view->vexel().dispatch(), mapdouble::kClickAt, {comlite::Variant::i4(x), comlite::Variant::i4(y)});
+  comlite::callMethod(view->vexel().dispatch(), mapdouble::kClickAt,
+                      {comlite::Variant::i4(x), comlite::Variant::i4(y)});
 }
 
 void TrackViewApp::setMagnitude(viewer::CNimbrelView* view, int magnitude) {

@@ -22,6 +22,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/numbers.h"
+#include "tools/common/optionvalues.h"
 #include "tools/recsim/nmeatracking.h"
 #include "tools/recsim/ptyrunner.h"
 
@@ -53,24 +54,14 @@ constexpr const char* kUsage =
     "  --silence E+N    send nothing for N epochs from epoch E (may be repeated)\n"
     "  --truth CSV      write the ground truth: epoch,utc,latitude,longitude,height,kmh,fix\n";
 
-[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
-  std::fprintf(stderr, "recsim: %s: %s: %s\n", option.c_str(), what, text.c_str());
-  std::exit(2);
-}
-
-int wholeValue(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
-  const auto v = platform::parseInt(text);
-  if (!v) refuse(option, text, "not a whole number");
-  if (*v < lo || *v > hi) refuse(option, text, "out of range");
-  return static_cast<int>(*v);
-}
+constexpr tooloptions::OptionValues kOptions("recsim");
 
 bool applyFault(recsim::Faults& f, const std::string& spec) {
   const auto eq = spec.find('=');
   const std::string name = spec.substr(0, eq);
   auto count = [&]() {
     if (eq == std::string::npos) return 1;
-    return wholeValue("--fault " + name, spec.substr(eq + 1), 0, 1000000000);
+    return static_cast<int>(kOptions.whole("--fault " + name, spec.substr(eq + 1), 0, 1000000000));
   };
   if (name == "drop") f.drop = count();
   else if (name == "delay") f.delay = count();
@@ -137,23 +128,19 @@ int main(int argc, char** argv) {
       const std::string k = value();
       if (k == "sirf") config.kind = recsim::UnitKind::Sirf;
       else if (k == "ubx") config.kind = recsim::UnitKind::Ubx;
-      else refuse(a, k, "unknown kind (sirf or ubx)");
+      else kOptions.refuse(a, k, "unknown kind (sirf or ubx)");
     } else if (a == "--fixes") {
-      shape.fixes = wholeValue(a, value(), 1, 10000000);
+      shape.fixes = static_cast<int>(kOptions.whole(a, value(), 1, 10000000));
     } else if (a == "--nmea-baud") {
       const std::string v = value();
-      config.nmeaBaud = wholeValue(a, v, 0, 1000000);
-      if (config.nmeaBaud != 4800 && config.nmeaBaud != 9600) refuse(a, v, "not 4800 or 9600");
+      config.nmeaBaud = static_cast<int>(kOptions.whole(a, v, 0, 1000000));
+      if (config.nmeaBaud != 4800 && config.nmeaBaud != 9600) kOptions.refuse(a, v, "not 4800 or 9600");
     } else if (a == "--link") {
       link = value();
     } else if (a == "--capture") {
       capture = value();
     } else if (a == "--seconds") {
-      const std::string v = value();
-      const auto s = platform::parseDouble(v);
-      if (!s || !std::isfinite(*s)) refuse(a, v, "not a number");
-      if (*s < 0) refuse(a, v, "out of range");
-      seconds = *s;
+      seconds = kOptions.number(a, value(), 0, HUGE_VAL);
     } else if (a == "--fast") {
       shape.speeds = recsim::kEveryChangeSpeeds;
     } else if (a == "--cycle-groups") {
@@ -167,23 +154,23 @@ int main(int argc, char** argv) {
     } else if (a == "--order") {
       const std::string v = value();
       const auto o = recsim::parseOrder(v);
-      if (!o) refuse(a, v, "not gga-rmc-vtg, rmc-gga-vtg or rmc-vtg-gga");
+      if (!o) kOptions.refuse(a, v, "not gga-rmc-vtg, rmc-gga-vtg or rmc-vtg-gga");
       trackingMode.order = *o;
     } else if (a == "--satellites") {
       const std::string v = value();
       const auto steps = recsim::parseSatelliteSchedule(v);
-      if (!steps) refuse(a, v, "not a schedule N@E,... (N satellites from epoch E on)");
+      if (!steps) kOptions.refuse(a, v, "not a schedule N@E,... (N satellites from epoch E on)");
       trackingMode.satellites = *steps;
     } else if (a == "--silence") {
       const std::string v = value();
       const auto silence = recsim::parseSilence(v);
-      if (!silence) refuse(a, v, "not E+N (N epochs from epoch E)");
+      if (!silence) kOptions.refuse(a, v, "not E+N (N epochs from epoch E)");
       trackingMode.silences.push_back(*silence);
     } else if (a == "--truth") {
       truth = value();
     } else if (a == "--fault") {
       const std::string f = value();
-      if (!applyFault(config.faults, f)) refuse(a, f, "unknown fault");
+      if (!applyFault(config.faults, f)) kOptions.refuse(a, f, "unknown fault");
     } else {
       std::fprintf(stderr, "recsim: unknown argument %s\n", a.c_str());
       std::fputs(kUsage, stderr);

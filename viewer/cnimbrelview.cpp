@@ -54,7 +54,7 @@ int* panelSetting(ViewerSettings& s, int id) {
 }  // namespace
 
 CNimbrelView::CNimbrelView(CNimbrelApp& app)
-    : app_(app), utility_(app), googleEarth_(GoogleEarthSetup::view()) {
+    : app_(app), utility_(app), live_(*this, *this), googleEarth_(GoogleEarthSetup::view()) {
   setBackgroundColour(Qt::white);
   auto handler = [this](platform::LResult (CNimbrelView::*fn)(platform::WParam, platform::LParam)) {
     return [this, fn](platform::Window&, platform::WParam w, platform::LParam l) { return (this->*fn)(w, l); };
@@ -139,7 +139,7 @@ CNimbrelView::CNimbrelView(CNimbrelApp& app)
 }
 
 CNimbrelView::~CNimbrelView() {
-  lineThread_.stop();
+  live_.Stop();
   dayDlg_.reset();
 }
 
@@ -292,6 +292,8 @@ void CNimbrelView::prepareFirstDrawExtent() {
     currentPoint_ = -1;
   }
   // Anything else: the map keeps the view it has.
+  if (!store.HasStoredPoints() && app_.settings().openMode == recorder::ViewerAppSettings::kOpenRealTime)
+    StartLiveTracking();
 }
 
 void CNimbrelView::onDraw(platform::Dc& dc) {
@@ -524,13 +526,15 @@ void CNimbrelView::UpdatePanels(int follow, int live) {
 
 platform::LResult CNimbrelView::OnMapMoved(platform::WParam, platform::LParam) {
   DrawPanels();
-  UpdatePanels(0, 0);
+  // A live window has no stored point: its marker and gauges stay on the newest live point.
+  UpdatePanels(0, live_.running() ? 1 : 0);
   return 0;
 }
 
 // ---------------------------------------------------------------------------------------------- playback
 
 void CNimbrelView::onTimer(int id) {
+  if (live_.OnTimer(id)) return;
   if (id == kPlaybackTimer) {
     stepPlayback();
   } else if (id == kMapReadyTimer) {
@@ -912,17 +916,7 @@ void CNimbrelView::onEndPrinting(platform::Dc& dc, platform::PrintInfo& info) {
   if (!info.preview) printTitleChosen_ = false;
 }
 
-// ---------------------------------------------------------------------------------------------- live tracking
-
-void CNimbrelView::StopLiveTracking() {
-  recorder::CNimbrelDoc* doc = GetDocument();
-  if (lineThread_.running()) {
-    platform::Clock::sleepMs(1000);  // the last lines in flight reach the window first
-    if (doc) doc->store().RequestStop();
-    lineThread_.stop();
-  }
-  if (doc) doc->store().ClosePort(-1, 1);
-}
+// ---------------------------------------------------------------------------------------------- destruction
 
 void CNimbrelView::onDestroy() {
   if (CMainFrame* frame = app_.frame()) {
@@ -930,7 +924,8 @@ void CNimbrelView::onDestroy() {
     for (int i = 1; i < bar.paneCount(); ++i) bar.setPaneText(i, QString());
   }
   destroyDayDialog();
-  if (realTime()) StopLiveTracking();
+  // Also when the open mode has already gone back: a running live tracking ends with its window.
+  StopLiveTracking();
   googleEarth_.DeleteTempKmlFiles();
   vexel_.Destroy();
   platform::View::onDestroy();

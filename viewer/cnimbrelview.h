@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/draw/gdiobjects.h"
 #include "platform/gui/frame/view.h"
 #include "platform/gui/workerthread.h"
 #include "recorder/dialogs/cnimbreldoc.h"
@@ -23,6 +24,7 @@
 #include "viewer/common/googleearth.h"
 #include "viewer/cselectdatedlg.h"
 #include "viewer/cvexel.h"
+#include "viewer/livetracking.h"
 #include "viewer/trackoverlay.h"
 #include "viewer/trackpanels.h"
 
@@ -30,7 +32,10 @@ namespace viewer {
 
 class CNimbrelApp;
 
-class CNimbrelView : public platform::View, public recorder::TrackViewOps, public VexelEvents {
+class CNimbrelView : public platform::View,
+                     public recorder::TrackViewOps,
+                     public VexelEvents,
+                     public LiveTrackingView {
   Q_OBJECT
 
  public:
@@ -157,6 +162,16 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   static constexpr int kLiveWatchdogTimer = 2005;
   static constexpr int kMapReadyTimer = 2006;
 
+  // Real-time tracking (cnimbrelview_live.cpp).
+  LiveTracking& liveTracking() { return live_; }
+  // The newest live segment and the scale bar, drawn on the window that shows the map.
+  void RedrawTrack();
+  recorder::CTrackApi* LiveStore() override;
+  std::optional<recorder::GeoArea> LiveMapExtent() override;
+  void RedrawLiveTrack() override { RedrawTrack(); }
+  void DrawLivePanels() override;
+  void UpdateLivePanels() override;
+
  protected:
   void onSize(const QSize& size) override;
   void onDestroy() override;
@@ -173,6 +188,7 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   void applyExtentLater();
   void readControlExtent();
   void prepareFirstDrawExtent();
+  void StartLiveTracking();
   void redrawMapLater();
   void repaintAll();
   void closeAndAsk(unsigned message);
@@ -198,7 +214,8 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   CVexel vexel_;
   recorder::CUtility utility_;
   std::unique_ptr<CSelectDateDlg> dayDlg_;
-  platform::WorkerThread lineThread_;  // the live line thread of real-time tracking
+  LiveTracking live_;
+  bool liveStartTried_ = false;  // the port is opened (or its failure told) once per view
   std::filesystem::path dataFolder_;
   TrackOverlay overlay_;
   TrackPanels panels_;

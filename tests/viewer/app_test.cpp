@@ -236,6 +236,8 @@ TEST_F(AppTest, NavigateCurrentPositionOpensLastAreAndClosingWritesIt) {
   ASSERT_TRUE(start());
   const std::filesystem::path last = app->realTimeAreaPath();
   ASSERT_TRUE(recorder::writeAreaFile(last, {-122.5, 38.25, -121.5, 37.75}));
+  // No port is assigned to the receiver: live tracking says so once and the area still shows.
+  queue(PromptAnswer::messageButton(platform::kIdOk, "no port is assigned to the GPS unit"));
   frame().NavigateCurrentPosition();
   recorder::CNimbrelDoc* doc = onlyDocument();
   ASSERT_NE(doc, nullptr);
@@ -394,6 +396,7 @@ TEST_F(AppTest, StatusPanesAndTheDataCuttingCommandFollowTheSetting) {
   EXPECT_EQ(frame().statusBar().paneCount(), 6);
   EXPECT_EQ(frame().statusBar().paneWidth(5), QFontMetrics(frame().statusBar().font()).horizontalAdvance(QString(34, ' ')));
   ASSERT_TRUE(recorder::writeAreaFile(app->realTimeAreaPath(), {-100, 40, -90, 30}));
+  queue(PromptAnswer::messageButton(platform::kIdOk, "no port is assigned to the GPS unit"));
   frame().NavigateCurrentPosition();
   ASSERT_NE(onlyDocument(), nullptr);
   pump();

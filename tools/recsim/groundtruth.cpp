@@ -60,8 +60,19 @@ std::vector<TruthFix> makeTrack(const TrackShape& shape) {
     out.push_back(f);
     heading += (rnd() - 0.5) * 0.6;
     const double dist = speed * shape.stepSeconds;
-    lat += dist * std::cos(heading) / 111320.0;
-    lon += dist * std::sin(heading) / (111320.0 * std::cos(lat * M_PI / 180));
+    auto step = [&](double& la, double& lo) {
+      la = lat + dist * std::cos(heading) / 111320.0;
+      lo = lon + dist * std::sin(heading) / (111320.0 * std::cos(la * M_PI / 180));
+    };
+    double nextLat, nextLon;
+    step(nextLat, nextLon);
+    if (shape.south < shape.north && (nextLat < shape.south || nextLat > shape.north || nextLon < shape.west ||
+                                      nextLon > shape.east)) {
+      heading += M_PI;  // back the way it came
+      step(nextLat, nextLon);
+    }
+    lat = nextLat;
+    lon = nextLon;
     h += (rnd() - 0.5) * 2;
   }
   return out;

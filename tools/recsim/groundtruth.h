@@ -31,6 +31,8 @@ struct TrackShape {
   // Each leg's speed cycles through these (m/s); the tests' default covers every change size.
   std::vector<double> speeds = kEveryChangeSpeeds;
   int legLength = 10;
+  // When south < north, the track keeps inside this box: it turns back at the edges.
+  double south = 0, north = 0, west = 0, east = 0;
 };
 std::vector<TruthFix> makeTrack(const TrackShape& shape);
 

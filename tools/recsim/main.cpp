@@ -5,6 +5,8 @@
 //          [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10]
 //          [--fault drop=N|delay=N|delay-ms=N|duplicate=N|checksum=N|end=N|length=N|junk=N|limit=N|
 //                   bytes|refuse-erase|throttle|silent]...
+//   recsim --nmea-track [--order gga-rmc-vtg|rmc-gga-vtg|rmc-vtg-gga] [--satellites N@E,...]
+//          [--silence E+N]... [--fixes N] [--nmea-baud B] [--link PATH] [--truth CSV] [--seconds S]
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +18,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/numbers.h"
 #include "tools/common/optionvalues.h"
+#include "tools/recsim/nmeatracking.h"
 #include "tools/recsim/ptyrunner.h"
 
 namespace {
@@ -29,6 +33,8 @@ void onSignal(int) { g_stop = 1; }
 constexpr const char* kUsage =
     "usage: recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--link PATH] [--capture PREFIX]\n"
     "              [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10] [--fault F]...\n"
+    "       recsim --nmea-track [--order O] [--satellites S] [--silence E+N]... [--fixes N] [--nmea-baud B]\n"
+    "              [--link PATH] [--truth CSV] [--seconds S]\n"
     "Plays a track recorder (SiRF or u-blox logger) on a pseudo-terminal and prints its device path.\n"
     "  --kind K         sirf (default) or ubx\n"
     "  --fixes N        logged fixes, 1 or more (default 120)\n"
@@ -40,7 +46,13 @@ constexpr const char* kUsage =
     "  --cycle-groups, --skip-groups   SiRF log: cycle the change groups, add skip groups\n"
     "  --week10         UBX log: store the week as a 10-bit counter\n"
     "  --fault F        drop=N, delay=N, delay-ms=N, duplicate=N, checksum=N, end=N, length=N, junk=N,\n"
-    "                   limit=N, bytes, refuse-erase, throttle or silent (may be repeated)\n";
+    "                   limit=N, bytes, refuse-erase, throttle or silent (may be repeated)\n"
+    "NMEA tracking mode: a GPS receiver reporting a drive through the synthetic city once a second.\n"
+    "  --nmea-track     one epoch (GGA, RMC, VTG) of the track a second; --fixes epochs (default 120)\n"
+    "  --order O        gga-rmc-vtg (default), rmc-gga-vtg or rmc-vtg-gga\n"
+    "  --satellites S   satellites in use from an epoch on: N@E,... (default 8; below 3 there is no fix)\n"
+    "  --silence E+N    send nothing for N epochs from epoch E (may be repeated)\n"
+    "  --truth CSV      write the ground truth: epoch,utc,latitude,longitude,height,kmh,fix\n";
 
 constexpr tooloptions::OptionValues kOptions("recsim");
 
@@ -78,14 +90,28 @@ bool isOurLink(const std::string& path) {
   return !ec && target.rfind("/dev/pts/", 0) == 0;
 }
 
+bool writeTruth(const std::string& path, const std::vector<recsim::TruthFix>& track, const recsim::NmeaTracking& mode) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "epoch,utc,latitude,longitude,height,kmh,fix\n");
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const recsim::TruthFix& t = track[i];
+    std::fprintf(f, "%zu,%lld,%.9f,%.9f,%.3f,%u,%d\n", i, static_cast<long long>(t.utcSeconds), t.latitude,
+                 t.longitude, t.height, t.speedKmh, mode.givesFix(static_cast<int>(i)) ? 1 : 0);
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   recsim::UnitConfig config;
   recsim::TrackShape shape;
   shape.speeds = recsim::kPlausibleSpeeds;
-  std::string link, capture;
+  std::string link, capture, truth;
   double seconds = 0;
+  bool tracking = false;
+  recsim::NmeaTracking trackingMode;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -123,6 +149,25 @@ int main(int argc, char** argv) {
       config.sirf.skipGroups = true;
     } else if (a == "--week10") {
       config.ubxWeek10 = true;
+    } else if (a == "--nmea-track") {
+      tracking = true;
+    } else if (a == "--order") {
+      const std::string v = value();
+      const auto o = recsim::parseOrder(v);
+      if (!o) kOptions.refuse(a, v, "not gga-rmc-vtg, rmc-gga-vtg or rmc-vtg-gga");
+      trackingMode.order = *o;
+    } else if (a == "--satellites") {
+      const std::string v = value();
+      const auto steps = recsim::parseSatelliteSchedule(v);
+      if (!steps) kOptions.refuse(a, v, "not a schedule N@E,... (N satellites from epoch E on)");
+      trackingMode.satellites = *steps;
+    } else if (a == "--silence") {
+      const std::string v = value();
+      const auto silence = recsim::parseSilence(v);
+      if (!silence) kOptions.refuse(a, v, "not E+N (N epochs from epoch E)");
+      trackingMode.silences.push_back(*silence);
+    } else if (a == "--truth") {
+      truth = value();
     } else if (a == "--fault") {
       const std::string f = value();
       if (!applyFault(config.faults, f)) kOptions.refuse(a, f, "unknown fault");
@@ -138,7 +183,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "recsim: will not replace %s: it is not a link that recsim made\n", link.c_str());
     return 1;
   }
-  recsim::PtyRunner runner(config, recsim::makeTrack(shape));
+  const bool trackingOptions = !trackingMode.satellites.empty() || !trackingMode.silences.empty() ||
+                               trackingMode.order != recsim::SentenceOrder::GgaRmcVtg || !truth.empty();
+  if (trackingOptions && !tracking) {
+    std::fprintf(stderr, "recsim: --order, --satellites, --silence and --truth need --nmea-track\n");
+    return 2;
+  }
+  if (tracking) {
+    const int fixes = shape.fixes;
+    shape = recsim::cityTrackShape(fixes);
+    config.tracking = trackingMode;
+    config.emptyLog = true;  // a receiver, not a logger
+  }
+  const std::vector<recsim::TruthFix> track = recsim::makeTrack(shape);
+  if (!truth.empty() && !writeTruth(truth, track, trackingMode)) {
+    std::fprintf(stderr, "recsim: cannot write %s\n", truth.c_str());
+    return 1;
+  }
+  recsim::PtyRunner runner(config, track);
   if (!runner.start()) {
     std::fprintf(stderr, "recsim: %s\n", runner.errorText().c_str());
     return 1;

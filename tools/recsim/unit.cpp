@@ -17,14 +17,7 @@ uint32_t le32(const Bytes& p, std::size_t i) {
   return p[i] | (uint32_t{p[i + 1]} << 8) | (uint32_t{p[i + 2]} << 16) | (uint32_t{p[i + 3]} << 24);
 }
 
-std::string ddmm(double deg, bool lat) {
-  const char hemi = lat ? (deg < 0 ? 'S' : 'N') : (deg < 0 ? 'W' : 'E');
-  deg = std::fabs(deg);
-  const int d = static_cast<int>(deg);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, lat ? "%02d%07.4f,%c" : "%03d%07.4f,%c", d, (deg - d) * 60, hemi);
-  return buf;
-}
+std::string ddmm(double deg, bool lat) { return nmeaCoordinate(deg, lat); }
 }  // namespace
 
 Unit::Unit(const UnitConfig& config, std::vector<TruthFix> track)
@@ -240,6 +233,12 @@ void Unit::onUbx(uint8_t cls, uint8_t id, const Bytes& p, int64_t now) {
 std::string Unit::nmeaBurst(int64_t now) {
   (void)now;
   if (track_.empty()) return {};
+  if (config_.tracking) {
+    // A receiver on the move: every fix once, then nothing more.
+    if (truthIndex_ >= track_.size()) return {};
+    const std::size_t i = truthIndex_++;
+    return trackingEpoch(*config_.tracking, track_[i], track_[std::min(i + 1, track_.size() - 1)], static_cast<int>(i));
+  }
   const TruthFix& f = track_[truthIndex_ % track_.size()];
   const TruthFix& g = track_[(truthIndex_ + 1) % track_.size()];
   ++truthIndex_;
@@ -306,7 +305,7 @@ void Unit::tick(int64_t now) {
   if (!nmeaOut_) return;
   nextTick_ = now + 1000;
   const std::string s = nmeaBurst(now);
-  queue(Bytes(s.begin(), s.end()), now, config_.faults.byteByByte);
+  if (!s.empty()) queue(Bytes(s.begin(), s.end()), now, config_.faults.byteByByte);
 }
 
 std::vector<OutChunk> Unit::takeDue(int64_t now) {

@@ -4,12 +4,14 @@
 // "$PSRF100" switch and then the SiRF logger protocol; a u-blox unit talks NMEA and understands
 // UBX configuration and logger messages at any time. Fault switches damage or hold back answers.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/recsim/groundtruth.h"
 #include "tools/recsim/logencoder.h"
+#include "tools/recsim/nmeatracking.h"
 #include "tools/recsim/simcodec.h"
 
 namespace recsim {
@@ -50,6 +52,9 @@ struct UnitConfig {
   // The memory holds no log (an erased unit); the track still drives the NMEA output.
   bool emptyLog = false;
   Faults faults;
+  // NMEA tracking mode: the NMEA output is one epoch of the track a second in this order, with
+  // this satellite schedule and these silences, and ends with the track.
+  std::optional<NmeaTracking> tracking;
 };
 
 struct OutChunk {
@@ -66,6 +71,9 @@ class Unit {
   void fromHost(const uint8_t* data, std::size_t size, int lineBaud, int64_t nowMs);
   // Periodic NMEA output while in NMEA mode.
   void tick(int64_t nowMs);
+  // Makes the unit answer nothing at all (as the "silent" fault does), or talk again: a receiver
+  // switched off and on. A test switches it on once the program has its port open.
+  void setSilent(bool on) { config_.faults.silent = on; }
   // Chunks due by `nowMs`, in order.
   std::vector<OutChunk> takeDue(int64_t nowMs);
   int64_t nextDueMs() const;  // -1 when nothing is queued
@@ -76,6 +84,8 @@ class Unit {
   uint32_t loggedBytes() const { return logged_; }
   std::size_t ubxRecords() const { return ubxLog_.size(); }
   const std::vector<TruthFix>& track() const { return track_; }
+  // NMEA epochs (one a second) the unit has reached so far, sent or silent.
+  std::size_t epochsReached() const { return truthIndex_; }
   const std::vector<SirfGroup>& sirfGroups() const { return groups_; }
   int erasedSectors() const { return erasedSectors_; }
   bool logErased() const { return logErased_; }

@@ -1,0 +1,35 @@
+// The live epoch assembler on arbitrary lines (the input cut at line feeds): whatever comes, it
+// gives at most one point per epoch, and every point it gives is in range (a time of day, a date,
+// latitude and longitude on the globe).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+#include "recorder/ctrackapi.h"
+#include "recorder/liveepoch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  recorder::CTrackApi store;
+  // The zone comes from the input too, so the shift over midnight and the year is exercised.
+  store.SetTimeZone(0, static_cast<int16_t>(size > 0 ? int(data[0] % 27) - 13 : 0));
+  recorder::LiveEpochAssembler assembler(store);
+  std::set<uint64_t> epochsWithPoints;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const recorder::LiveEpochAssembler::Outcome out = assembler.feed(text.substr(from, end - from));
+    from = end;
+    if (!out.point) continue;
+    if (!epochsWithPoints.insert(assembler.epochSerial()).second) std::abort();  // two points in one epoch
+    const recorder::TrackPointRecord& p = *out.point;
+    if (!recorder::isValidTimeOfDay(p.time)) std::abort();
+    if (!(p.latitude >= -90 && p.latitude <= 90) || !(p.longitude >= -180 && p.longitude <= 180)) std::abort();
+    if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12) std::abort();
+    if (out.satellites && *out.satellites < recorder::LiveEpochAssembler::kMinSatellites) std::abort();
+  }
+  return 0;
+}

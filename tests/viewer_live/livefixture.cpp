@@ -1,0 +1,107 @@
+#include "tests/viewer_live/livefixture.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/calendar.h"
+#include "platform/gui/promptservice.h"
+#include "recorder/dialogs/areafile.h"
+
+namespace livetest {
+
+Receiver::Receiver(const recsim::NmeaTracking& mode, int fixes) {
+  recsim::UnitConfig config;
+  config.kind = recsim::UnitKind::Ubx;
+  config.nmeaBaud = 4800;
+  config.tracking = mode;
+  config.faults.silent = true;
+  config.emptyLog = true;
+  track = recsim::makeTrack(recsim::cityTrackShape(fixes));
+  runner = std::make_unique<recsim::PtyRunner>(config, track);
+}
+
+void Receiver::switchOn() {
+  runner->withUnit([](recsim::Unit& u) { u.setSilent(false); });
+}
+
+bool Receiver::allSent() {
+  return runner->withUnit([this](recsim::Unit& u) { return u.epochsReached() >= track.size(); });
+}
+
+void mapReceiverPort(recorder::ViewerAppSettings& settings, const std::string& device, int zone,
+                     const std::filesystem::path& areaFile) {
+  ::setenv("PLATFORM_COM_PORTS", (std::string(kPort) + "=" + device).c_str(), 1);
+  settings.port = kPort;
+  settings.nmeaBaud = 4800;
+  settings.ifUseComputerTime = 0;
+  settings.gmtOffset = zone;
+  ASSERT_TRUE(recorder::writeAreaFile(areaFile, {-121.86, 37.96, -121.52, 37.68}));
+}
+
+void LiveFixture::TearDown() {
+  vtest::AppFixture::TearDown();
+  ::unsetenv("PLATFORM_COM_PORTS");
+}
+
+void LiveFixture::useReceiverAt(const std::string& device, int zone) {
+  mapReceiverPort(settings(), device, zone, app->realTimeAreaPath());
+}
+
+viewer::CNimbrelView* LiveFixture::openRealTime() {
+  frame().NavigateCurrentPosition();
+  doc = onlyDocument();
+  view = viewOf(doc);
+  if (!view) return nullptr;
+  viewer::CNimbrelView* v = view;
+  vtest::pumpUntil([v] { return v->liveTracking().running() || v->extentApplied(); });
+  vtest::pumpUntil([v] { return v->liveTracking().running(); }, 2000);
+  return view;
+}
+
+void LiveFixture::closeRealTime() {
+  if (doc) doc->onCloseDocument();
+  doc = nullptr;
+  view = nullptr;
+}
+
+std::vector<recorder::TrackPointRecord> LiveFixture::livePoints() const {
+  std::vector<recorder::TrackPointRecord> out;
+  if (!doc) return out;
+  const recorder::CTrackApi& store = doc->store();
+  for (int i = 0; i < store.GetPointCount(1); ++i) {
+    recorder::TrackPointRecord r;
+    store.CopyRecord(&r, 1, i);
+    out.push_back(r);
+  }
+  return out;
+}
+
+void LiveFixture::tolerateWatchdog() {
+  platform::PromptService::instance().setFailureHandler([this](const std::string& text) {
+    if (text.find(viewer::LiveTracking::kNoUnit) != std::string::npos) {
+      ++watchdogs;
+    } else {
+      ADD_FAILURE() << text;
+    }
+  });
+}
+
+void expectMatchesTruth(const recorder::TrackPointRecord& p, const recsim::TruthFix& truth, int zone,
+                        const std::string& where) {
+  SCOPED_TRACE(where);
+  const platform::CivilTime t = platform::civilFromSeconds(truth.utcSeconds + int64_t(zone) * 3600);
+  EXPECT_DOUBLE_EQ(p.time, t.hour * 10000.0 + t.minute * 100.0 + t.second);
+  EXPECT_EQ(p.day, t.date.day);
+  EXPECT_EQ(p.month, t.date.month);
+  EXPECT_EQ(p.year, t.date.year - 2000);
+  // NMEA carries four decimals of a minute.
+  const double minute = 1.0 / 60.0 / 10000.0;
+  EXPECT_NEAR(p.latitude, truth.latitude, minute / 2 + 1e-12);
+  EXPECT_NEAR(p.longitude, truth.longitude, minute / 2 + 1e-12);
+  EXPECT_FLOAT_EQ(p.speedKmh, float(truth.speedKmh));
+  EXPECT_NEAR(p.speedKnots, truth.speedKmh / 1.852, 0.05);
+  // The receiver gives the height above sea level (47 m of geoid), whole metres.
+  EXPECT_NEAR(int(p.altitude) - 2000, truth.height - 47.0, 1.0);
+}
+
+}  // namespace livetest

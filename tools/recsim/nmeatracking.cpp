@@ -1,0 +1,170 @@
+#include "tools/recsim/nmeatracking.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/recsim/simcodec.h"
+
+namespace recsim {
+
+namespace {
+
+// Civil date of a day count since 1970-01-01.
+void civilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+bool wholeNumber(std::string_view text, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int NmeaTracking::satellitesAt(int epoch) const {
+  int n = 8;
+  int from = -1;
+  for (const SatelliteStep& s : satellites) {
+    if (s.fromEpoch <= epoch && s.fromEpoch >= from) {
+      n = s.satellites;
+      from = s.fromEpoch;
+    }
+  }
+  return n;
+}
+
+bool NmeaTracking::silentAt(int epoch) const {
+  for (const Silence& s : silences) {
+    if (epoch >= s.fromEpoch && epoch < s.fromEpoch + s.epochs) return true;
+  }
+  return false;
+}
+
+std::string nmeaCoordinate(double degrees, bool latitude) {
+  const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
+  // Whole ten-thousandths of a minute first, so that 59.99996 minutes becomes the next degree.
+  const int64_t units = std::llround(std::fabs(degrees) * 600000.0);
+  const int64_t whole = units / 600000;
+  const int64_t rest = units % 600000;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, latitude ? "%02lld%02lld.%04lld,%c" : "%03lld%02lld.%04lld,%c",
+                static_cast<long long>(whole), static_cast<long long>(rest / 10000),
+                static_cast<long long>(rest % 10000), hemisphere);
+  return buf;
+}
+
+std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const TruthFix& next, int epoch) {
+  if (tracking.silentAt(epoch)) return {};
+  const int satellites = tracking.satellitesAt(epoch);
+  const bool fix = satellites >= 3;
+  const int64_t t = f.utcSeconds;
+  const int64_t day = (t >= 0 ? t : t - 86399) / 86400;
+  const int64_t sod = t - day * 86400;
+  int y, m, d;
+  civilFromDays(day, y, m, d);
+  char hms[16], dmy[16], text[160];
+  std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60),
+                static_cast<int>(sod % 60));
+  std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", d, m, y % 100);
+  const std::string lat = nmeaCoordinate(f.latitude, true), lon = nmeaCoordinate(f.longitude, false);
+  const double course = std::fmod(
+      std::atan2((next.longitude - f.longitude) * std::cos(f.latitude * M_PI / 180), next.latitude - f.latitude) * 180 /
+              M_PI + 360,
+      360);
+  const double knots = f.speedKmh / 1.852;
+
+  std::string gga, rmc, vtg;
+  if (satellites == 0) {
+    std::snprintf(text, sizeof text, "GPGGA,%s,,,,,0,00,99.99,,,,,,", hms);
+  } else {
+    // One or two satellites: a degraded fix the reader must not take.
+    std::snprintf(text, sizeof text, "GPGGA,%s,%s,%s,1,%02d,%.1f,%.1f,M,47.0,M,,", hms, lat.c_str(), lon.c_str(),
+                  satellites, fix ? 1.0 : 9.9, f.height - 47.0);
+  }
+  gga = nmeaSentence(text);
+  if (fix) {
+    std::snprintf(text, sizeof text, "GPRMC,%s,A,%s,%s,%.1f,%.1f,%s,,,A", hms, lat.c_str(), lon.c_str(), knots, course,
+                  dmy);
+    rmc = nmeaSentence(text);
+    std::snprintf(text, sizeof text, "GPVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", course, knots, double(f.speedKmh));
+    vtg = nmeaSentence(text);
+  } else {
+    std::snprintf(text, sizeof text, "GPRMC,%s,V,,,,,,,%s,,,N", hms, dmy);
+    rmc = nmeaSentence(text);
+    vtg = nmeaSentence("GPVTG,,,,,,,,,N");
+  }
+  switch (tracking.order) {
+    case SentenceOrder::GgaRmcVtg: return gga + rmc + vtg;
+    case SentenceOrder::RmcGgaVtg: return rmc + gga + vtg;
+    case SentenceOrder::RmcVtgGga: return rmc + vtg + gga;
+  }
+  return {};
+}
+
+TrackShape cityTrackShape(int fixes) {
+  TrackShape s;
+  s.startUtc = daysFromDate(2024, 6, 30) * 86400 + 23 * 3600 + 59 * 60 + 40;
+  s.latitude = 37.82;
+  s.longitude = -121.69;
+  s.height = 95;
+  s.fixes = fixes;
+  s.speeds = kPlausibleSpeeds;
+  s.south = 37.70;
+  s.north = 37.94;
+  s.west = -121.84;
+  s.east = -121.54;
+  return s;
+}
+
+std::optional<SentenceOrder> parseOrder(std::string_view text) {
+  if (text == "gga-rmc-vtg") return SentenceOrder::GgaRmcVtg;
+  if (text == "rmc-gga-vtg") return SentenceOrder::RmcGgaVtg;
+  if (text == "rmc-vtg-gga") return SentenceOrder::RmcVtgGga;
+  return std::nullopt;
+}
+
+std::optional<std::vector<SatelliteStep>> parseSatelliteSchedule(std::string_view text) {
+  std::vector<SatelliteStep> steps;
+  while (!text.empty()) {
+    const size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const size_t at = item.find('@');
+    SatelliteStep s;
+    if (at == std::string_view::npos || !wholeNumber(item.substr(0, at), s.satellites) ||
+        !wholeNumber(item.substr(at + 1), s.fromEpoch) || s.satellites > 99)
+      return std::nullopt;
+    steps.push_back(s);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return std::nullopt;
+  }
+  if (steps.empty()) return std::nullopt;
+  return steps;
+}
+
+std::optional<Silence> parseSilence(std::string_view text) {
+  const size_t plus = text.find('+');
+  Silence s;
+  if (plus == std::string_view::npos || !wholeNumber(text.substr(0, plus), s.fromEpoch) ||
+      !wholeNumber(text.substr(plus + 1), s.epochs))
+    return std::nullopt;
+  return s;
+}
+
+}  // namespace recsim

@@ -1,0 +1,58 @@
+#pragma once
+// The simulator's NMEA tracking mode: the unit as a plain GPS receiver that reports one epoch a
+// second (GGA, RMC and VTG in a chosen order) of a track through the synthetic city, with a
+// satellite schedule (fewer than three: no fix) and silences (nothing at all for some epochs).
+// The track is the ground truth a live reader's points are checked against.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/recsim/groundtruth.h"
+
+namespace recsim {
+
+enum class SentenceOrder { GgaRmcVtg, RmcGgaVtg, RmcVtgGga };
+
+// From epoch `fromEpoch` on (0 is the first), `satellites` are in use.
+struct SatelliteStep {
+  int fromEpoch = 0;
+  int satellites = 8;
+};
+
+// Epochs fromEpoch .. fromEpoch + epochs - 1 send nothing.
+struct Silence {
+  int fromEpoch = 0;
+  int epochs = 0;
+};
+
+struct NmeaTracking {
+  SentenceOrder order = SentenceOrder::GgaRmcVtg;
+  std::vector<SatelliteStep> satellites;  // none: 8 throughout
+  std::vector<Silence> silences;
+
+  int satellitesAt(int epoch) const;
+  bool silentAt(int epoch) const;
+  // The epoch is sent with a fix of three or more satellites: a reader makes a point of it.
+  bool givesFix(int epoch) const { return !silentAt(epoch) && satellitesAt(epoch) >= 3; }
+};
+
+// The sentences of one epoch: the fix `f`, heading for `next`. With fewer than three satellites
+// the receiver has no usable fix: GGA and RMC say so (no fix, or status V) and VTG is empty.
+std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const TruthFix& next, int epoch);
+
+// ddmm.mmmm (latitude) or dddmm.mmmm (longitude) and the hemisphere letter, "4807.0380,N",
+// rounded to a ten-thousandth of a minute.
+std::string nmeaCoordinate(double degrees, bool latitude);
+
+// A track through the synthetic city (37.6832..37.9560 N, 121.8560..121.5236 W) at plausible
+// speeds, starting 2024-06-30 23:59:40 UTC so that it crosses midnight and the month.
+TrackShape cityTrackShape(int fixes);
+
+// Command-line forms: "gga-rmc-vtg", "rmc-gga-vtg", "rmc-vtg-gga"; a schedule "N@E,N@E,..."
+// (N satellites from epoch E on); a silence "E+N" (N epochs from epoch E).
+std::optional<SentenceOrder> parseOrder(std::string_view text);
+std::optional<std::vector<SatelliteStep>> parseSatelliteSchedule(std::string_view text);
+std::optional<Silence> parseSilence(std::string_view text);
+
+}  // namespace recsim

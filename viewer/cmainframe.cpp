@@ -10,9 +10,8 @@
 #include "viewer/common/viewermessages.h"
 #include "viewer/smalldialogs.h"
 #include "viewer/viewerresources.h"
-#include "viewer/common/activityreport.h"
 #include "viewer/vexeladdresslookup.h"
-#include "viewer/writerhooks.h"
+#include "viewer/viewoutputs.h"
 
 namespace viewer {
 
@@ -133,36 +132,13 @@ int CMainFrame::LoadReportTrack(const std::string& path, int64_t start, int64_t 
 }
 
 bool CMainFrame::writeOutput(bool kml, const std::string& path, int64_t start, int64_t end) {
-  const ViewerSettings& s = app_.settings();
-  if (const ReportWriter& writer = kml ? writerHooks().kml : writerHooks().activityReport) {
-    const platform::Status st = writer(ReportRequest{store_, s, path, start, end, this});
-    if (!st) {
-      platform::PromptService::instance().messageBox(QString::fromStdString(st.message()), "Quorix",
-                                                     platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
-    }
-    return st.ok();
-  }
-  if (kml) {
-    KmlSettings k;
-    k.google = s.google;
-    k.lineColor = static_cast<uint32_t>(s.googleLineColor);
-    k.breakInterval = s.googleBreakInterval;
-    k.minSegment = s.minSegment;
-    k.disableFilter = s.disableFilter != 0;
-    k.displayUnit = s.displayUnit;
-    k.twelveHour = s.ifUse12HFormat != 0;
-    return googleEarth_.WriteKml(this, store_, k) == KmlOutcome::Opened;
-  }
-  ReportSettings r;
-  r.prefix = s.activityReportPrefix;
-  r.displayUnit = s.displayUnit;
-  r.twelveHour = s.ifUse12HFormat != 0;
-  r.reportLink = s.reportLink;
-  const std::string mapPath = s.mapDataFilePath;
-  const ReportRun run = viewer::WriteActivityReport(this, store_, r, [mapPath]() -> std::unique_ptr<AddressLookup> {
+  const OutputRequest request{store_, app_.settings(), this, path, start, end};
+  if (kml) return WriteKmlOutput(request, googleEarth_);
+  // The frame's report asks a control made for it, on the viewer's map data.
+  const std::string mapPath = app_.settings().mapDataFilePath;
+  return WriteReportOutput(request, [mapPath]() -> std::unique_ptr<AddressLookup> {
     return std::make_unique<VexelAddressLookup>(mapPath);
   });
-  return run.outcome == ReportOutcome::Opened;
 }
 
 bool CMainFrame::WriteKml(const std::string& path, int64_t start, int64_t end) { return writeOutput(true, path, start, end); }

@@ -1,18 +1,24 @@
 #include "viewer/cnimbrelview.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 #include "mapcontrol/control/com/vexelids.h"
 #include "platform/comlite/handletable.h"
 #include "platform/core/clock.h"
 #include "platform/draw/dc.h"
+#include "platform/gui/beep.h"
 #include "platform/gui/frame/childframe.h"
 #include "platform/gui/frame/doctemplate.h"
 #include "platform/gui/inputmessages.h"
+#include "platform/gui/print/printer.h"
 #include "platform/gui/promptservice.h"
+#include "platform/gui/waitpopup.h"
 #include "recorder/dialogs/areafile.h"
 #include "recorder/dialogs/cdatacuttingdlg.h"
 #include "recorder/dialogs/cdataexportdlg.h"
@@ -20,13 +26,35 @@
 #include "viewer/cmainframe.h"
 #include "viewer/cnimbrelapp.h"
 #include "viewer/common/viewermessages.h"
+#include "viewer/playback.h"
+#include "viewer/tracksaveas.h"
+#include "viewer/vexeladdresslookup.h"
 #include "viewer/viewerresources.h"
+#include "viewer/viewoutputs.h"
 
 namespace viewer {
 
 namespace pcmd = platform::cmd;
 
-CNimbrelView::CNimbrelView(CNimbrelApp& app) : app_(app), utility_(app) {
+namespace {
+
+// The setting behind a panel switch.
+int* panelSetting(ViewerSettings& s, int id) {
+  switch (id) {
+    case cmd::kPanelClock: return &s.ifDisplayClock;
+    case cmd::kPanelSpeed: return &s.ifDisplaySpeed;
+    case cmd::kPanelTimer: return &s.ifDisplayElapseTime;
+    case cmd::kPanelCompass: return &s.ifDisplayCompass;
+    case cmd::kPanelCoordinate: return &s.ifDisplayCoordinate;
+    case cmd::kPanelAltimeter: return &s.ifDisplayAltimeter;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+CNimbrelView::CNimbrelView(CNimbrelApp& app)
+    : app_(app), utility_(app), googleEarth_(GoogleEarthSetup::view()) {
   setBackgroundColour(Qt::white);
   auto handler = [this](platform::LResult (CNimbrelView::*fn)(platform::WParam, platform::LParam)) {
     return [this, fn](platform::Window&, platform::WParam w, platform::LParam l) { return (this->*fn)(w, l); };
@@ -48,6 +76,37 @@ CNimbrelView::CNimbrelView(CNimbrelApp& app) : app_(app), utility_(app) {
   addCommand(cmd::kOpenMap, [this] { closeAndAsk(WM_OPEN_AREA); });
   addCommand(cmd::kNavigateMenu, [this] { closeAndAsk(WM_NAVIGATE_CURRENT); });
   addCommand(cmd::kNavigateTool, [this] { closeAndAsk(WM_NAVIGATE_CURRENT); });
+  addCommand(pcmd::kFileSaveAs, [this] { SaveAs(); });
+
+  // Outputs of the recording.
+  for (int id : {cmd::kSatelliteMenu, cmd::kSatelliteTool}) addCommand(id, [this] { WriteKml(); });
+  for (int id : {cmd::kActivityReport, cmd::kActivityReportTool}) addCommand(id, [this] { WriteActivityReport(); });
+
+  // Playback.
+  for (int id : {cmd::kPlay, cmd::kPlayTool}) addCommand(id, [this] { PlayPause(); });
+  for (int id : {cmd::kPlayFaster, cmd::kPlayFasterTool}) addCommand(id, [this] { PlayFaster(); });
+  for (int id : {cmd::kPlaySlower, cmd::kPlaySlowerTool}) addCommand(id, [this] { PlaySlower(); });
+  for (int id : {cmd::kStepPlay, cmd::kStepPlayTool}) addCommand(id, [this] { StepForward(); });
+  addCommand(cmd::kNextMovement, [] {});
+  for (int id : {cmd::kMapReset, cmd::kMapResetTool}) addCommand(id, [this] { RewindPlayback(); });
+
+  // Switches: their check marks follow the settings.
+  ViewerSettings& s = app_.settings();
+  auto switchCommand = [this](int id, std::function<void()> run, std::function<bool()> on) {
+    addCommand(id, std::move(run), [on](platform::CommandState& st) { st.checked = on(); });
+  };
+  for (int id : {cmd::kPanelClock, cmd::kPanelSpeed, cmd::kPanelTimer, cmd::kPanelCompass, cmd::kPanelCoordinate,
+                 cmd::kPanelAltimeter}) {
+    const int* field = panelSetting(s, id);
+    switchCommand(id, [this, id] { TogglePanel(id); }, [field] { return *field != 0; });
+  }
+  for (int id : {cmd::kTimeBubble, cmd::kTimeBubbleTool})
+    switchCommand(id, [this] { ToggleTimeBubbles(); }, [&s] { return s.isTimeBubble != 0; });
+  for (int id : {cmd::kStopBubble, cmd::kStopBubbleTool})
+    switchCommand(id, [this] { ToggleStopBubbles(); }, [&s] { return s.ifStopBubble != 0; });
+  for (int id : {cmd::kTimerStart, cmd::kTimerStartTool}) addCommand(id, [this] { StartElapsedTimer(); });
+  for (int id : {cmd::kDistance, cmd::kDistanceTool})
+    switchCommand(id, [this] { ToggleDistanceMode(); }, [this] { return distanceMode_; });
 
   addCommand(cmd::kTrackColor, [this] { OnTrackColor(); });
   addCommand(cmd::kExportText, [this] { OnExportText(); });
@@ -56,27 +115,27 @@ CNimbrelView::CNimbrelView(CNimbrelApp& app) : app_(app), utility_(app) {
   addCommand(cmd::kDataCutting, [this] { OnDataCutting(); });
   addCommand(
       cmd::kViewByDate, [this] { OnViewByDate(); },
-      [this](platform::CommandState& s) {
+      [this](platform::CommandState& st) {
         recorder::CNimbrelDoc* doc = GetDocument();
-        s.enabled = doc && doc->store().GetDayList().size() >= 2;
-        s.checked = dayDlg_ && dayDlg_->isOpen();
+        st.enabled = doc && doc->store().GetDayList().size() >= 2;
+        st.checked = dayDlg_ && dayDlg_->isOpen();
       });
   addCommand(
       cmd::kAutoPrintOrientation,
       [this] { app_.settings().bIfPrintAutoOrientation = app_.settings().bIfPrintAutoOrientation ? 0 : 1; },
-      [this](platform::CommandState& s) { s.checked = app_.settings().bIfPrintAutoOrientation != 0; });
+      [this](platform::CommandState& st) { st.checked = app_.settings().bIfPrintAutoOrientation != 0; });
 
   addCommand(cmd::kSearchZip, [this] { OnSearch(&CVexel::ExecZipcode); });
   addCommand(cmd::kSearchAreaCode, [this] { OnSearch(&CVexel::ExecPhone); });
   addCommand(cmd::kSearchCity, [this] { OnSearch(&CVexel::ExecPlace); });
   addCommand(cmd::kSearchStreet, [this] { OnSearch(&CVexel::ExecStreet); });
-  for (int id : {cmd::kZoomIn, cmd::kZoomInTool}) addCommand(id, [this] { OnZoomOrPan(&CVexel::ZoomIn); });
-  for (int id : {cmd::kZoomOut, cmd::kZoomOutTool}) addCommand(id, [this] { OnZoomOrPan(&CVexel::ZoomOut); });
-  for (int id : {cmd::kZoomAll, cmd::kZoomAllTool}) addCommand(id, [this] { OnZoomOrPan(&CVexel::ZoomAll); });
-  addCommand(cmd::kPanWest, [this] { OnPan(vexel::pan::West); });
-  addCommand(cmd::kPanNorth, [this] { OnPan(vexel::pan::North); });
-  addCommand(cmd::kPanEast, [this] { OnPan(vexel::pan::East); });
-  addCommand(cmd::kPanSouth, [this] { OnPan(vexel::pan::South); });
+  for (int id : {cmd::kZoomIn, cmd::kZoomInTool}) addCommand(id, [this] { ZoomIn(); });
+  for (int id : {cmd::kZoomOut, cmd::kZoomOutTool}) addCommand(id, [this] { ZoomOut(); });
+  for (int id : {cmd::kZoomAll, cmd::kZoomAllTool}) addCommand(id, [this] { ZoomAll(); });
+  addCommand(cmd::kPanWest, [this] { PanWest(); });
+  addCommand(cmd::kPanNorth, [this] { PanNorth(); });
+  addCommand(cmd::kPanEast, [this] { PanEast(); });
+  addCommand(cmd::kPanSouth, [this] { PanSouth(); });
 }
 
 CNimbrelView::~CNimbrelView() {
@@ -95,19 +154,38 @@ std::optional<std::filesystem::path> CNimbrelView::findMapStateFile(const std::f
   return std::nullopt;
 }
 
+platform::Window* CNimbrelView::MapSurface() const {
+  if (auto* w = qobject_cast<platform::Window*>(vexel_.ControlWidget())) return w;
+  return const_cast<CNimbrelView*>(this);
+}
+
+bool CNimbrelView::HasViewFocus() const {
+  // Focus on the map control's window is the view's focus: it is the view's only child.
+  const QWidget* f = QApplication::focusWidget();
+  return f && (f == this || isAncestorOf(f));
+}
+
+bool CNimbrelView::realTime() const {
+  return app_.settings().openMode == recorder::ViewerAppSettings::kOpenRealTime;
+}
+
 // ---------------------------------------------------------------------------------------------- creation
 
 bool CNimbrelView::onCreate() {
   ViewerSettings& s = app_.settings();
   auto& prompts = platform::PromptService::instance();
+  // A configuration file of the control left in the data folder by an older start is stale.
+  std::error_code ec;
+  std::filesystem::remove(app_.dataFolder() / kStaleConfigFile, ec);
   std::filesystem::path data = std::filesystem::path(s.mapDataFilePath) / "data";
   while (!findMapStateFile(data)) {
     const QString mapPath = QString::fromStdString(data.parent_path().string());
-    const int answer = prompts.messageBox(
-        "Path \"" + mapPath +
-            "\" does not contain needed data.  Please enter the correct data path. In case of running from CD-ROM, make "
-            "sure the data CD-ROM is the drive. Do you want to select a different path?",
-        "Error", platform::MessageIcon::Warning, platform::MessageButtons::YesNo, app_.frame());
+    const int answer =
+        prompts.messageBox("Path \"" + mapPath +
+                               "\" does not contain needed data.  Please enter the correct data path. In case of "
+                               "running from CD-ROM, make sure the data CD-ROM is the drive. Do you want to select a "
+                               "different path?",
+                           "Error", platform::MessageIcon::Warning, platform::MessageButtons::YesNo, app_.frame());
     if (answer != platform::kIdYes) return false;
     platform::FileDialogRequest r;
     r.title = kFindMapTitle;
@@ -146,6 +224,12 @@ bool CNimbrelView::onCreate() {
   return true;
 }
 
+void CNimbrelView::setCheck(int id, bool on) {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return;
+  if (platform::DocumentTemplate* t = doc->documentTemplate()) t->menu().check(id, on);
+}
+
 platform::LResult CNimbrelView::OnViewCreated(platform::WParam, platform::LParam) {
   recorder::CNimbrelDoc* doc = GetDocument();
   if (!doc) return 0;
@@ -170,6 +254,8 @@ platform::LResult CNimbrelView::OnViewCreated(platform::WParam, platform::LParam
   }
   if (doc->store().GetDayList().size() < 2) destroyDayDialog();
   setFocus();
+  // One look, once the map has had time to paint, whether it has.
+  setTimer(kMapReadyTimer, playback::kMapReadyMs);
   return 0;
 }
 
@@ -229,63 +315,131 @@ void CNimbrelView::redrawMapLater() {
   });
 }
 
+void CNimbrelView::repaintAll() {
+  invalidate();
+  if (vexel_.IsCreated()) redrawMapLater();
+}
+
 void CNimbrelView::OnPaintAfter(uint32_t dc) {
+  // Disarmed: this paint only arms the overlay (by a posted message); armed, every paint carries it.
   if (!armed_) {
-    post(WM_DRAW_OVERLAY, static_cast<platform::WParam>(-1), static_cast<platform::LParam>(dc));
+    post(WM_DRAW_OVERLAY, static_cast<platform::WParam>(kOverlayArmOnly), static_cast<platform::LParam>(dc));
     return;
   }
-  // Exactly one armed paint in the view's life is let go: the repaint the first overlay asks for.
-  switch (paintAfterCount_) {
-    case 0:
-      paintAfterCount_ = 1;
-      send(WM_DRAW_OVERLAY, 0, static_cast<platform::LParam>(dc));
-      break;
-    case 1:
-      paintAfterCount_ = 2;
-      break;
-    default:
-      send(WM_DRAW_OVERLAY, 0, static_cast<platform::LParam>(dc));
-      break;
+  send(WM_DRAW_OVERLAY, kOverlayScreen, static_cast<platform::LParam>(dc));
+}
+
+void CNimbrelView::readControlExtent() {
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
+       bottom = vexel_.GetLatBottom();
+  if (left && top && right && bottom) {
+    extent_ = {*left, *top, *right, *bottom};
+    hasExtent_ = true;
   }
+}
+
+bool CNimbrelView::applyExtent() {
+  if (extentApplied_) return false;
+  if (!zoomDone_) prepareFirstDrawExtent();
+  EraseHeadingMarker();
+  // Set first: the control may paint (and so ask for the overlay) before the zoom returns.
+  extentApplied_ = true;
+  if (!hasExtent_) return false;
+  if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st) {
+    reportMapFailure(st);
+    return false;
+  }
+  return true;
+}
+
+void CNimbrelView::applyExtentLater() {
+  QPointer<CNimbrelView> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || self->extentApplied_ || !self->vexel_.IsCreated()) return;
+    // The zoom repaints the control; without one the paint that carries the overlay is asked for.
+    if (!self->applyExtent()) self->vexel_.Redraw();
+  });
+}
+
+OverlayRequest CNimbrelView::MakeOverlayRequest(int mode, const QRect& rect) {
+  OverlayRequest r;
+  r.mode = mode;
+  r.rect = rect;
+  r.map = extent_;
+  auto magnitude = vexel_.GetMagnitude();
+  r.magnitude = magnitude ? *magnitude : 0;
+  r.elapsedStart = elapsedStart_;
+  r.distanceMode = distanceMode_;
+  r.distanceFirst = distanceFirst_;
+  r.distanceSecond = distanceSecond_;
+  const bool paper = mode == kOverlayPrint || mode == kOverlayPreview;
+  if (paper) {
+    r.title = printTitle_;
+    r.titleFont = printFont_;
+    r.monochrome = monochromePaper_;
+  } else {
+    r.window = this;
+  }
+  return r;
+}
+
+OverlayTransform CNimbrelView::PrepareSegments(platform::Dc& dc, const QRect& rect, int mode, TrackPens* pens) {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return {};
+  applyExtent();
+  readControlExtent();
+  return overlay_.Begin(dc, doc->store(), OverlayOptions::from(app_.settings()), MakeOverlayRequest(mode, rect), pens);
+}
+
+int CNimbrelView::DrawSegment(int live, int visible, int state, int b, int mode, double ox, double sy, double sx,
+                              double oy, platform::Dc& dc, const platform::Pen& normal, const platform::Pen& low,
+                              const platform::Pen& high) {
+  return overlay_.DrawSegment(live, visible, state, b, mode, ox, sy, sx, oy, dc, normal, low, high);
 }
 
 platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LParam l) {
   const int mode = static_cast<int>(static_cast<intptr_t>(w));
-  if (!armed_) {
+  const bool paper = mode == kOverlayPrint || mode == kOverlayPreview;
+  // Printing always carries the overlay; the screen's arming does not hold it back.
+  if (!armed_ && !paper) {
     armed_ = true;
     // The control's next paint brings the overlay; while the view's own extent is still to be
     // shown, that paint is asked for now.
     if (!extentApplied_) redrawMapLater();
     return 0;
   }
-  if (l == 0) return 0;
+  if (l == 0 || mode == kOverlayArmOnly) return 0;
+  auto handle =
+      comlite::HandleTable::instance().get<platform::Dc>(static_cast<uint32_t>(l), comlite::HandleKind::DeviceContext);
+  if (!handle) return 0;
+  platform::Dc& dc = **handle;
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return 0;
+  platform::WaitCursor hourglass;
+  const QRect rect = paper ? drawRect_ : QRect(0, 0, width(), height());
+  // The map was just painted afresh beneath the panels: what they kept of it is out of date.
+  if (!paper) panels_.Discard();
   if (!extentApplied_) {
-    if (!zoomDone_) prepareFirstDrawExtent();
-    EraseHeadingMarker();
-    if (hasExtent_) {
-      if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st)
-        reportMapFailure(st);
+    // This paint still shows the control's earlier extent; the one asked for carries the overlay.
+    // On screen it is handed over once the paint has ended: the control keeps the view it paints
+    // with and would lose a change made from inside its own paint.
+    if (!paper) {
+      applyExtentLater();
+      return 0;
     }
-    extentApplied_ = true;
-    auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
-    if (left && top && right && bottom) {
-      extent_ = {*left, *top, *right, *bottom};
-      hasExtent_ = true;
-    }
+    applyExtent();
   }
-  if (searchDone_) {
+  readControlExtent();
+  if (!paper && searchDone_) {
     searchDone_ = false;
     return 0;
   }
-  if (firstOverlay_) {
-    firstOverlay_ = false;
-    invalidate();
-    redrawMapLater();
-    return 0;
-  }
-  if (mode == -1) return 0;
-  auto dc = comlite::HandleTable::instance().get<platform::Dc>(static_cast<uint32_t>(l), comlite::HandleKind::DeviceContext);
-  if (dc) DrawOverlay(**dc, mode);
+  // The scale bar, inside the drawing rectangle also on paper.
+  // A control without a scale bar still shows the track.
+  (void)vexel_.DrawScalebar(dc, rect.left() + rect.width() - 180, rect.top() + rect.height() - 18);
+  overlay_.Draw(dc, doc->store(), OverlayOptions::from(app_.settings()), MakeOverlayRequest(mode, rect));
+  ++overlaysDrawn_;
+  if (!paper) post(WM_MAP_MOVED);
   return 0;
 }
 
@@ -294,35 +448,78 @@ void CNimbrelView::onActivateView(bool active) {
   if (!active) return;
   // The control's view is shared by every window: this one brings back its own extent.
   extentApplied_ = false;
-  invalidate();
-  if (vexel_.IsCreated()) redrawMapLater();
+  repaintAll();
 }
 
-void CNimbrelView::ClearFirstDraw() { zoomDone_ = false; }
-
-void CNimbrelView::RewindPlayback() {
-  ++rewinds_;
-  ErasePanels();
+void CNimbrelView::ClearFirstDraw() {
+  // The control may have painted (and the view shown the map as it was) before the file was
+  // read: the next drawing fits what was read and hands it to the control.
   zoomDone_ = false;
-  armed_ = false;
   extentApplied_ = false;
-  invalidate();
-  if (vexel_.IsCreated()) redrawMapLater();
+  repaintAll();
 }
 
-// ---------------------------------------------------------------------------------------------- map events
+// ---------------------------------------------------------------------------------------------- panels
 
-void CNimbrelView::OnClick() {
+PanelContext CNimbrelView::panelContext() {
+  PanelContext c;
   recorder::CNimbrelDoc* doc = GetDocument();
-  if (!doc || (!doc->store().HasStoredPoints() && !doc->store().HasLivePoints())) return;
-  ErasePanels();
+  if (!doc || !vexel_.IsCreated()) return c;
+  c.surface = MapSurface();
+  c.window = this;
+  c.store = &doc->store();
+  c.map = &vexel_;
+  c.settings = &app_.settings();
+  c.index = currentPoint_;
+  c.live = realTime();
+  c.elapsedStart = elapsedStart_;
+  c.focus = HasViewFocus();
+  return c;
 }
 
-void CNimbrelView::OnDblClick() { ErasePanels(); }
+void CNimbrelView::writeStatus(const StatusTexts& t) {
+  CMainFrame* frame = app_.frame();
+  if (!frame) return;
+  platform::StatusBar& bar = frame->statusBar();
+  const std::string* texts[] = {&t.altitude, &t.speed, &t.time, &t.date, &t.sample};
+  for (int i = 1; i <= 5 && i < bar.paneCount(); ++i) bar.setPaneText(i, QString::fromStdString(*texts[i - 1]));
+}
 
-void CNimbrelView::OnMouseUp(int, int, int, int) {
-  EraseHeadingMarker();
-  post(WM_MAP_MOVED);
+void CNimbrelView::ErasePanels() {
+  if (vexel_.IsCreated()) panels_.Erase(MapSurface());
+}
+
+void CNimbrelView::EraseHeadingMarker() {
+  if (vexel_.IsCreated()) panels_.EraseMarker(MapSurface());
+}
+
+void CNimbrelView::DrawPanels() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !vexel_.IsCreated()) return;
+  recorder::CTrackApi& store = doc->store();
+  const std::vector<recorder::DayEntry>& days = store.GetDayList();
+  // The current point stands on a visible day.
+  if (days.size() >= 2 && store.HasStoredPoints())
+    currentPoint_ = playback::ShownIndex(days, store.GetPointCount(0), currentPoint_);
+  PanelContext c = panelContext();
+  panels_.Draw(c);
+  const ViewerSettings& s = app_.settings();
+  const int list = c.live ? 1 : 0;
+  writeStatus(StatusTexts::of(store, list, c.live ? -1 : currentPoint_, s.displayUnit, s.ifUse12HFormat != 0,
+                              s.dataCutting != 0, "Sample# %d"));
+}
+
+void CNimbrelView::UpdatePanels(int follow, int live) {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !vexel_.IsCreated()) return;
+  recorder::CTrackApi& store = doc->store();
+  if (!live) currentPoint_ = playback::ShownIndex(store.GetDayList(), store.GetPointCount(0), currentPoint_);
+  PanelContext c = panelContext();
+  c.live = live != 0;
+  panels_.Update(c, follow);
+  const ViewerSettings& s = app_.settings();
+  writeStatus(StatusTexts::of(store, live ? 1 : 0, live ? -1 : currentPoint_, s.displayUnit, s.ifUse12HFormat != 0,
+                              s.dataCutting != 0));
 }
 
 platform::LResult CNimbrelView::OnMapMoved(platform::WParam, platform::LParam) {
@@ -331,12 +528,253 @@ platform::LResult CNimbrelView::OnMapMoved(platform::WParam, platform::LParam) {
   return 0;
 }
 
+// ---------------------------------------------------------------------------------------------- playback
+
+void CNimbrelView::onTimer(int id) {
+  if (id == kPlaybackTimer) {
+    stepPlayback();
+  } else if (id == kMapReadyTimer) {
+    stopTimer(kMapReadyTimer);
+    // Two white pixels where the map should be: the control has not painted yet.
+    platform::Window* surface = MapSurface();
+    const QImage& img = surface->surfaceImage();
+    auto white = [&img](int x, int y) {
+      return x < img.width() && y < img.height() && (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    };
+    if (!img.isNull() && white(100, 100) && white(110, 110)) repaintAll();
+  } else {
+    platform::View::onTimer(id);
+  }
+}
+
+void CNimbrelView::stepPlayback() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints()) {
+    stopTimer(kPlaybackTimer);
+    return;
+  }
+  recorder::CTrackApi& store = doc->store();
+  // The last step before a hidden day, and the step onto the last point, end playback.
+  if (playback::HiddenDayAhead(store.GetDayList(), currentPoint_)) stopTimer(kPlaybackTimer);
+  if (currentPoint_ >= store.GetPointCount(0) - 2) stopTimer(kPlaybackTimer);
+  ++currentPoint_;
+  if (HasViewFocus()) UpdatePanels(1, 0);
+}
+
+void CNimbrelView::PlayPause() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints()) return;
+  if (hasTimer(kPlaybackTimer)) {
+    stopTimer(kPlaybackTimer);
+  } else {
+    setTimer(kPlaybackTimer, app_.settings().playbackSpeed);
+  }
+}
+
+void CNimbrelView::StepForward() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints()) return;
+  recorder::CTrackApi& store = doc->store();
+  stopTimer(kPlaybackTimer);
+  if (currentPoint_ >= store.GetPointCount(0) - 1) currentPoint_ = playback::FirstShownIndex(store.GetDayList()) - 1;
+  ++currentPoint_;
+  UpdatePanels(1, 0);
+}
+
+void CNimbrelView::PlayFaster() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints()) return;
+  const bool ran = stopTimer(kPlaybackTimer);
+  const playback::SpeedChange c = playback::Faster(app_.settings().playbackSpeed);
+  if (c.limited) platform::beep(platform::BeepKind::Warning);
+  app_.settings().playbackSpeed = c.interval;
+  if (ran) setTimer(kPlaybackTimer, c.interval);
+}
+
+void CNimbrelView::PlaySlower() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints()) return;
+  const bool ran = stopTimer(kPlaybackTimer);
+  const playback::SpeedChange c = playback::Slower(app_.settings().playbackSpeed);
+  if (c.limited) platform::beep(platform::BeepKind::Warning);
+  app_.settings().playbackSpeed = c.interval;
+  if (ran) setTimer(kPlaybackTimer, c.interval);
+}
+
+void CNimbrelView::RewindPlayback() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints() || realTime()) return;
+  ++rewinds_;
+  recorder::CTrackApi& store = doc->store();
+  stopTimer(kPlaybackTimer);
+  const std::vector<recorder::DayEntry>& days = store.GetDayList();
+  const int count = store.GetPointCount(0);
+  currentPoint_ = playback::FirstShownIndex(days);
+  const playback::Run run = playback::VisibleRun(days, count);
+  store.ComputeExtents(run.first, run.end - 1);
+  distanceFirst_ = run.first;
+  distanceSecond_ = run.end - 1;
+  ErasePanels();
+  zoomDone_ = false;
+  armed_ = false;
+  extentApplied_ = false;
+  DrawPanels();
+  repaintAll();
+}
+
+void CNimbrelView::TogglePanel(int id) {
+  int* field = panelSetting(app_.settings(), id);
+  if (!field) return;
+  *field = *field ? 0 : 1;
+  setCheck(id, *field != 0);
+  if (id == cmd::kPanelTimer && *field) elapsedStart_ = 0;
+  extentApplied_ = false;
+  armed_ = false;
+  DrawPanels();
+  repaintAll();
+}
+
+void CNimbrelView::HideTimeBubbles() {
+  setCheck(cmd::kTimeBubble, false);
+  app_.settings().isTimeBubble = 0;
+}
+
+void CNimbrelView::HideStopBubbles() {
+  setCheck(cmd::kStopBubble, false);
+  app_.settings().ifStopBubble = 0;
+}
+
+void CNimbrelView::HideElapsedTimer() {
+  setCheck(cmd::kPanelTimer, false);
+  app_.settings().ifDisplayElapseTime = 0;
+}
+
+void CNimbrelView::ToggleTimeBubbles() {
+  ViewerSettings& s = app_.settings();
+  s.isTimeBubble = s.isTimeBubble ? 0 : 1;
+  setCheck(cmd::kTimeBubble, s.isTimeBubble != 0);
+  extentApplied_ = false;
+  armed_ = false;
+  DrawPanels();
+  HideStopBubbles();
+  HideElapsedTimer();
+  EraseHeadingMarker();
+  repaintAll();
+}
+
+void CNimbrelView::ToggleStopBubbles() {
+  ViewerSettings& s = app_.settings();
+  s.ifStopBubble = s.ifStopBubble ? 0 : 1;
+  setCheck(cmd::kStopBubble, s.ifStopBubble != 0);
+  extentApplied_ = false;
+  armed_ = false;
+  DrawPanels();
+  HideTimeBubbles();
+  HideElapsedTimer();
+  EraseHeadingMarker();
+  repaintAll();
+}
+
+void CNimbrelView::StartElapsedTimer() {
+  ViewerSettings& s = app_.settings();
+  elapsedStart_ = currentPoint_;
+  if (!s.ifDisplayElapseTime) {
+    s.ifDisplayElapseTime = 1;
+    setCheck(cmd::kPanelTimer, true);
+    ErasePanels();
+    if (recorder::CNimbrelDoc* doc = GetDocument()) panels_.elapsed.SetTrackApi(&doc->store());
+  }
+  extentApplied_ = false;
+  armed_ = false;
+  DrawPanels();
+  HideTimeBubbles();
+  HideStopBubbles();
+  EraseHeadingMarker();
+  repaintAll();
+}
+
+void CNimbrelView::ToggleDistanceMode() {
+  distanceMode_ = !distanceMode_;
+  setCheck(cmd::kDistance, distanceMode_);
+  if (distanceMode_) clickState_ = 0;
+  extentApplied_ = false;
+  armed_ = false;
+  DrawPanels();
+  EraseHeadingMarker();
+  repaintAll();
+}
+
+// ---------------------------------------------------------------------------------------------- map events
+
+int CNimbrelView::FindPointAt(int x, int y, int& index) {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || !doc->store().HasStoredPoints()) return 0;
+  recorder::CTrackApi& store = doc->store();
+  const int w = width(), h = height();
+  readControlExtent();
+  const OverlayTransform t = OverlayTransform::make(store, extent_, QRect(0, 0, w, h));
+  if (!t.valid) return 0;
+  auto scale = vexel_.GetScale();
+  const double s = scale ? *scale * 4 : 0;
+  const int tolerance = std::isfinite(s) && s > 4 ? static_cast<int>(std::min(s, 1e6)) : 4;
+  const std::vector<recorder::DayEntry>& days = store.GetDayList();
+  const bool byDay = days.size() >= 2;
+  const int n = store.GetPointCount(0);
+  size_t day = 0;
+  for (int i = 0; i < n; ++i) {
+    while (day + 1 < days.size() && i >= days[day + 1].firstIndex) ++day;
+    const platform::Point p = t.project(store.GetPlotX(0, i), store.GetPlotY(0, i));
+    if (p.x < 0 || p.x >= w || p.y < 0 || p.y >= h) continue;
+    if (std::abs(p.x - x) > tolerance || std::abs(p.y - y) > tolerance) continue;
+    // A point of a hidden day is passed over; a visible one further on may still be there.
+    if (byDay && !days[day].visible) continue;
+    index = i;
+    return 1;
+  }
+  return 0;
+}
+
+void CNimbrelView::OnClick() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc || (!doc->store().HasStoredPoints() && !doc->store().HasLivePoints())) return;
+  ErasePanels();
+  if (!doc->store().HasStoredPoints()) return;
+  const QPoint at = lastMouse_ ? *lastMouse_ : mapFromGlobal(QCursor::pos());
+  lastMouse_.reset();
+  int found = -1;
+  if (!FindPointAt(at.x(), at.y(), found)) return;
+  currentPoint_ = found;
+  if (distanceMode_) {
+    if (clickState_ == 1) {
+      distanceSecond_ = currentPoint_;
+      clickState_ = 2;
+    } else {
+      distanceFirst_ = currentPoint_;
+      clickState_ = 1;
+    }
+    // The bubbles show the new pick.
+    repaintAll();
+  } else {
+    clickState_ = 0;
+  }
+  send(WM_POINT_SELECTED);
+}
+
+void CNimbrelView::OnDblClick() { ErasePanels(); }
+
+void CNimbrelView::OnMouseUp(int, int, int x, int y) {
+  // The control fills the view: its client position is the view's.
+  lastMouse_ = QPoint(x, y);
+  EraseHeadingMarker();
+  post(WM_MAP_MOVED);
+}
+
 platform::LResult CNimbrelView::OnPanMap(platform::WParam w, platform::LParam) {
   switch (w) {
-    case kPanWest: OnPan(vexel::pan::West); break;
-    case kPanNorth: OnPan(vexel::pan::North); break;
-    case kPanEast: OnPan(vexel::pan::East); break;
-    case kPanSouth: OnPan(vexel::pan::South); break;
+    case kPanWest: PanWest(); break;
+    case kPanNorth: PanNorth(); break;
+    case kPanEast: PanEast(); break;
+    case kPanSouth: PanSouth(); break;
     default: break;
   }
   return 0;
@@ -352,7 +790,8 @@ platform::LResult CNimbrelView::OnDaySelectionChanged(platform::WParam, platform
 // ---------------------------------------------------------------------------------------------- area files
 
 int CNimbrelView::SaveAreaFile(const std::string& path) {
-  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(), bottom = vexel_.GetLatBottom();
+  auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
+       bottom = vexel_.GetLatBottom();
   if (!left || !top || !right || !bottom) return 0;
   return recorder::writeAreaFile(path, {*left, *top, *right, *bottom}) ? 1 : 0;
 }
@@ -374,6 +813,105 @@ void CNimbrelView::OnSetArea() {
   }
 }
 
+// ---------------------------------------------------------------------------------------------- Save As
+
+void CNimbrelView::SaveAs() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return;
+  const QString source = doc->pathName();
+  platform::FileDialogRequest r;
+  r.title = kSaveAsTitle;
+  r.filter = kSaveAsFilter;
+  r.filterIndex = SaveAsFilterIndex(source.toStdString());
+  r.proposedName = source;
+  r.overwritePrompt = true;
+  const std::optional<QString> chosen = platform::PromptService::instance().saveFile(r, this);
+  if (!chosen) return;
+  platform::Status st;
+  {
+    platform::WaitCursor hourglass;
+    st = SaveTrackFileAs(source.toStdString(), chosen->toStdString(), SaveAsRule(doc->store()));
+  }
+  if (!st) {
+    platform::beep(platform::BeepKind::Warning);
+    platform::PromptService::instance().messageBox(kSaveAsFailed, "Quorix", platform::MessageIcon::Warning,
+                                                   platform::MessageButtons::Ok, this);
+  }
+  ErasePanels();
+}
+
+// ---------------------------------------------------------------------------------------------- printing
+
+bool CNimbrelView::onPreparePrinting(platform::PrintInfo& info) {
+  info.minPage = info.maxPage = 1;
+  bool ok = true;
+  if (!app_.settings().bIfPrintAutoOrientation) {
+    ok = doPreparePrinting(info);
+  } else {
+    // The page turns the way the window does.
+    const platform::PageOrientation turn =
+        width() < height() ? platform::PageOrientation::Portrait : platform::PageOrientation::Landscape;
+    platform::PrinterSelection& selection = platform::PrinterSelection::instance();
+    if (info.preview) {
+      info.settings.orientation = turn;
+    } else if (info.direct) {
+      platform::PrinterSettings s = selection.settings();
+      s.orientation = turn;
+      selection.setSettings(s);
+      info.settings.orientation = turn;
+      ok = doPreparePrinting(info);
+    } else {
+      ok = app_.DoPrintDialog(turn) == platform::kIdOk;
+      if (ok) info.settings = selection.settings();
+    }
+  }
+  if (ok && !printTitleChosen_) {
+    recorder::CNimbrelDoc* doc = GetDocument();
+    recorder::CPrintTitleDlg dlg(&printFont_, this);
+    dlg.title = doc ? doc->title().toStdString() : std::string();
+    if (dlg.runModal() == platform::kIdOk) {
+      printTitle_ = dlg.title;
+      printTitleChosen_ = true;
+    }
+  }
+  return ok;
+}
+
+void CNimbrelView::onPrint(platform::Dc& dc, platform::PrintInfo& info) {
+  const QRect page = info.printableRect;
+  const int cw = std::max(1, width()), ch = std::max(1, height());
+  // 95 % of the page's width with the window's shape, centred; the title above it and the period
+  // lines below it stay on the page, so a map too tall for that room is made smaller.
+  const int dpi = std::max(1, dc.logPixelsY());
+  const int pen = std::max(1, dc.logPixelsX() / 36);
+  const int titleHeight = printFont_.height != 0 ? std::abs(printFont_.height) * dpi / 96 : dpi * 20 / 72;
+  const int above = dpi / 3 + titleHeight + dpi / 24;
+  const int below = 2 * pen + dpi * 4 / 72 + dpi * 12 / 72;
+  const int room = std::max(1, page.height() - above - below);
+  int w = static_cast<int>(page.width() * 0.95);
+  int h = static_cast<int>(std::lround(double(w) * ch / cw));
+  if (h > room) {
+    h = room;
+    w = static_cast<int>(std::lround(double(h) * cw / ch));
+  }
+  drawRect_ = QRect(page.left() + (page.width() - w) / 2, page.top() + above + (room - h) / 2, w, h);
+  monochromePaper_ = info.settings.monochrome;
+  if (!info.preview) {
+    if (platform::Status st =
+            vexel_.DirectDraw(dc, drawRect_.left(), drawRect_.top(), w, h, true, true, monochromePaper_);
+        !st)
+      reportMapFailure(st);
+    vexel_.Redraw();
+  }
+  comlite::ScopedHandle handle(comlite::HandleKind::DeviceContext, &dc);
+  send(WM_DRAW_OVERLAY, info.preview ? kOverlayPreview : kOverlayPrint, static_cast<platform::LParam>(handle.value()));
+}
+
+void CNimbrelView::onEndPrinting(platform::Dc& dc, platform::PrintInfo& info) {
+  platform::View::onEndPrinting(dc, info);
+  if (!info.preview) printTitleChosen_ = false;
+}
+
 // ---------------------------------------------------------------------------------------------- live tracking
 
 void CNimbrelView::StopLiveTracking() {
@@ -392,7 +930,8 @@ void CNimbrelView::onDestroy() {
     for (int i = 1; i < bar.paneCount(); ++i) bar.setPaneText(i, QString());
   }
   destroyDayDialog();
-  if (app_.settings().openMode == recorder::ViewerAppSettings::kOpenRealTime) StopLiveTracking();
+  if (realTime()) StopLiveTracking();
+  googleEarth_.DeleteTempKmlFiles();
   vexel_.Destroy();
   platform::View::onDestroy();
 }
@@ -434,8 +973,7 @@ void CNimbrelView::OnViewByDate() {
   if (dayDlg_ && dayDlg_->isOpen()) {
     app_.settings().viewByDate = 0;
     destroyDayDialog();
-    invalidate();
-    redrawMapLater();
+    repaintAll();
   } else {
     app_.settings().viewByDate = 1;
     createDayDialog();
@@ -472,12 +1010,25 @@ void CNimbrelView::OnDataCutting() {
   dlg.runModal();
 }
 
+void CNimbrelView::WriteKml() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return;
+  WriteKmlOutput({doc->store(), app_.settings(), this, doc->pathName().toStdString()}, googleEarth_);
+}
+
+void CNimbrelView::WriteActivityReport() {
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return;
+  // The view's report asks the control it shows for the street addresses.
+  WriteReportOutput({doc->store(), app_.settings(), this, doc->pathName().toStdString()},
+                    [this]() -> std::unique_ptr<AddressLookup> { return std::make_unique<ShownVexelLookup>(vexel_); });
+}
+
 void CNimbrelView::OnSearch(platform::Status (CVexel::*exec)()) {
   searchDone_ = true;
   // The search's modal dialog belongs to the control; the call returns when it closes.
   if (platform::Status st = (vexel_.*exec)(); !st) reportMapFailure(st);
-  invalidate();
-  redrawMapLater();
+  repaintAll();
 }
 
 void CNimbrelView::OnZoomOrPan(platform::Status (CVexel::*op)()) {
@@ -491,5 +1042,13 @@ void CNimbrelView::OnPan(int direction) {
   post(WM_MAP_MOVED);
   if (platform::Status st = vexel_.ZoomPan(direction); !st) reportMapFailure(st);
 }
+
+void CNimbrelView::ZoomIn() { OnZoomOrPan(&CVexel::ZoomIn); }
+void CNimbrelView::ZoomOut() { OnZoomOrPan(&CVexel::ZoomOut); }
+void CNimbrelView::ZoomAll() { OnZoomOrPan(&CVexel::ZoomAll); }
+void CNimbrelView::PanWest() { OnPan(vexel::pan::West); }
+void CNimbrelView::PanNorth() { OnPan(vexel::pan::North); }
+void CNimbrelView::PanEast() { OnPan(vexel::pan::East); }
+void CNimbrelView::PanSouth() { OnPan(vexel::pan::South); }
 
 }  // namespace viewer

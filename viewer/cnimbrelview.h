@@ -1,9 +1,13 @@
 #pragma once
 // The track window's view: it hosts one map control (CVexel) that fills it, finds the map data
 // when it is made, fits the map to the recording (or to the stored area) the first time it draws,
-// turns the control's PaintAfter into the overlay request, stores map areas, and runs the document
-// menu's commands that reach the recorder's dialogs (track colours, text export, data cutting,
-// bitmap export) and the map (searches, zoom and pan), and the day selection.
+// draws the track overlay whenever the control paints (trackoverlay.h), replays the recording
+// with the heading marker, the gauges and the status panes (trackpanels.h, playback.h), selects
+// points and measures between two, stores map areas, saves the visible days as a new point
+// file, prints the map with the overlay, and runs the document menu's other commands.
+//
+// The map control's view is shared by every control of the process: each view keeps its own
+// extent and hands it back to the control when it is activated and before it draws its overlay.
 #include <QPointer>
 
 #include <filesystem>
@@ -16,8 +20,11 @@
 #include "recorder/dialogs/cnimbreldoc.h"
 #include "recorder/dialogs/cutility.h"
 #include "recorder/dialogs/viewerhost.h"
+#include "viewer/common/googleearth.h"
 #include "viewer/cselectdatedlg.h"
 #include "viewer/cvexel.h"
+#include "viewer/trackoverlay.h"
+#include "viewer/trackpanels.h"
 
 namespace viewer {
 
@@ -31,6 +38,7 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   static constexpr const char* kNeedsTwoDays = "This feature is enabled only when the data covers two or more days.";
   static constexpr const char* kFindMapTitle = "Find the path by looking for and select Mstate.zpx file";
   static constexpr const char* kMapStateFile = "Mstate.zpx";
+  static constexpr const char* kStaleConfigFile = "MAPOCX.CFG";
 
   explicit CNimbrelView(CNimbrelApp& app);
   ~CNimbrelView() override;
@@ -48,8 +56,26 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   bool hasExtent() const { return hasExtent_; }
   const recorder::GeoArea& currentExtent() const { return extent_; }
   int currentPoint() const { return currentPoint_; }
+  void setCurrentPoint(int index) { currentPoint_ = index; }
+  int elapsedStart() const { return elapsedStart_; }
+  bool distanceMode() const { return distanceMode_; }
+  int distanceState() const { return clickState_; }
+  int distanceFirst() const { return distanceFirst_; }
+  int distanceSecond() const { return distanceSecond_; }
+  bool playing() const { return hasTimer(kPlaybackTimer); }
   CSelectDateDlg* dayDialog() const { return dayDlg_.get(); }
   int rewinds() const { return rewinds_; }
+  TrackOverlay& overlay() { return overlay_; }
+  TrackPanels& panels() { return panels_; }
+  int overlaysDrawn() const { return overlaysDrawn_; }
+  const std::string& printTitle() const { return printTitle_; }
+  bool printTitleChosen() const { return printTitleChosen_; }
+
+  // The window that shows the map (the control's own window when it is one of ours; else this
+  // view): drawing outside a paint cycle (panels, marker, live segments) goes to its surface.
+  platform::Window* MapSurface() const;
+  // The view, or the map control inside it, has the keyboard focus.
+  bool HasViewFocus() const;
 
   // recorder::TrackViewOps
   int SaveAreaFile(const std::string& path) override;
@@ -61,6 +87,9 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   bool onCreate() override;
   void onDraw(platform::Dc& dc) override;
   void onActivateView(bool active) override;
+  bool onPreparePrinting(platform::PrintInfo& info) override;
+  void onPrint(platform::Dc& dc, platform::PrintInfo& info) override;
+  void onEndPrinting(platform::Dc& dc, platform::PrintInfo& info) override;
 
   // VexelEvents
   void OnClick() override;
@@ -68,32 +97,93 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   void OnMouseUp(int button, int shift, int x, int y) override;
   void OnPaintAfter(uint32_t dc) override;
 
-  // Back to the start of the recording: the next drawing fits the map again.
-  void RewindPlayback();
+  // Playback and the panel switches.
+  virtual void PlayPause();
+  virtual void StepForward();
+  virtual void PlayFaster();
+  virtual void PlaySlower();
+  // Back to the first visible day: the map fits the visible run of days again.
+  virtual void RewindPlayback();
+  virtual void ToggleTimeBubbles();
+  virtual void ToggleStopBubbles();
+  virtual void StartElapsedTimer();
+  virtual void HideTimeBubbles();
+  virtual void HideStopBubbles();
+  virtual void HideElapsedTimer();
+  virtual void ToggleDistanceMode();
+  // Flips one panel switch (the setting and its check mark) and lays the column out again.
+  void TogglePanel(int commandId);
+
+  // The panel column and the status panes for the current point.
+  virtual void DrawPanels();
+  // Moves the marker (with `follow` it may pan the map) and the gauges to the current point, or,
+  // with `live`, to the newest live point; writes the status panes.
+  virtual void UpdatePanels(int follow, int live);
+  // Puts back what the current-point mark, the marker and the gauges cover.
+  void ErasePanels();
+  void EraseHeadingMarker();
+
+  // The segment from point b - 1 to point b of the stored (live 0) or live (1) points, drawn under
+  // the transform (ox, sy, sx, oy) with the three pens; returns the new time-bubble state. Call
+  // PrepareSegments first: it sets the drawing rectangle, the settings and the bubble drawer.
+  virtual int DrawSegment(int live, int visible, int state, int b, int mode, double ox, double sy, double sx,
+                          double oy, platform::Dc& dc, const platform::Pen& normal, const platform::Pen& low,
+                          const platform::Pen& high);
+  // The context of DrawSegment on `dc` over `rect` for the control's present extent: the
+  // transform and the pens. Hands the view's own extent to the control first when it must.
+  OverlayTransform PrepareSegments(platform::Dc& dc, const QRect& rect, int mode, TrackPens* pens);
+  // The overlay request of a drawing now (the control's extent and magnitude, the view's state).
+  OverlayRequest MakeOverlayRequest(int mode, const QRect& rect);
+
+  // 1 and the point's index when a point of a visible day lies within the tolerance of the
+  // window position (view pixels); else 0.
+  virtual int FindPointAt(int x, int y, int& index);
+
+  virtual void ZoomIn();
+  virtual void ZoomOut();
+  virtual void ZoomAll();
+  virtual void PanWest();
+  virtual void PanNorth();
+  virtual void PanEast();
+  virtual void PanSouth();
+
+  // The outputs of the document's recording (the same writers as the frame's, in their view form).
+  virtual void WriteKml();
+  virtual void WriteActivityReport();
+  // Save As: the visible days of the document's file to a new point file.
+  void SaveAs();
+
+  static constexpr int kPlaybackTimer = 2001;
+  static constexpr int kLiveWatchdogTimer = 2005;
+  static constexpr int kMapReadyTimer = 2006;
 
  protected:
   void onSize(const QSize& size) override;
   void onDestroy() override;
+  void onTimer(int id) override;
 
  private:
-  // The overlay, the panels and the heading marker are drawn by the track drawing and playback.
-  void DrawOverlay(platform::Dc& dc, int target) { (void)dc, (void)target; }
-  void ErasePanels() {}
-  void DrawPanels() {}
-  void UpdatePanels(int a, int b) { (void)a, (void)b; }
-  void EraseHeadingMarker() {}
-
   platform::LResult OnViewCreated(platform::WParam, platform::LParam);
   platform::LResult OnDrawOverlay(platform::WParam, platform::LParam);
   platform::LResult OnMapMoved(platform::WParam, platform::LParam);
   platform::LResult OnDaySelectionChanged(platform::WParam, platform::LParam);
   platform::LResult OnPanMap(platform::WParam, platform::LParam);
+  // Hands the view's extent to the control; true when the control zoomed (and so repaints).
+  bool applyExtent();
+  void applyExtentLater();
+  void readControlExtent();
   void prepareFirstDrawExtent();
   void redrawMapLater();
+  void repaintAll();
   void closeAndAsk(unsigned message);
   void reportMapFailure(const platform::Status& st);
   void createDayDialog();
   void destroyDayDialog();
+  void setCheck(int id, bool on);
+  void writeStatus(const StatusTexts& texts);
+  PanelContext panelContext();
+  bool realTime() const;
+  void stepPlayback();
   void OnViewByDate();
   void OnTrackColor();
   void OnExportText();
@@ -110,21 +200,31 @@ class CNimbrelView : public platform::View, public recorder::TrackViewOps, publi
   std::unique_ptr<CSelectDateDlg> dayDlg_;
   platform::WorkerThread lineThread_;  // the live line thread of real-time tracking
   std::filesystem::path dataFolder_;
+  TrackOverlay overlay_;
+  TrackPanels panels_;
+  GoogleEarthExport googleEarth_;  // its end deletes the view's temporary KML files
 
   recorder::GeoArea extent_;
   bool hasExtent_ = false;
   bool zoomDone_ = false;
   bool extentApplied_ = false;
   bool armed_ = false;
-  int paintAfterCount_ = 0;
-  bool firstOverlay_ = true;
   bool searchDone_ = false;
   bool areaLoaded_ = false;
   bool drawn_ = false;
   bool printTitleChosen_ = false;
   int currentPoint_ = 0;
+  int elapsedStart_ = 0;
+  bool distanceMode_ = false;
+  int clickState_ = 0;
   int distanceFirst_ = 0, distanceSecond_ = 0;
   int rewinds_ = 0;
+  int overlaysDrawn_ = 0;
+  QRect drawRect_;           // the overlay's rectangle on paper
+  bool monochromePaper_ = false;
+  std::string printTitle_;
+  platform::Font printFont_;  // height and width 0: none chosen
+  std::optional<QPoint> lastMouse_;  // where the last button came up on the map
 };
 
 }  // namespace viewer

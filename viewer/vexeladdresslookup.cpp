@@ -25,11 +25,23 @@ VexelAddressLookup::VexelAddressLookup(const std::string& mapDataPath) : host_(s
 
 VexelAddressLookup::~VexelAddressLookup() { vexel_.Destroy(); }
 
-std::optional<std::string> VexelAddressLookup::closestStreet(double longitude, double latitude, double radiusMiles) {
-  if (!vexel_.IsCreated() || !vexel_.FindClosest(longitude, latitude, radiusMiles)) return std::nullopt;
-  auto result = vexel_.GetResult();
+namespace {
+
+std::optional<std::string> askControl(CVexel& vexel, double longitude, double latitude, double radiusMiles) {
+  if (!vexel.IsCreated() || !vexel.FindClosest(longitude, latitude, radiusMiles)) return std::nullopt;
+  auto result = vexel.GetResult();
   if (!result) return std::nullopt;
   return *result;
+}
+
+}  // namespace
+
+std::optional<std::string> VexelAddressLookup::closestStreet(double longitude, double latitude, double radiusMiles) {
+  return askControl(vexel_, longitude, latitude, radiusMiles);
+}
+
+std::optional<std::string> ShownVexelLookup::closestStreet(double longitude, double latitude, double radiusMiles) {
+  return askControl(vexel_, longitude, latitude, radiusMiles);
 }
 
 }  // namespace viewer

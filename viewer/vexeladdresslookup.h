@@ -1,7 +1,7 @@
 #pragma once
-// The activity report's street look-up when the frame writes a report of a period: a map control
-// made for the report in a hidden window, on the viewer's map data, asked FindClosest and read
-// back through Result.
+// The activity report's street look-ups: a map control asked FindClosest and read back through
+// Result. The frame's report of a period asks a control made for the report in a hidden window, on
+// the viewer's map data; the track view's report asks the control the view shows.
 #include <QWidget>
 
 #include <memory>
@@ -25,6 +25,15 @@ class VexelAddressLookup : public AddressLookup {
  private:
   std::unique_ptr<QWidget> host_;
   CVexel vexel_;
+};
+
+class ShownVexelLookup : public AddressLookup {
+ public:
+  explicit ShownVexelLookup(CVexel& vexel) : vexel_(vexel) {}
+  std::optional<std::string> closestStreet(double longitude, double latitude, double radiusMiles) override;
+
+ private:
+  CVexel& vexel_;
 };
 
 }  // namespace viewer

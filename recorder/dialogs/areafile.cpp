@@ -33,10 +33,13 @@ std::optional<GeoArea> parseAreaFile(std::span<const uint8_t> bytes) {
   a.north = readDouble(bytes.data() + 16);
   a.east = readDouble(bytes.data() + 24);
   a.south = readDouble(bytes.data() + 32);
-  // Numbers that are no numbers make no extent a map can show.
+  // Only an extent a map can show: numbers, on the globe, west of east and south of north (the
+  // writer always stores it so); anything else is ignored like a wrong magic.
   for (double v : {a.west, a.north, a.east, a.south}) {
     if (!std::isfinite(v)) return std::nullopt;
   }
+  if (a.west < -180 || a.east > 180 || a.south < -90 || a.north > 90) return std::nullopt;
+  if (!(a.west < a.east) || !(a.south < a.north)) return std::nullopt;
   return a;
 }
 

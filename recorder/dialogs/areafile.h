@@ -15,8 +15,9 @@ namespace recorder {
 
 inline constexpr size_t kAreaFileSize = 40;
 
-// The extent of an area file's bytes; none unless they start with -1 and "AREA" and hold four
-// finite numbers (bytes after the 40th are not looked at).
+// The extent of an area file's bytes; none unless they start with -1 and "AREA" and hold an
+// extent a map can show: four finite numbers within -180..180 and -90..90, west below east and
+// south below north (bytes after the 40th are not looked at).
 std::optional<GeoArea> parseAreaFile(std::span<const uint8_t> bytes);
 std::array<uint8_t, kAreaFileSize> areaFileBytes(const GeoArea& area);
 

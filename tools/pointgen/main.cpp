@@ -15,10 +15,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: pointgen OUTPUT [--points N] [--start YYYY-MM-DDTHH:MM:SS] [--lat DEG] [--lon DEG]\n"
     "       [--heading DEG] [--moving S] [--stop S] [--gap S] [--short-stop S] [--altitude M]\n"
-    "       [--no-spikes] [--no-damage] [--tail BYTES] [--seed N]\n"
+    "       [--no-spikes] [--no-damage] [--tail BYTES] [--seed N] [--box WEST,SOUTH,EAST,NORTH]\n"
     "       [--expect FILE --zone H --unit 0|1|2 --stop-duration S]\n"
     "Writes a synthetic 1 Hz point file (stops, gaps, spikes and damaged records) and, with\n"
-    "--expect, the summary that trackdump should print for it.\n";
+    "--expect, the summary that trackdump should print for it. With --box the drive stays inside\n"
+    "the box (degrees; the start must lie inside it).\n";
 
 [[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
   std::fprintf(stderr, "pointgen: %s: %s: %s\n", option.c_str(), what, text.c_str());
@@ -88,7 +89,17 @@ int main(int argc, char** argv) {
     else if (a == "--no-damage") o.damaged = false;
     else if (a == "--tail") o.truncatedTail = static_cast<int>(whole(0, 63));
     else if (a == "--seed") o.seed = static_cast<uint32_t>(whole(0, 4294967295LL));
-    else if (a == "--expect") expectPath = value();
+    else if (a == "--box") {
+      const std::string v = value();
+      pointgen::Options::Box b;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf%c", &b.west, &b.south, &b.east, &b.north, &tail) != 4 ||
+          !std::isfinite(b.west) || !std::isfinite(b.south) || !std::isfinite(b.east) || !std::isfinite(b.north) ||
+          b.west < -180 || b.east > 180 || b.south < -80 || b.north > 80 || !(b.west < b.east) || !(b.south < b.north)) {
+        refuse(a, v, "expected WEST,SOUTH,EAST,NORTH in degrees, west below east and south below north");
+      }
+      o.box = b;
+    } else if (a == "--expect") expectPath = value();
     else if (a == "--zone") zone = static_cast<int>(whole(-32768, 32767));
     else if (a == "--unit") unit = static_cast<int>(whole(0, 2));
     else if (a == "--stop-duration") stopDuration = static_cast<int>(whole(0, 32767));
@@ -97,6 +108,11 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stderr);
       return 2;
     }
+  }
+  if (o.box && (o.latitude < o.box->south || o.latitude > o.box->north || o.longitude < o.box->west ||
+                o.longitude > o.box->east)) {
+    std::fprintf(stderr, "pointgen: the start %.6f, %.6f lies outside --box\n", o.latitude, o.longitude);
+    return 2;
   }
   const pointgen::Generated g = pointgen::generate(o);
   if (!pointgen::writeFile(argv[1], g)) {

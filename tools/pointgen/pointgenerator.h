@@ -4,6 +4,7 @@
 // damaged records. Besides the records it returns what a load with the default filters keeps, so
 // tests and the dump command can be checked against what was put in.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct Options {
   bool damaged = true;            // bad dates, NaN fields, impossible times, zero positions, duplicates
   int truncatedTail = 0;          // bytes of a partial record appended at the end
   uint32_t seed = 1;
+  // When set (west < east, south < north), the drive stays inside this box: a heading that would
+  // leave it turns back as off a wall. The start must lie inside.
+  struct Box {
+    double west = 0, south = 0, east = 0, north = 0;
+  };
+  std::optional<Box> box;
 };
 
 // What a load with the default filters (and slow points shown) keeps.

@@ -1,0 +1,107 @@
+#include "tests/viewer_trackview/trackviewapp.h"
+
+#include <QApplication>
+
+#include "platform/comlite/dispatch.h"
+#include "platform/comlite/host.h"
+#include "platform/core/settings.h"
+#include "tests/viewer_trackview/mapdouble.h"
+#include "viewer/writerhooks.h"
+
+namespace tvtest {
+
+void registerMapDouble() {
+  const comlite::HResult h = comlite::registerServerLibrary(MAPDOUBLE_PATH, false);
+  ASSERT_TRUE(comlite::succeeded(h)) << comlite::describe(h);
+}
+
+void TrackViewApp::SetUp() {
+  vtest::guiApp();
+  registerMapDouble();
+  data = vtest::resetViewerState(vtest::testName());
+  // The map data builder writes its state archive in lower case.
+  map = vtest::makeMapFolder(data, "mstate.zpx");
+  platform::Settings::currentUser(viewer::kFrameListKey).writeString(viewer::kMapDataPathValue, map.string());
+  prompts = std::make_unique<platform::ScopedTestPrompts>(vtest::failTest);
+  platform::PromptService::instance().clearHistory();
+  viewer::writerHooks() = {};
+}
+
+void TrackViewApp::TearDown() {
+  stop();
+  prompts.reset();
+  viewer::writerHooks() = {};
+}
+
+bool TrackViewApp::start() {
+  app = std::make_unique<viewer::CNimbrelApp>();
+  if (!app->InitInstance({"Quorix"})) return false;
+  viewer::ViewerSettings& s = app->settings();
+  s.ifUseComputerTime = 0;
+  s.gmtOffset = 0;
+  s.ifUse12HFormat = 0;
+  s.displayUnit = 0;
+  s.ifDisplayLowSpeed = 1;
+  s.stopDuration = 60;
+  s.viewByDate = 0;
+  app->frame()->resize(1024, 768);
+  vtest::pump(50);
+  return true;
+}
+
+void TrackViewApp::stop() {
+  if (!app) return;
+  if (app->frame()) app->frame()->close();
+  vtest::pump(20);
+  app->ExitInstance();
+  app.reset();
+}
+
+void TrackViewApp::settle(int ms) { vtest::pump(ms); }
+
+viewer::CNimbrelView* TrackViewApp::open(const std::filesystem::path& path) {
+  app->settings().openActionFlag = 0;
+  platform::Document* doc = app->openDocumentFile(QString::fromStdString(path.string()));
+  if (!doc || doc->views().empty()) return nullptr;
+  auto* view = qobject_cast<viewer::CNimbrelView*>(doc->views().front());
+  if (!view) return nullptr;
+  if (!vtest::pumpUntil([view] { return view->extentApplied() && view->overlaysDrawn() > 0; })) return nullptr;
+  settle();
+  return view;
+}
+
+bool TrackViewApp::waitForOverlays(viewer::CNimbrelView* view, int more) {
+  const int target = view->overlaysDrawn() + more;
+  const bool ok = vtest::pumpUntil([view, target] { return view->overlaysDrawn() >= target; });
+  settle();
+  return ok;
+}
+
+std::string TrackViewApp::callLog(viewer::CNimbrelView* view) {
+  comlite::Variant v;
+  comlite::getProperty(view->vexel().dispatch(), mapdouble::kCallLog, v);
+  return v.str();
+}
+
+void TrackViewApp::clearLog(viewer::CNimbrelView* view) {
+  comlite::callMethod(view->vexel().dispatch(), mapdouble::kClearLog, {});
+}
+
+void TrackViewApp::clickAt(viewer::CNimbrelView* view, int x, int y) {
+  comlite::callMethod(view->vexel().dispatch(), mapdouble::kClickAt,
+                      {comlite::Variant::i4(x), comlite::Variant::i4(y)});
+}
+
+void TrackViewApp::setMagnitude(viewer::CNimbrelView* view, int magnitude) {
+  comlite::putProperty(view->vexel().dispatch(), mapdouble::kMagnitude, comlite::Variant::i4(magnitude));
+}
+
+int TrackViewApp::paints(viewer::CNimbrelView* view) {
+  comlite::Variant v;
+  comlite::getProperty(view->vexel().dispatch(), mapdouble::kPaintCount, v);
+  return static_cast<int>(v.integer());
+}
+
+QImage TrackViewApp::screen(viewer::CNimbrelView* view) { return view->MapSurface()->surfaceImage().copy(); }
+
+}  // namespace tvtest

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "mapcontrol/control/com/vexelids.h"
 #include "mapcontrol/engine/coords.h"
@@ -382,6 +383,43 @@ TEST_F(RealControlTest, TheWrappersMembersMatchTheControl) {
   }
   EXPECT_EQ(platform::PromptService::instance().pendingAnswers(), 0u);
   v.Destroy();
+}
+
+// Two wrappers on real controls: each hears its own control's events and reads the answers to
+// its own questions, whichever was made last, and the older goes on alone when the newer goes.
+TEST_F(RealControlTest, TwoWrappersKeepTheirEventsAndResultsApart) {
+  struct Heard : viewer::VexelEvents {
+    int paints = 0, others = 0;
+    void OnPaintAfter(uint32_t) override { ++paints; }
+    void OnOtherEvent(int) override { ++others; }
+  };
+  QWidget hostA, hostB;
+  Heard heardA, heardB;
+  viewer::CVexel a, b;
+  const std::string folder = kSynthetic.string();
+  for (auto [v, host, heard] : {std::tuple{&a, &hostA, &heardA}, std::tuple{&b, &hostB, &heardB}}) {
+    host->resize(300, 200);
+    ASSERT_TRUE(v->Create(vexel::kViewerWindowName, true, QRect(0, 0, 300, 200), host, vexel::kViewerControlId, heard));
+    ASSERT_TRUE(v->SetPath_data1(folder) && v->SetPath_data2(folder) && v->SetPath_data3(folder) &&
+                v->SetPath_states(folder));
+    host->show();
+    ASSERT_TRUE(pumpUntil([heard = heard] { return heard->paints > 0; }));
+  }
+  pump(100);
+  heardA = {};
+  heardB = {};
+  ASSERT_TRUE(a.Redraw());
+  EXPECT_GE(heardA.paints, 1);
+  EXPECT_EQ(heardB.paints, 0);
+
+  ASSERT_TRUE(a.FindClosest(kBlocks[0].lon, kBlocks[0].lat, viewer::kLookupRadiusMiles));
+  ASSERT_TRUE(b.FindClosest(kBlocks[2].lon, kBlocks[2].lat, viewer::kLookupRadiusMiles));
+  EXPECT_EQ(addressOf(*a.GetResult()), kBlocks[0].address);
+  EXPECT_EQ(addressOf(*b.GetResult()), kBlocks[2].address);
+  b.Destroy();
+  ASSERT_TRUE(a.FindClosest(kBlocks[1].lon, kBlocks[1].lat, viewer::kLookupRadiusMiles));
+  EXPECT_EQ(addressOf(*a.GetResult()), kBlocks[1].address);
+  a.Destroy();
 }
 
 // The report's look-up through the real control: stops at chosen blocks get the data set's

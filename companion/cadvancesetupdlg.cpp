@@ -7,13 +7,10 @@
 #include "companion/companiontext.h"
 #include "companion/ctrackingsheet.h"
 #include "companion/pagetemplate.h"
-#include "platform/core/clock.h"
 #include "platform/core/numbers.h"
 #include "platform/core/serialport.h"
-#include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cadvancesetupdlg.h"
 #include "recorder/dialogs/googleearthpath.h"
-#include "recorder/dialogs/recordermessages.h"
 #include "recorder/portsearch.h"
 
 namespace companion {
@@ -36,34 +33,14 @@ platform::DialogTemplate CAdvanceSetupDlg::makeTemplate() {
 }
 
 CAdvanceSetupDlg::CAdvanceSetupDlg(recorder::CTrackApi& api, CTrackingSheet& sheet, QWidget* parent)
-    : platform::Dialog(makeTemplate(), parent),
-      sheet_(sheet),
-      config_(api, *this, 0, sheet.settings.nmeaBaud),
-      reader_(api, config_.shared()) {
-  using recorder::ReceiveItem;
-  setHandler(recorder::kWmNmeaLine, [this](platform::Window&, platform::WParam, platform::LParam l) -> platform::LResult {
-    const auto* it = reinterpret_cast<const ReceiveItem*>(l);
-    config_.onNmeaLine(std::string_view(reinterpret_cast<const char*>(it->bytes.data()), it->bytes.size()));
-    syncSheet();
-    return 0;
-  });
-  setHandler(recorder::kWmUbxFrame, [this](platform::Window&, platform::WParam w, platform::LParam l) -> platform::LResult {
-    if (w == recorder::kWatchdogSignal && l == 0) return 0;
-    config_.onUbxFrame(reinterpret_cast<const ReceiveItem*>(l)->bytes);
-    syncSheet();
-    return 0;
-  });
-  setHandler(recorder::kWmSirfFrame, [](platform::Window&, platform::WParam, platform::LParam) -> platform::LResult { return 0; });
+    : ReceiverConfigDialog(makeTemplate(), api, 0, sheet.settings.nmeaBaud, parent), sheet_(sheet) {
   addCommand(kIdSet4800, [this] { config_.set4800(); });
   addCommand(kIdSet9600, [this] { config_.set9600(); });
   addCommand(kIdPortList, [this] { OnPortCloseUp(); }, platform::Notify::CloseUp);
   addCommand(kIdBrowse, [this] { recorder::BrowseAndStoreGoogleEarth(this, kProfileKey); });
 }
 
-CAdvanceSetupDlg::~CAdvanceSetupDlg() {
-  config_.closePort();
-  reader_.stop();
-}
+CAdvanceSetupDlg::~CAdvanceSetupDlg() = default;
 
 bool CAdvanceSetupDlg::onInitDialog() {
   platform::Dialog::onInitDialog();
@@ -111,42 +88,14 @@ void CAdvanceSetupDlg::OnPortCloseUp() {
   config_.portName = text.toStdString();
 }
 
-void CAdvanceSetupDlg::syncSheet() {
+void CAdvanceSetupDlg::afterConfigStep() {
   // "BAUDRATE" is written by the configuration itself once the unit has taken the speed; the
   // device port follows it (the setup is for the USB unit, which opens at its NMEA speed).
   if (sheet_.settings.serial == 0) sheet_.deviceBaud = sheet_.settings.nmeaBaud;
 }
 
-void CAdvanceSetupDlg::onTimer(int id) {
-  config_.onTimer(id);
-  syncSheet();
-}
-
-void CAdvanceSetupDlg::onDestroy() {
-  platform::Dialog::onDestroy();
-  config_.closePort();
-}
-
-void CAdvanceSetupDlg::message(std::string_view textIn, std::string_view caption, recorder::ConfigIcon icon) {
-  const platform::MessageIcon i = icon == recorder::ConfigIcon::Information ? platform::MessageIcon::Information
-                                  : icon == recorder::ConfigIcon::Error     ? platform::MessageIcon::Error
-                                                                            : platform::MessageIcon::Warning;
-  // The configuration names the viewer in its notices; here they are the companion's.
-  const QString c = caption == "Quorix" ? QString(text::kCaption183) : QString::fromUtf8(caption.data(), caption.size());
-  platform::PromptService::instance().messageBox(QString::fromUtf8(textIn.data(), textIn.size()), c, i,
-                                                 platform::MessageButtons::Ok, this);
-}
-
-void CAdvanceSetupDlg::startTimer(int id, int ms) { setTimer(id, ms); }
-void CAdvanceSetupDlg::stopTimer(int id) { platform::Dialog::stopTimer(id); }
-void CAdvanceSetupDlg::pause(int ms) {
-  if (ms > 0) platform::Clock::sleepMs(ms);
-}
-void CAdvanceSetupDlg::startReader() { reader_.start(ref()); }
-void CAdvanceSetupDlg::stopReader() { reader_.stop(); }
-void CAdvanceSetupDlg::beginWait() { waits_.push_back(std::make_unique<platform::WaitCursor>()); }
-void CAdvanceSetupDlg::endWait() {
-  if (!waits_.empty()) waits_.pop_back();
+QString CAdvanceSetupDlg::noticeCaption(std::string_view caption) const {
+  return caption == "Quorix" ? QString(text::kCaption183) : ReceiverConfigDialog::noticeCaption(caption);
 }
 
 }  // namespace companion

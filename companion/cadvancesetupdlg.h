@@ -6,20 +6,14 @@
 // sheet.
 #include <QObject>
 
-#include <memory>
-#include <vector>
-
-#include "platform/gui/dialog.h"
-#include "platform/gui/waitpopup.h"
 #include "recorder/ctrackapi.h"
-#include "recorder/dialogs/linkreader.h"
-#include "recorder/receiverconfig.h"
+#include "recorder/dialogs/receiverconfigdialog.h"
 
 namespace companion {
 
 class CTrackingSheet;
 
-class CAdvanceSetupDlg : public platform::Dialog, private recorder::ReceiverConfigShell {
+class CAdvanceSetupDlg : public recorder::ReceiverConfigDialog {
   Q_OBJECT
 
  public:
@@ -31,36 +25,21 @@ class CAdvanceSetupDlg : public platform::Dialog, private recorder::ReceiverConf
   ~CAdvanceSetupDlg() override;
   static platform::DialogTemplate makeTemplate();
 
-  recorder::ReceiverConfig& config() { return config_; }
-  bool readerEnded() const { return reader_.allEnded(); }
   // Lists the ports that can be opened now (what opening the drop-down list does).
   void OnPortDropDown();
 
  protected:
   bool onInitDialog() override;
-  void onTimer(int id) override;
-  void onDestroy() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The unit's speed as the configuration left it, into the sheet.
+  void afterConfigStep() override;
+  // The configuration names the viewer in its notices; here they are the companion's.
+  QString noticeCaption(std::string_view caption) const override;
 
  private:
-  // recorder::ReceiverConfigShell.
-  void message(std::string_view text, std::string_view caption, recorder::ConfigIcon icon) override;
-  void startTimer(int id, int ms) override;
-  void stopTimer(int id) override;
-  void pause(int ms) override;
-  void startReader() override;
-  void stopReader() override;
-  void beginWait() override;
-  void endWait() override;
-
   void OnPortCloseUp();
-  // The unit's speed as the configuration left it, into the sheet.
-  void syncSheet();
 
   CTrackingSheet& sheet_;
-  recorder::ReceiverConfig config_;
-  recorder::LinkReader reader_;
-  std::vector<std::unique_ptr<platform::WaitCursor>> waits_;
 };
 
 }  // namespace companion

@@ -15,6 +15,7 @@
 #include "platform/gui/beep.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/promptservice.h"
+#include "recorder/dialogs/downloadprompts.h"
 #include "recorder/dialogs/recordermessages.h"
 #include "recorder/downloadsequence_receiver.h"
 
@@ -54,15 +55,6 @@ class AboutBox : public platform::Dialog {
 };
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-platform::MessageIcon iconOf(recorder::DownloadIcon icon) {
-  switch (icon) {
-    case recorder::DownloadIcon::Warning: return platform::MessageIcon::Warning;
-    case recorder::DownloadIcon::Error: return platform::MessageIcon::Error;
-    case recorder::DownloadIcon::Information: return platform::MessageIcon::Information;
-  }
-  return platform::MessageIcon::None;
-}
 
 bool isUnassigned(const std::string& port) { return QString::fromStdString(port).compare(text::kUnassigned126, Qt::CaseInsensitive) == 0; }
 
@@ -594,30 +586,18 @@ void CTrackingSheet::notice(std::string_view textIn, std::string_view caption, i
 }
 
 void CTrackingSheet::message(std::string_view textIn, std::string_view caption, recorder::DownloadIcon icon) {
-  platform::PromptService::instance().messageBox(qs(textIn), qs(caption), iconOf(icon), platform::MessageButtons::Ok,
-                                                 this);
+  recorder::showDownloadMessage(this, textIn, caption, icon);
 }
 
 bool CTrackingSheet::askYesNo(std::string_view textIn, std::string_view caption, recorder::DownloadIcon icon) {
-  return platform::PromptService::instance().messageBox(qs(textIn), qs(caption), iconOf(icon),
-                                                        platform::MessageButtons::YesNo, this) == platform::kIdYes;
+  return recorder::askDownloadYesNo(this, textIn, caption, icon);
 }
 
 std::optional<std::filesystem::path> CTrackingSheet::askSavePath(std::string_view title, std::string_view filter,
                                                                  std::string_view extension,
                                                                  const std::string& proposedName,
                                                                  const std::filesystem::path& folder) {
-  platform::FileDialogRequest r;
-  r.title = qs(title);
-  r.filter = qs(filter);
-  r.filterIndex = 1;
-  r.defaultExtension = qs(extension);
-  r.proposedName = QString::fromStdString(proposedName);
-  r.folder = QString::fromStdString(folder.string());
-  r.overwritePrompt = true;
-  auto chosen = platform::PromptService::instance().saveFile(r, this);
-  if (!chosen) return std::nullopt;
-  return std::filesystem::path(chosen->toStdString());
+  return recorder::askDownloadSavePath(this, title, filter, extension, proposedName, folder);
 }
 
 void CTrackingSheet::enableActions(bool on) { downloadPage.enableDownload(on); }

@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include "bench/support/benchscratch.h"
 #include "osmimport.h"
 #include "platform/core/numbers.h"
 #include "syntheticwriter.h"
@@ -142,21 +143,7 @@ Run importInChild(const fs::path& input, const fs::path& folder) {
 }
 
 // A private scratch folder for the inputs and outputs, removed when the program ends.
-fs::path scratch() {
-  struct Folder {
-    fs::path path;
-    Folder() {
-      char tmpl[] = "/tmp/bench_osmimport.XXXXXX";
-      if (const char* d = ::mkdtemp(tmpl)) path = d;
-    }
-    ~Folder() {
-      std::error_code ec;
-      if (!path.empty()) fs::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
-}
+fs::path scratch() { return benchsupport::benchScratch("bench_osmimport"); }
 
 double secondsPerCopy = 0;  // of the single extract, for the growth figure of the tenfold copy
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchscratch.h"
 #include "mapbenchcore.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
@@ -38,24 +39,15 @@ void ensureApp() {
 
 // The dense city in a private scratch folder, removed when the program ends.
 const std::string& denseCity() {
-  struct Folder {
-    fs::path path;
-    std::string city;
-    Folder() {
-      char tmpl[] = "/tmp/bench_mapengine_labels.XXXXXX";
-      if (const char* d = ::mkdtemp(tmpl)) path = d;
-      if (path.empty()) return;
-      const std::string folder = (path / "dense").string();
-      if (mapbuild::writeDataFolder(mapbuild::syntheticState(160), folder)) city = folder;
-      mapengine::engine().stop();  // the writer starts the engine for its configuration file
-    }
-    ~Folder() {
-      std::error_code ec;
-      if (!path.empty()) fs::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.city;
+  static const std::string city = [] {
+    const fs::path scratch = benchsupport::benchScratch("bench_mapengine_labels");
+    if (scratch.empty()) return std::string();
+    const std::string folder = (scratch / "dense").string();
+    const bool written = mapbuild::writeDataFolder(mapbuild::syntheticState(160), folder).ok();
+    mapengine::engine().stop();  // the writer starts the engine for its configuration file
+    return written ? folder : std::string();
+  }();
+  return city;
 }
 
 double median(std::vector<double> v) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchscratch.h"
 #include "mapbenchcore.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/viewport.h"
@@ -36,21 +37,7 @@ void ensureApp() {
 }
 
 // A private scratch folder for the larger cities, removed when the program ends.
-fs::path scratch() {
-  struct Folder {
-    fs::path path;
-    Folder() {
-      char tmpl[] = "/tmp/bench_mapengine_render.XXXXXX";
-      if (const char* d = ::mkdtemp(tmpl)) path = d;
-    }
-    ~Folder() {
-      std::error_code ec;
-      if (!path.empty()) fs::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
-}
+fs::path scratch() { return benchsupport::benchScratch("bench_mapengine_render"); }
 
 // The data folder of a city of `blocks` blocks a side (49: the build's own).
 std::string cityFolder(int blocks) {

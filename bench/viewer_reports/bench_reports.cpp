@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchscratch.h"
 #include "mapcontrol/engine/coords.h"
 #include "platform/core/calendar.h"
 #include "recorder/ctrackapi.h"
@@ -29,11 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch() {
-  static const fs::path dir = fs::temp_directory_path() / ("bench_viewer_reports_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path scratch() { return benchsupport::benchScratch("bench_viewer_reports"); }
 
 struct Store {
   recorder::ConsoleRecorderServices services{true};

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/support/mapinput.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/draw/screentransform.h"
@@ -25,37 +26,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mapengine;
-  static const std::string dir = "/tmp/fuzz_labels." + std::to_string(getpid());
-  static const bool ready = [] {
-    std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    return true;
-  }();
-  (void)ready;
+  if (!fuzzsupport::loadInputAsMapFiles("fuzz_labels", data, size, {"B.VJK", "Y0A0B106", "M0A0B95", "P.VJK"})) return 0;
   Engine& e = engine();
-  e.start();
-  e.DataDir = dir + "/";
-  mapFiles().clear();
-  for (const char* name : {"B.VJK", "Y0A0B106", "M0A0B95", "P.VJK"}) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    e.IoError = false;
-    vjkLoader().LoadMapFile(1, name, "");
-  }
   RenderState& rs = renderState();
   rs.options.ShowGrid = true;
   rs.options.HintKind = true;
-  MapUnit cx = 0, cy = 0;
-  if (mapFiles().count() > 0) {
-    const auto& x = mapFiles().entry(1).extent;
-    cx = MapUnit((int64_t(x[0]) + x[2]) / 2);
-    cy = MapUnit((int64_t(x[1]) + x[3]) / 2);
-  }
+  const auto [cx, cy] = fuzzsupport::middleOfFirstMap();
   TViewRec& v = CurView();
   v.DrawWidth = v.WindowWidth = 160;
   v.DrawHeight = v.WindowHeight = 120;

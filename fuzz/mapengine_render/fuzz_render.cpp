@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/support/mapinput.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
@@ -23,28 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mapengine;
-  static const std::string dir = "/tmp/fuzz_render." + std::to_string(getpid());
-  static const bool ready = [] {
-    std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    return true;
-  }();
-  (void)ready;
+  if (!fuzzsupport::loadInputAsMapFiles("fuzz_render", data, size, {"S.VJK", "M0A0B95", "P.VJK", "G0001"})) return 0;
   Engine& e = engine();
-  e.start();
-  e.DataDir = dir + "/";
-  mapFiles().clear();
-  for (const char* name : {"S.VJK", "M0A0B95", "P.VJK", "G0001"}) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    e.IoError = false;
-    vjkLoader().LoadMapFile(1, name, "");
-  }
   RendererState& r = renderer();
   int sink = 0;
   r.hooks.offerStreetName = [&](const ShortStr& t, int32_t, int32_t, int32_t, int32_t) { sink += t.size(); };
@@ -55,12 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.hooks.classifyRouteNumber = [&](const ShortStr& t, int32_t, int32_t) { sink += t.size(); };
   r.hooks.drawNumberBox = [&](platform::Dc&, int32_t, int32_t, int32_t n) { sink += n; };
   // The view about the middle of the stream's extent, wherever the stream puts it.
-  MapUnit cx = 0, cy = 0;
-  if (mapFiles().count() > 0) {
-    const auto& x = mapFiles().entry(1).extent;
-    cx = MapUnit((int64_t(x[0]) + x[2]) / 2);
-    cy = MapUnit((int64_t(x[1]) + x[3]) / 2);
-  }
+  const auto [cx, cy] = fuzzsupport::middleOfFirstMap();
   TViewRec& v = CurView();
   v.DrawWidth = v.WindowWidth = 160;
   v.DrawHeight = v.WindowHeight = 120;

@@ -34,14 +34,6 @@ Bitmap drawn(int width, int height, ColorRef background, const std::function<voi
   return bitmap;
 }
 
-void fillPolygon(Dc& dc, std::vector<Point> points, ColorRef fill, ColorRef outline) {
-  const Pen oldPen = dc.selectPen(Pen(PenStyle::Solid, 1, outline));
-  const Brush oldBrush = dc.selectBrush(Brush::solid(fill));
-  dc.polygon(points.data(), static_cast<int>(points.size()));
-  dc.selectBrush(oldBrush);
-  dc.selectPen(oldPen);
-}
-
 void stroke(Dc& dc, std::vector<Point> points, ColorRef colour, int width = 1) {
   const Pen old = dc.selectPen(Pen(PenStyle::Solid, width, colour));
   dc.polyline(points.data(), static_cast<int>(points.size()));
@@ -79,6 +71,25 @@ void stepperFace(Dc& dc, int ox, int state) {
 
 }  // namespace
 
+QCursor drawnCursor(int hotX, int hotY, const std::function<void(Dc&)>& draw) {
+  const Bitmap b = drawn(32, 32, kCursorKey, draw);
+  QImage image = b.image().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == 0xFF00FF) row[x] = 0;
+  }
+  return QCursor(QPixmap::fromImage(image), hotX, hotY);
+}
+
+void fillPolygon(Dc& dc, const std::vector<Point>& points, ColorRef fill, ColorRef outline) {
+  const Pen oldPen = dc.selectPen(Pen(PenStyle::Solid, 1, outline));
+  const Brush oldBrush = dc.selectBrush(Brush::solid(fill));
+  dc.polygon(points.data(), static_cast<int>(points.size()));
+  dc.selectBrush(oldBrush);
+  dc.selectPen(oldPen);
+}
+
 const Bitmap& stepperStrip() {
   static const Bitmap strip = drawn(48, 16, kSilver, [](Dc& dc) {
     for (int state = 0; state < 3; ++state) stepperFace(dc, state * 16, state);
@@ -95,25 +106,13 @@ const Bitmap& plainButtonFace() {
 }
 
 const QCursor& editCursor() {
-  static const QCursor cursor = [] {
-    // Magenta marks what stays transparent.
-    const ColorRef key = ColorRef::rgb(255, 0, 255);
-    const Bitmap b = drawn(32, 32, key, [](Dc& dc) {
-      fillPolygon(dc, {{0, 0}, {0, 16}, {4, 12}, {7, 19}, {9, 18}, {6, 11}, {11, 11}}, syscolours::white,
-                  syscolours::black);
-      arrowHead(dc, 16, 9, 0, -1, syscolours::black);
-      arrowHead(dc, 16, 19, 0, 1, syscolours::black);
-      drawLine(dc, 16, 11, 16, 18, syscolours::black);
-    });
-    QImage image = b.image().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        if ((row[x] & 0xFFFFFF) == 0xFF00FF) row[x] = 0;
-      }
-    }
-    return QCursor(QPixmap::fromImage(image), 0, 0);
-  }();
+  static const QCursor cursor = drawnCursor(0, 0, [](Dc& dc) {
+    fillPolygon(dc, {{0, 0}, {0, 16}, {4, 12}, {7, 19}, {9, 18}, {6, 11}, {11, 11}}, syscolours::white,
+                syscolours::black);
+    arrowHead(dc, 16, 9, 0, -1, syscolours::black);
+    arrowHead(dc, 16, 19, 0, 1, syscolours::black);
+    drawLine(dc, 16, 11, 16, 18, syscolours::black);
+  });
   return cursor;
 }
 

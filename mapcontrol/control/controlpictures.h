@@ -7,9 +7,22 @@
 // with silver as the transparent colour sit on any face.
 #include <QCursor>
 
+#include <functional>
+#include <vector>
+
+#include "platform/draw/dc.h"
 #include "platform/draw/gdibitmap.h"
 
 namespace mapcontrol {
+
+// The colour that stays transparent in a drawn cursor (magenta).
+inline constexpr platform::ColorRef kCursorKey = platform::ColorRef::rgb(255, 0, 255);
+// A 32 by 32 cursor drawn by `draw` on kCursorKey, with its hot spot at (hotX, hotY).
+QCursor drawnCursor(int hotX, int hotY, const std::function<void(platform::Dc&)>& draw);
+// A polygon filled with `fill` and outlined one pixel wide in `outline`; the context's pen and
+// brush are put back.
+void fillPolygon(platform::Dc& dc, const std::vector<platform::Point>& points, platform::ColorRef fill,
+                 platform::ColorRef outline);
 
 // The numeric edit's stepper: three 16 by 16 faces side by side (not pressed, upper-left half
 // pressed, lower-right half pressed). The halves meet on the diagonal that the edit's hit test

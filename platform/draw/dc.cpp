@@ -274,6 +274,10 @@ void Dc::polyBezierTo(const Point* points, int count) {
   moveTo(all.back().x, all.back().y);
 }
 
+void Dc::drawPixelRuns(const PixelRun* runs, size_t count) {
+  for (size_t i = 0; runs && i < count; ++i) drawPixelRows(runs[i].x, runs[i].y, runs[i].width, 1, runs[i].pixels, 0);
+}
+
 void Dc::drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) {
   if (!pixels || width <= 0 || height <= 0) return;
   const Point origin = toDevice({x, y});

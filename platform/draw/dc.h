@@ -221,6 +221,12 @@ public:
   // (x, y): row r of the block starts at pixels + r * stride (a negative stride draws bottom-up
   // data). Clipping applies; the raster operation does not.
   virtual void drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride);
+  // Many one-row blocks in one call: each run as drawPixelRows with a height of 1.
+  struct PixelRun {
+    int x, y, width;
+    const uint32_t* pixels;
+  };
+  virtual void drawPixelRuns(const PixelRun* runs, size_t count);
 
   // --- text (UTF-8)
   virtual void textOut(int x, int y, std::string_view text) = 0;

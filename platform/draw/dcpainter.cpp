@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +104,11 @@ bool hatchBit(HatchStyle style, int x, int y) {
   return false;
 }
 
+// n pixels of 0x00RRGGBB made opaque; a loop the compiler turns into vector instructions.
+void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
+  for (int k = 0; k < n; ++k) dst[k] = src[k] | kOpaque;
+}
+
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 // The colour of pixel (x, y) of a source image, with monochrome pixels taking the destination's
@@ -120,6 +126,65 @@ uint32_t sourcePixel(const QImage& image, int x, int y, uint32_t mono0, uint32_t
       return image.pixel(x, y) | kOpaque;
   }
 }
+
+// Reads the pixels of a blit's source row by row, as sourcePixel does, with the colours of an
+// 8-bit table looked up once.
+class BlitSource {
+public:
+  BlitSource(const QImage& image, uint32_t mono0, uint32_t mono1) : image_(image), mono0_(mono0), mono1_(mono1) {
+    switch (image.format()) {
+      case QImage::Format_Mono: kind_ = Kind::Mono; break;
+      case QImage::Format_Indexed8:
+        kind_ = Kind::Indexed;
+        for (int i = 0; i < 256; ++i) table_[size_t(i)] = i < image.colorCount() ? image.color(i) | kOpaque : kOpaque;
+        break;
+      default: kind_ = is32Bit(image) ? Kind::Direct : Kind::Other; break;
+    }
+  }
+  // Pixel x of `row`, the scan line of row y, opaque.
+  uint32_t pixel(const uchar* row, int x, int y) const {
+    switch (kind_) {
+      case Kind::Mono: return ((row[x >> 3] >> (7 - (x & 7))) & 1) ? mono1_ : mono0_;
+      case Kind::Indexed: return table_[row[x]];
+      case Kind::Direct: return reinterpret_cast<const QRgb*>(row)[x] | kOpaque;
+      case Kind::Other: break;
+    }
+    return sourcePixel(image_, x, y, mono0_, mono1_) | kOpaque;
+  }
+
+private:
+  enum class Kind { Mono, Indexed, Direct, Other };
+  const QImage& image_;
+  uint32_t mono0_, mono1_;
+  Kind kind_ = Kind::Other;
+  std::array<uint32_t, 256> table_{};
+};
+
+// Whether a mask pixel lets the source through: its colour (an index past the table reads as
+// black) is light, as Bitmap::pixel reads it.
+class MaskTest {
+public:
+  explicit MaskTest(const QImage* mask) {
+    if (!mask) return;
+    format_ = mask->format();
+    for (int i = 0; i < 256; ++i) {
+      const QRgb c = i < mask->colorCount() ? mask->color(i) : 0xFF000000u;
+      light_[size_t(i)] = light(c);
+    }
+  }
+  bool shows(const uchar* row, int x) const {
+    switch (format_) {
+      case QImage::Format_Mono: return light_[(row[x >> 3] >> (7 - (x & 7))) & 1];
+      case QImage::Format_Indexed8: return light_[row[x]];
+      default: return light(reinterpret_cast<const QRgb*>(row)[x]);
+    }
+  }
+
+private:
+  static bool light(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) >= 384; }
+  QImage::Format format_ = QImage::Format_Invalid;
+  std::array<bool, 256> light_{};
+};
 
 }  // namespace
 
@@ -291,13 +356,107 @@ void PainterDc::stateChanged(StateChange what) {
     clipIsRect_ = true;
     if (painter_.isActive()) painter_.setClipping(false);
   }
+  buildClipBands();
   fontValid_ = false;
+}
+
+// A region's rectangles come sorted by rows, then columns, with the rectangles of one band of
+// rows side by side and apart; anything else keeps the pixel-by-pixel test.
+void PainterDc::buildClipBands() {
+  clipBands_.clear();
+  clipSpans_.clear();
+  clipHint_ = 0;
+  clipBandsValid_ = true;
+  if (clipIsRect_) return;
+  for (const QRect& r : clipRegion_) {
+    const int top = r.top(), bottom = r.top() + r.height(), left = r.left(), right = r.left() + r.width();
+    if (left >= right || top >= bottom) continue;
+    if (!clipBands_.empty() && clipBands_.back().top == top) {
+      ClipBand& band = clipBands_.back();
+      if (band.bottom != bottom || left <= clipSpans_.back().right - 1) {
+        clipBandsValid_ = false;
+        break;
+      }
+    } else {
+      if (!clipBands_.empty() && top < clipBands_.back().bottom) {
+        clipBandsValid_ = false;
+        break;
+      }
+      clipBands_.push_back({top, bottom, uint32_t(clipSpans_.size()), uint32_t(clipSpans_.size())});
+    }
+    clipSpans_.push_back({left, right});
+    clipBands_.back().end = uint32_t(clipSpans_.size());
+  }
+  if (!clipBandsValid_) {
+    clipBands_.clear();
+    clipSpans_.clear();
+  }
+}
+
+const PainterDc::ClipBand* PainterDc::clipBand(int y) const {
+  const size_t n = clipBands_.size();
+  if (n == 0) return nullptr;
+  // The band found last, or the next one, before a search.
+  for (size_t k = clipHint_; k < n && k < clipHint_ + 2; ++k) {
+    if (y < clipBands_[k].top) break;
+    if (y < clipBands_[k].bottom) {
+      clipHint_ = k;
+      return &clipBands_[k];
+    }
+  }
+  const auto it = std::upper_bound(clipBands_.begin(), clipBands_.end(), y,
+                                   [](int row, const ClipBand& b) { return row < b.top; });
+  if (it == clipBands_.begin()) return nullptr;
+  const size_t k = size_t(it - clipBands_.begin()) - 1;
+  if (y >= clipBands_[k].bottom) return nullptr;
+  clipHint_ = k;
+  return &clipBands_[k];
 }
 
 bool PainterDc::inClip(int x, int y) const {
   if (x < clipBounds_.left() || x > clipBounds_.right() || y < clipBounds_.top() || y > clipBounds_.bottom())
     return false;
-  return clipIsRect_ || clipRegion_.contains(QPoint(x, y));
+  if (clipIsRect_) return true;
+  if (!clipBandsValid_) return clipRegion_.contains(QPoint(x, y));
+  const ClipBand* band = clipBand(y);
+  if (!band) return false;
+  for (uint32_t k = band->first; k < band->end; ++k) {
+    if (x < clipSpans_[k].left) return false;
+    if (x < clipSpans_[k].right) return true;
+  }
+  return false;
+}
+
+template <class F>
+void PainterDc::forEachClipSpan(int y, int left0, int right0, F&& f) const {
+  if (y < clipBounds_.top() || y > clipBounds_.bottom()) return;
+  const int left = std::max(left0, clipBounds_.left()), right = std::min(right0, clipBounds_.right() + 1);
+  if (left >= right) return;
+  if (clipIsRect_) {
+    f(left, right);
+    return;
+  }
+  if (!clipBandsValid_) {
+    for (int x = left; x < right;) {
+      if (!clipRegion_.contains(QPoint(x, y))) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < right && clipRegion_.contains(QPoint(end, y))) ++end;
+      f(x, end);
+      x = end;
+    }
+    return;
+  }
+  const ClipBand* band = clipBand(y);
+  if (!band) return;
+  for (uint32_t k = band->first; k < band->end; ++k) {
+    const ClipSpan& span = clipSpans_[k];
+    if (span.left >= right) break;
+    const int a = std::max(span.left, left), b = std::min(span.right, right);
+    if (a < b) f(a, b);
+  }
 }
 
 // ----------------------------------------------------------------------------------- lines
@@ -816,17 +975,16 @@ void PainterDc::drawPixelRows(int x, int y, int width, int height, const uint32_
   Scope scope(*this);
   const Point o = toDevice({x, y});
   if (fastPixels()) {
-    // Straight into the pixels, row by row, inside the clip.
+    // Straight into the pixels, row by row, run by run of the clip.
     const QRect block = QRect(o.x, o.y, width, height).intersected(clipBounds_);
+    if (block.isEmpty()) return;
+    uchar* bits = paintImage_->bits();
+    const qsizetype bytesPerLine = paintImage_->bytesPerLine();
     for (int dy = block.top(); dy <= block.bottom(); ++dy) {
       const uint32_t* src = pixels + std::ptrdiff_t(dy - o.y) * stride;
-      QRgb* dst = reinterpret_cast<QRgb*>(paintImage_->scanLine(dy));
-      if (clipIsRect_) {
-        for (int dx = block.left(); dx <= block.right(); ++dx) dst[dx] = src[dx - o.x] | kOpaque;
-      } else {
-        for (int dx = block.left(); dx <= block.right(); ++dx)
-          if (clipRegion_.contains(QPoint(dx, dy))) dst[dx] = src[dx - o.x] | kOpaque;
-      }
+      QRgb* dst = reinterpret_cast<QRgb*>(bits + dy * bytesPerLine);
+      forEachClipSpan(dy, block.left(), block.right() + 1,
+                      [&](int a, int b) { copyOpaque(dst + a, src + (a - o.x), b - a); });
     }
     return;
   }
@@ -842,6 +1000,24 @@ void PainterDc::drawPixelRows(int x, int y, int width, int height, const uint32_
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_.drawImage(QPoint(o.x, o.y), block);
   painter_.restore();
+}
+
+void PainterDc::drawPixelRuns(const PixelRun* runs, size_t count) {
+  if (!runs || count == 0) return;
+  if (!fastPixels()) return Dc::drawPixelRuns(runs, count);
+  // One pass over the target for all of them.
+  Scope scope(*this);
+  uchar* bits = paintImage_->bits();
+  const qsizetype bytesPerLine = paintImage_->bytesPerLine();
+  for (size_t i = 0; i < count; ++i) {
+    const PixelRun& run = runs[i];
+    if (!run.pixels || run.width <= 0) continue;
+    const Point o = toDevice({run.x, run.y});
+    if (o.y < clipBounds_.top() || o.y > clipBounds_.bottom()) continue;
+    QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(o.y) * bytesPerLine);
+    forEachClipSpan(o.y, o.x, o.x + run.width,
+                    [&](int a, int b) { copyOpaque(dst + a, run.pixels + (a - o.x), b - a); });
+  }
 }
 
 // ----------------------------------------------------------------------------------- text
@@ -1017,51 +1193,86 @@ void PainterDc::blit(const Rect& dstLogical, const Dc& source, Rect srcLogical, 
   const QImage* src = source.surfaceImage();
   if (!src || sw == 0 || sh == 0) return;
 
-  const uint32_t mono0 = state().textColour.toArgb(), mono1 = state().backgroundColour.toArgb();
+  BlitSource from{*src, state().textColour.toArgb(), state().backgroundColour.toArgb()};
   const uint32_t srcBackground = source.backgroundColour().toArgb() & 0xFFFFFFu;
   const bool dstMono = target_ && target_->format() == QImage::Format_Mono;
-  const bool srcMono = src->format() == QImage::Format_Mono;
+  const bool toMono = dstMono && src->format() != QImage::Format_Mono;
   const uint32_t keyArgb = key ? key->toArgb() : 0;
+  const QImage* maskImage = mask ? &mask->image() : nullptr;
+  const MaskTest maskTest(maskImage);
 
-  // The source pixel for destination offset (i, j), or false where nothing is copied.
-  auto fetch = [&](int i, int j, uint32_t& out) {
-    const int fi = mirrorX ? dw - 1 - i : i, fj = mirrorY ? dh - 1 - j : j;
+  // The destination columns that can be drawn: those inside the clip's bounds on the surface,
+  // all of them on paper.
+  int iLo = 0, iHi = dw;
+  if (fastPixels()) {
+    iLo = int(std::clamp<int64_t>(int64_t(clipBounds_.left()) - dx0, 0, dw));
+    iHi = int(std::clamp<int64_t>(int64_t(clipBounds_.right()) + 1 - dx0, 0, dw));
+    if (iLo >= iHi) return;
+  }
+  // Where each of those columns takes its source and mask pixels (-1: nowhere).
+  std::vector<int> srcColumn(size_t(iHi - iLo)), maskColumn(mask ? size_t(iHi - iLo) : 0);
+  for (int i = iLo; i < iHi; ++i) {
+    const int fi = mirrorX ? dw - 1 - i : i;
     const int px = sx0 + (sw == dw ? fi : int((int64_t(2 * fi + 1) * sw) / (2 * int64_t(dw))));
-    const int py = sy0 + (sh == dh ? fj : int((int64_t(2 * fj + 1) * sh) / (2 * int64_t(dh))));
-    if (px < 0 || py < 0 || px >= src->width() || py >= src->height()) return false;
+    srcColumn[size_t(i - iLo)] = px >= 0 && px < src->width() ? px : -1;
     if (mask) {
-      const int mx = maskOrigin.x + fi, my = maskOrigin.y + fj;
-      if (!mask->contains(mx, my)) return false;
-      const ColorRef m = mask->pixel(mx, my);
-      if (m.red() + m.green() + m.blue() < 384) return false;  // mask 0 keeps the destination
+      const int mx = maskOrigin.x + fi;
+      maskColumn[size_t(i - iLo)] = mx >= 0 && mx < maskImage->width() ? mx : -1;
     }
-    uint32_t s = sourcePixel(*src, px, py, mono0, mono1);
-    if (key && (s | kOpaque) == keyArgb) return false;
-    if (dstMono && !srcMono) s = ((s & 0xFFFFFFu) == srcBackground) ? 0xFFFFFFFFu : kOpaque;
-    out = s | kOpaque;
+  }
+  // Sets up row j; false when nothing of it is copied.
+  const uchar* srcRow = nullptr;
+  const uchar* maskRow = nullptr;
+  int srcY = 0;
+  auto startRow = [&](int j) {
+    const int fj = mirrorY ? dh - 1 - j : j;
+    srcY = sy0 + (sh == dh ? fj : int((int64_t(2 * fj + 1) * sh) / (2 * int64_t(dh))));
+    if (srcY < 0 || srcY >= src->height()) return false;
+    srcRow = src->constScanLine(srcY);
+    if (mask) {
+      const int my = maskOrigin.y + fj;
+      if (my < 0 || my >= maskImage->height()) return false;
+      maskRow = maskImage->constScanLine(my);
+    }
+    return true;
+  };
+  // The source pixel for destination column offset i of the row, or false where nothing is copied.
+  auto fetch = [&](int i, uint32_t& out) {
+    const int px = srcColumn[size_t(i - iLo)];
+    if (px < 0) return false;
+    if (mask) {
+      const int mx = maskColumn[size_t(i - iLo)];
+      if (mx < 0 || !maskTest.shows(maskRow, mx)) return false;  // mask 0 keeps the destination
+    }
+    uint32_t s = from.pixel(srcRow, px, srcY);
+    if (key && s == keyArgb) return false;
+    if (toMono) s = ((s & 0xFFFFFFu) == srcBackground) ? 0xFFFFFFFFu : kOpaque;
+    out = s;
     return true;
   };
 
   if (fastPixels()) {
+    uchar* bits = paintImage_->bits();
+    const qsizetype bytesPerLine = paintImage_->bytesPerLine();
     for (int j = 0; j < dh; ++j) {
       const int y = dy0 + j;
-      if (y < clipBounds_.top() || y > clipBounds_.bottom()) continue;
-      QRgb* row = reinterpret_cast<QRgb*>(paintImage_->scanLine(y));
-      for (int i = 0; i < dw; ++i) {
-        const int x = dx0 + i;
-        if (!inClip(x, y)) continue;
-        uint32_t s;
-        if (!fetch(i, j, s)) continue;
-        uint32_t& d = row[x];
-        switch (op) {
-          case BlitOp::SrcCopy: d = s; break;
-          case BlitOp::SrcAnd: d = (s & d) | kOpaque; break;
-          case BlitOp::SrcPaint: d = s | d | kOpaque; break;
-          case BlitOp::SrcInvert: d = (s ^ d) | kOpaque; break;
-          case BlitOp::NotSrcCopy: d = ~s | kOpaque; break;
-          default: break;
+      if (y < clipBounds_.top() || y > clipBounds_.bottom() || !startRow(j)) continue;
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+      forEachClipSpan(y, dx0, dx0 + dw, [&](int a, int b) {
+        for (int x = a; x < b; ++x) {
+          uint32_t s;
+          if (!fetch(x - dx0, s)) continue;
+          uint32_t& d = row[x];
+          switch (op) {
+            case BlitOp::SrcCopy: d = s; break;
+            case BlitOp::SrcAnd: d = (s & d) | kOpaque; break;
+            case BlitOp::SrcPaint: d = s | d | kOpaque; break;
+            case BlitOp::SrcInvert: d = (s ^ d) | kOpaque; break;
+            case BlitOp::NotSrcCopy: d = ~s | kOpaque; break;
+            default: break;
+          }
         }
-      }
+      });
     }
     return;
   }
@@ -1071,10 +1282,11 @@ void PainterDc::blit(const Rect& dstLogical, const Dc& source, Rect srcLogical, 
   QImage picture(dw, dh, QImage::Format_ARGB32);
   for (int j = 0; j < dh; ++j) {
     QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(j));
+    const bool any = startRow(j);
     for (int i = 0; i < dw; ++i) {
       uint32_t s;
       row[i] = 0;
-      if (!fetch(i, j, s)) continue;
+      if (!any || !fetch(i, s)) continue;
       switch (op) {
         case BlitOp::SrcAnd: if (s != 0xFFFFFFFFu) row[i] = s; break;
         case BlitOp::SrcPaint: if (s != kOpaque) row[i] = s; break;

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QPaintDevice;
 
@@ -61,6 +63,7 @@ public:
   ColorRef setPixel(int x, int y, ColorRef colour) override;
   ColorRef getPixel(int x, int y) const override;
   void drawPixelRows(int x, int y, int width, int height, const uint32_t* pixels, int stride) override;
+  void drawPixelRuns(const PixelRun* runs, size_t count) override;
 
   void textOut(int x, int y, std::string_view text) override;
   Size textExtent(std::string_view text) const override;
@@ -88,6 +91,10 @@ private:
   void pushToTarget();
   bool fastPixels() const { return paintImage_ != nullptr; }
   bool inClip(int x, int y) const;
+  // Calls f(left, right) for each run of columns left..right-1 of row y that lies within both
+  // left0..right0-1 and the clip, from left to right.
+  template <class F>
+  void forEachClipSpan(int y, int left0, int right0, F&& f) const;
 
   int devicePenWidth() const;
   bool cosmeticPen() const { return !state().pen.isNull() && devicePenWidth() <= 1; }
@@ -119,6 +126,21 @@ private:
   QRect clipBounds_;  // device clip bounding box within the surface
   bool clipIsRect_ = true;
   QRegion clipRegion_;
+  // A many-sided clip as bands of rows that share the same runs of columns, taken from the
+  // region's rectangles, so that pixel loops test a row's few runs instead of the region.
+  struct ClipSpan {
+    int left, right;  // columns left..right-1
+  };
+  struct ClipBand {
+    int top, bottom;     // rows top..bottom-1
+    uint32_t first, end;  // its spans in clipSpans_
+  };
+  void buildClipBands();
+  const ClipBand* clipBand(int y) const;
+  std::vector<ClipBand> clipBands_;
+  std::vector<ClipSpan> clipSpans_;
+  bool clipBandsValid_ = false;  // false: the region is tested pixel by pixel
+  mutable size_t clipHint_ = 0;  // the band found last; rows are mostly visited in order
 
   mutable bool fontValid_ = false;
   mutable QFont deviceFont_;

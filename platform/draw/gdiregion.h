@@ -21,6 +21,8 @@ public:
   static Region polygon(const Point* points, int count, FillMode mode = FillMode::Alternate);
   static Region polyPolygon(const Point* points, const int* counts, int rings, FillMode mode = FillMode::Alternate);
   static Region fromQRegion(const QRegion& region);
+  // The union of many rectangles in one sweep down their edges, in place of uniting them one by one.
+  static Region unionOf(const std::vector<Rect>& rects);
 
   Region united(const Region& other) const;
   Region intersected(const Region& other) const;

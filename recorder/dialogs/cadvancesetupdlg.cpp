@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "platform/core/clock.h"
 #include "platform/core/numbers.h"
 #include "platform/core/serialport.h"
 #include "platform/core/settings.h"
@@ -69,22 +68,9 @@ platform::DialogTemplate CAdvanceSetupDlg::makeTemplate() {
 }
 
 CAdvanceSetupDlg::CAdvanceSetupDlg(CTrackApi& api, RecorderSettings& settings, QWidget* parent)
-    : platform::Dialog(makeTemplate(), parent),
+    : ReceiverConfigDialog(makeTemplate(), api, settings.serial, settings.nmeaBaud, parent),
       api_(api),
-      settings_(settings),
-      config_(api, *this, settings.serial, settings.nmeaBaud),
-      reader_(api, config_.shared()) {
-  setHandler(kWmNmeaLine, [this](platform::Window&, platform::WParam, platform::LParam l) -> platform::LResult {
-    auto* it = reinterpret_cast<ReceiveItem*>(l);
-    config_.onNmeaLine(std::string_view(reinterpret_cast<const char*>(it->bytes.data()), it->bytes.size()));
-    return 0;
-  });
-  setHandler(kWmUbxFrame, [this](platform::Window&, platform::WParam w, platform::LParam l) -> platform::LResult {
-    if (w == kWatchdogSignal && l == 0) return 0;
-    config_.onUbxFrame(reinterpret_cast<ReceiveItem*>(l)->bytes);
-    return 0;
-  });
-  setHandler(kWmSirfFrame, [](platform::Window&, platform::WParam, platform::LParam) -> platform::LResult { return 0; });
+      settings_(settings) {
   addCommand(kIdSet4800, [this] { config_.set4800(); });
   addCommand(kIdSet9600, [this] { config_.set9600(); });
   addCommand(kIdSetRate, [this] { config_.setSamplingRate(item(kIdSamplingRate).text().toStdString()); });
@@ -103,10 +89,7 @@ CAdvanceSetupDlg::CAdvanceSetupDlg(CTrackApi& api, RecorderSettings& settings, Q
   addCommand(kIdBrowse, [this] { onBrowseGoogleEarth(); });
 }
 
-CAdvanceSetupDlg::~CAdvanceSetupDlg() {
-  config_.closePort();
-  reader_.stop();
-}
+CAdvanceSetupDlg::~CAdvanceSetupDlg() = default;
 
 bool CAdvanceSetupDlg::onInitDialog() {
   platform::Dialog::onInitDialog();
@@ -191,13 +174,6 @@ void CAdvanceSetupDlg::onCloseBox() {
   platform::Dialog::onCloseBox();
 }
 
-void CAdvanceSetupDlg::onDestroy() {
-  platform::Dialog::onDestroy();
-  config_.closePort();
-}
-
-void CAdvanceSetupDlg::onTimer(int id) { config_.onTimer(id); }
-
 bool CAdvanceSetupDlg::askYesNo(const QString& text, platform::MessageIcon icon) {
   return platform::PromptService::instance().messageBox(text, "Warning", icon, platform::MessageButtons::YesNo, this) ==
          platform::kIdYes;
@@ -224,25 +200,6 @@ void CAdvanceSetupDlg::onPortCloseUp() {
 }
 
 void CAdvanceSetupDlg::onBrowseGoogleEarth() { BrowseAndStoreGoogleEarth(this, kViewerSettingsKey); }
-
-void CAdvanceSetupDlg::message(std::string_view text, std::string_view caption, ConfigIcon icon) {
-  const platform::MessageIcon i = icon == ConfigIcon::Information ? platform::MessageIcon::Information
-                                  : icon == ConfigIcon::Error     ? platform::MessageIcon::Error
-                                                                  : platform::MessageIcon::Warning;
-  platform::PromptService::instance().messageBox(qs(text), qs(caption), i, platform::MessageButtons::Ok, this);
-}
-
-void CAdvanceSetupDlg::startTimer(int id, int ms) { setTimer(id, ms); }
-void CAdvanceSetupDlg::stopTimer(int id) { platform::Dialog::stopTimer(id); }
-void CAdvanceSetupDlg::pause(int ms) {
-  if (ms > 0) platform::Clock::sleepMs(ms);
-}
-void CAdvanceSetupDlg::startReader() { reader_.start(ref()); }
-void CAdvanceSetupDlg::stopReader() { reader_.stop(); }
-void CAdvanceSetupDlg::beginWait() { waits_.push_back(std::make_unique<platform::WaitCursor>()); }
-void CAdvanceSetupDlg::endWait() {
-  if (!waits_.empty()) waits_.pop_back();
-}
 
 int runAdvancedSetup(RecorderSettings& settings, QWidget* parent) {
   CTrackApi api;

@@ -3,21 +3,18 @@
 // receiver operations of ReceiverConfig (NMEA speed of a USB unit; sampling rate, power saving
 // and factory settings of a mini tracker).
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/gui/dialog.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/waitpopup.h"
 #include "recorder/ctrackapi.h"
-#include "recorder/dialogs/linkreader.h"
+#include "recorder/dialogs/receiverconfigdialog.h"
 #include "recorder/dialogs/recordersettings.h"
-#include "recorder/receiverconfig.h"
 
 namespace recorder {
 
-class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
+class CAdvanceSetupDlg : public ReceiverConfigDialog {
   Q_OBJECT
 
  public:
@@ -35,8 +32,6 @@ class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
   static platform::DialogTemplate makeTemplate();
 
   std::string& portName() { return config_.portName; }
-  ReceiverConfig& config() { return config_; }
-  bool readerEnded() const { return reader_.allEnded(); }
 
   void applyFilterSettings();
 
@@ -44,20 +39,8 @@ class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
   bool onInitDialog() override;
   void onOK() override;
   void onCloseBox() override;
-  void onTimer(int id) override;
-  void onDestroy() override;
 
  private:
-  // ReceiverConfigShell.
-  void message(std::string_view text, std::string_view caption, ConfigIcon icon) override;
-  void startTimer(int id, int ms) override;
-  void stopTimer(int id) override;
-  void pause(int ms) override;
-  void startReader() override;
-  void stopReader() override;
-  void beginWait() override;
-  void endWait() override;
-
   void onDisableFilters();
   void onPortCloseUp();
   void onBrowseGoogleEarth();
@@ -65,9 +48,6 @@ class CAdvanceSetupDlg : public platform::Dialog, private ReceiverConfigShell {
 
   CTrackApi& api_;
   RecorderSettings& settings_;
-  ReceiverConfig config_;
-  LinkReader reader_;
-  std::vector<std::unique_ptr<platform::WaitCursor>> waits_;
   std::map<int, QString> shownFilters_;  // the text each filter box was given at the start
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/files.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/promptservice.h"
+#include "recorder/dialogs/downloadprompts.h"
 #include "recorder/dialogs/recordermessages.h"
 #include "recorder/downloadsequence_receiver.h"
 
@@ -14,15 +15,6 @@ using platform::ControlTemplate;
 
 namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-platform::MessageIcon iconOf(DownloadIcon icon) {
-  switch (icon) {
-    case DownloadIcon::Warning: return platform::MessageIcon::Warning;
-    case DownloadIcon::Error: return platform::MessageIcon::Error;
-    case DownloadIcon::Information: return platform::MessageIcon::Information;
-  }
-  return platform::MessageIcon::None;
-}
 }  // namespace
 
 DownloadSettings downloadSettingsFrom(const RecorderSettings& settings) {
@@ -147,29 +139,18 @@ void CDownloadDlg::notice(std::string_view text, std::string_view caption, int k
 }
 
 void CDownloadDlg::message(std::string_view text, std::string_view caption, DownloadIcon icon) {
-  platform::PromptService::instance().messageBox(qs(text), qs(caption), iconOf(icon), platform::MessageButtons::Ok, this);
+  showDownloadMessage(this, text, caption, icon);
 }
 
 bool CDownloadDlg::askYesNo(std::string_view text, std::string_view caption, DownloadIcon icon) {
-  return platform::PromptService::instance().messageBox(qs(text), qs(caption), iconOf(icon),
-                                                        platform::MessageButtons::YesNo, this) == platform::kIdYes;
+  return askDownloadYesNo(this, text, caption, icon);
 }
 
 std::optional<std::filesystem::path> CDownloadDlg::askSavePath(std::string_view title, std::string_view filter,
                                                                std::string_view extension,
                                                                const std::string& proposedName,
                                                                const std::filesystem::path& folder) {
-  platform::FileDialogRequest r;
-  r.title = qs(title);
-  r.filter = qs(filter);
-  r.filterIndex = 1;
-  r.defaultExtension = qs(extension);
-  r.proposedName = QString::fromStdString(proposedName);
-  r.folder = QString::fromStdString(folder.string());
-  r.overwritePrompt = true;
-  auto chosen = platform::PromptService::instance().saveFile(r, this);
-  if (!chosen) return std::nullopt;
-  return std::filesystem::path(chosen->toStdString());
+  return askDownloadSavePath(this, title, filter, extension, proposedName, folder);
 }
 
 void CDownloadDlg::enableActions(bool on) {

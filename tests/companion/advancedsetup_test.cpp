@@ -26,16 +26,6 @@ namespace {
 
 auto failTest = [](const std::string& text) { ADD_FAILURE() << text; };
 
-std::string hex(const std::vector<uint8_t>& b) {
-  std::string s;
-  char buf[4];
-  for (uint8_t x : b) {
-    std::snprintf(buf, sizeof buf, "%02X ", x);
-    s += buf;
-  }
-  return s;
-}
-
 class CompanionSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +93,7 @@ TEST_F(CompanionSetupTest, Set4800FromA9600Unit) {
       },
       {PromptAnswer::messageButton(platform::kIdOk, "Unit Baudrate set at 4800")});
   EXPECT_EQ(unitSpeed(*unit), 4800);
-  const std::string host = hex(unit->runner().capturedBytes(false));
+  const std::string host = dltest::hexBytes(unit->runner().capturedBytes(false));
   EXPECT_NE(host.find("B5 62 06 00 28 00 "), std::string::npos) << "the two-port configuration";
   EXPECT_NE(host.find("B5 62 06 09 0C 00 "), std::string::npos) << "the save";
   EXPECT_EQ(sheet().settings.nmeaBaud, 4800);

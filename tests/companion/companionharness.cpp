@@ -1,5 +1,7 @@
 #include "companionharness.h"
 
+#include "cleandrive.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "companion/ctrackingsheet.h"
 #include "platform/core/settings.h"
 #include "platform/gui/app/launcher.h"
+#include "tests/support/programapp.h"
 
 namespace comptest {
 
@@ -22,22 +25,9 @@ void runSheet(companion::CTrackingSheet& sheet, const std::function<void(compani
   sheet.runModal();
 }
 
-QApplication& guiApp() {
-  static int argc = 1;
-  static char name[] = "companion_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& guiApp() { return testsupport::programApp(); }
 
-bool pumpUntil(const std::function<bool()>& done, int realMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+bool pumpUntil(const std::function<bool()>& done, int realMs) { return testsupport::pumpUntil(done, realMs); }
 
 std::filesystem::path scratch(const std::string& name) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / ("companion_" + std::to_string(::getpid()));
@@ -46,18 +36,8 @@ std::filesystem::path scratch(const std::string& name) {
 }
 
 std::string writeDrive(const std::string& name, const char* start, int points, int moving, int stop, int gap) {
-  pointgen::Options o;
-  std::sscanf(start, "%d-%d-%dT%d:%d:%d", &o.startYear, &o.startMonth, &o.startDay, &o.startHour, &o.startMinute,
-              &o.startSecond);
-  o.points = points;
-  o.movingRun = moving;
-  o.stopSeconds = stop;
-  o.gapSeconds = gap;
-  o.shortStopSeconds = 120;
-  o.spikes = false;
-  o.damaged = false;
   const std::string path = scratch(name).string();
-  pointgen::writeFile(path, pointgen::generate(o));
+  pointgen::writeFile(path, pointgen::generate(cleanDrive(start, points, moving, stop, gap)));
   return path;
 }
 

@@ -63,10 +63,7 @@ class CompanionDownloadTest : public ::testing::Test {
     config.kind = kind;
     config.nmeaBaud = nmeaBaud;
     config.emptyLog = emptyLog;
-    auto unit = std::make_unique<dltest::SimPort>(config, fixes);
-    EXPECT_TRUE(unit->ok());
-    dltest::mapPorts({{3, unit->path()}});
-    return unit;
+    return dltest::unitOnCom3(config, fixes);
   }
 
   // The sheet for a unit on COM3, with the given erase box.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cleandrive.h"
 #include "companion/activityreport.h"
 #include "companion/recordingload.h"
 #include "platform/core/numbers.h"
@@ -34,22 +35,7 @@ fs::path scratch() {
   return dir;
 }
 
-// A clean 1 Hz drive (no spikes, no damaged records) as the generator makes it: moving stretches
-// with slow runs (left out by the companion's load, so they become gaps), recording gaps and
-// short slow runs in turn.
-pointgen::Options drive(const char* start, int points, int moving, int stop = 1200, int gap = 1500) {
-  pointgen::Options o;
-  std::sscanf(start, "%d-%d-%dT%d:%d:%d", &o.startYear, &o.startMonth, &o.startDay, &o.startHour, &o.startMinute,
-              &o.startSecond);
-  o.points = points;
-  o.movingRun = moving;
-  o.stopSeconds = stop;
-  o.gapSeconds = gap;
-  o.shortStopSeconds = 120;
-  o.spikes = false;
-  o.damaged = false;
-  return o;
-}
+using comptest::cleanDrive;
 
 struct Loaded {
   recorder::ConsoleRecorderServices services{true};
@@ -180,7 +166,7 @@ void expectValidHtml(const std::string& name, const std::string& html) {
 // Stops at 12:29:59 (the slow run to 12:50:00 is left out), 1:19:59 (a recording gap to 1:44:59)
 // and 2:46:58 pm; a short slow run of 2 minutes at 2:14:58 is no stop.
 TEST(CompanionReport, ThreeStopsInADay) {
-  auto l = load("three_stops", drive("2007-06-15T12:00:00", 10320, 1800));
+  auto l = load("three_stops", cleanDrive("2007-06-15T12:00:00", 10320, 1800));
   ASSERT_EQ(l->store.GetStopCount(), 3);
   const std::string html = report(l->store);
   expectDays(html, {{"Friday, 15 June 2007",
@@ -197,7 +183,7 @@ TEST(CompanionReport, ThreeStopsInADay) {
 // The slow run from 11:40 pm to 00:10 am is a stop over midnight: the next day begins where the
 // vehicle set off again.
 TEST(CompanionReport, StopOverMidnight) {
-  auto l = load("stop_midnight", drive("2007-06-15T23:00:00", 5400, 2400, 1800));
+  auto l = load("stop_midnight", cleanDrive("2007-06-15T23:00:00", 5400, 2400, 1800));
   ASSERT_EQ(l->store.GetStopCount(), 1);
   const std::string html = report(l->store);
   expectDays(html, {{"Friday, 15 June 2007", "39 minutes, 59 seconds",
@@ -210,7 +196,7 @@ TEST(CompanionReport, StopOverMidnight) {
 
 // A drive from 10 pm to 00:59:59 is shown on both days; each day counts its own driving time.
 TEST(CompanionReport, DriveOverOneMidnight) {
-  auto l = load("drive_midnight", drive("2007-06-15T22:00:00", 12600, 10800));
+  auto l = load("drive_midnight", cleanDrive("2007-06-15T22:00:00", 12600, 10800));
   ASSERT_EQ(l->store.GetStopCount(), 1);
   const std::string html = report(l->store);
   expectDays(html, {{"Friday, 15 June 2007", "2 hours, 0 minutes, 0 seconds",
@@ -248,7 +234,7 @@ TEST(CompanionReport, DriveOverOneMidnight) {
 
 // A 30-hour drive from 10 pm: a whole day of driving in between.
 TEST(CompanionReport, DriveOverTwoMidnights) {
-  auto l = load("drive_two_midnights", drive("2007-06-15T22:00:00", 109800, 108000));
+  auto l = load("drive_two_midnights", cleanDrive("2007-06-15T22:00:00", 109800, 108000));
   ASSERT_EQ(l->store.GetStopCount(), 1);
   const std::string html = report(l->store);
   expectDays(html, {{"Friday, 15 June 2007", "2 hours, 0 minutes, 0 seconds",
@@ -283,7 +269,7 @@ TEST(CompanionReport, DriveOverTwoMidnights) {
 
 // Without stops: one day section, one row numbered 1, the mileage in the short form.
 TEST(CompanionReport, NoStops) {
-  auto l = load("no_stops", drive("2007-06-15T12:00:00", 3000, 100000));
+  auto l = load("no_stops", cleanDrive("2007-06-15T12:00:00", 3000, 100000));
   ASSERT_EQ(l->store.GetStopCount(), 0);
   const std::string html = report(l->store);
   expectDays(html, {{"Friday, 15 June 2007", "49 minutes, 59 seconds",
@@ -295,7 +281,7 @@ TEST(CompanionReport, NoStops) {
 
 // Without stops, over midnight: the drive is numbered where it arrives.
 TEST(CompanionReport, NoStopsOverMidnight) {
-  auto l = load("no_stops_midnight", drive("2007-06-15T23:30:00", 3600, 100000));
+  auto l = load("no_stops_midnight", cleanDrive("2007-06-15T23:30:00", 3600, 100000));
   ASSERT_EQ(l->store.GetStopCount(), 0);
   const std::string html = report(l->store);
   expectDays(html, {{"Friday, 15 June 2007", "30 minutes, 0 seconds",
@@ -309,7 +295,7 @@ TEST(CompanionReport, NoStopsOverMidnight) {
 // 1 March 2007 and 1 March 2008 are different days. (The gap is a minute longer than 366 days:
 // a point at the very clock time of the point before it is taken for a repeated fix.)
 TEST(CompanionReport, OneDateInTwoYears) {
-  auto l = load("two_years", drive("2007-03-01T10:00:00", 6600, 1800, 1200, 31622460));
+  auto l = load("two_years", cleanDrive("2007-03-01T10:00:00", 6600, 1800, 1200, 31622460));
   ASSERT_EQ(l->store.GetStopCount(), 2);
   const std::string html = report(l->store);
   expectDays(html, {{"Thursday, 1 March 2007", "59 minutes, 58 seconds",
@@ -323,7 +309,7 @@ TEST(CompanionReport, OneDateInTwoYears) {
 
 // The distance unit: the column, the day's mileage and every distance cell.
 TEST(CompanionReport, Units) {
-  auto l = load("units", drive("2007-06-15T12:00:00", 10320, 1800));
+  auto l = load("units", cleanDrive("2007-06-15T12:00:00", 10320, 1800));
   const std::vector<Day> km = readDays(report(l->store, 0));
   struct Case {
     int unit;
@@ -360,13 +346,13 @@ TEST(CompanionReport, EmptyStoreWritesNothing) {
 }
 
 TEST(CompanionReport, ProposedName) {
-  auto l = load("name", drive("2006-06-15T12:00:00", 600, 100000));
+  auto l = load("name", cleanDrive("2006-06-15T12:00:00", 600, 100000));
   EXPECT_EQ(proposedReportName(l->store), "Report 061506.htm");
 }
 
 // The report command: the same report as the page writes, and a target it cannot write to.
 TEST(CompanionReport, ReportCommand) {
-  auto l = load("command", drive("2007-06-15T12:00:00", 10320, 1800));
+  auto l = load("command", cleanDrive("2007-06-15T12:00:00", 10320, 1800));
   const std::string tool = PROJECT_BINARY_DIR "/tools/companionrun/companionrun";
   const std::string out = (scratch() / "command.htm").string();
   std::string printed;

@@ -12,15 +12,11 @@
 #include <filesystem>
 
 #include "platform/draw/imagecompare.h"
+#include "tests/support/programapp.h"
 
 namespace widgettest {
 
-void ensureApp() {
-  static int argc = 1;
-  static char name[] = "mapcontrol_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+void ensureApp() { testsupport::programApp(); }
 
 namespace {
 
@@ -41,14 +37,7 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 
 }  // namespace
 
-bool pumpUntil(const std::function<bool()>& done, int realMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+bool pumpUntil(const std::function<bool()>& done, int realMs) { return testsupport::pumpUntil(done, realMs); }
 
 void pumpFor(int realMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);

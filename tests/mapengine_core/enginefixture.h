@@ -3,14 +3,8 @@
 // pages, records or views of another.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "mapcontrol/engine/engine.h"
-
-namespace mapengine {
-// Short strings print as quoted text in test failures.
-inline void PrintTo(const ShortStr& s, std::ostream* os) { *os << '"' << s.view() << '"'; }
-}  // namespace mapengine
+#include "tests/support/shortstrprint.h"
 
 namespace mapengine::test {
 

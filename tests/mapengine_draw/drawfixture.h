@@ -11,33 +11,23 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/draw/recordingdc.h"
+#include "tests/mapengine_core/enginefixture.h"
+#include "tests/support/engineview.h"
 
 namespace mapengine::test {
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public EngineTest {
  protected:
   void SetUp() override {
-    Engine& e = engine();
-    e.stop();
-    e.DebugOn = false;
-    e.start();
+    EngineTest::SetUp();
     setView(0, 0, 1.0, 200, 150);
   }
-  void TearDown() override { engine().stop(); }
 
  public:
   // A view with its lower left corner at (left, bottom), `scale` pixels per map unit across and
   // scale / aspect down, and a drawing area of width by height pixels.
   static void setView(MapUnit left, MapUnit bottom, double scale, int32_t width, int32_t height, double aspect = 1.0) {
-    TViewRec& v = CurView();
-    v.Left = left;
-    v.Bottom = bottom;
-    v.Aspect = aspect;
-    v.ScaleX = scale;
-    v.ScaleY = scale / aspect;
-    v.DrawWidth = v.WindowWidth = width;
-    v.DrawHeight = v.WindowHeight = height;
-    PrepareViewTransform();
+    testsupport::setEngineView(left, bottom, scale, width, height, aspect);
   }
 
  protected:
@@ -46,14 +36,7 @@ class DrawTest : public ::testing::Test {
 
   // The recorded lines that start with one of the prefixes.
   static std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes) {
-    std::vector<std::string> out;
-    for (const std::string& l : dc.lines())
-      for (const std::string& p : prefixes)
-        if (l.rfind(p, 0) == 0) {
-          out.push_back(l);
-          break;
-        }
-    return out;
+    return testsupport::recordedCalls(dc, prefixes);
   }
 };
 

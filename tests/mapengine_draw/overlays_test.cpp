@@ -1,6 +1,5 @@
 // Drawing and hit-testing overlays: golden sheets of every kind at 0 and 30 degrees, a hit test
 // per kind, the zoom to the overlays, the layer switch, notes and kind-9 instances.
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include <QImage>
-#include <QProcess>
 
 #include "drawfixture.h"
 #include "mapcontrol/engine/coords.h"
@@ -19,6 +17,7 @@
 #include "ovrwriter.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
+#include "tests/support/goldenpicture.h"
 
 namespace mapengine::test {
 namespace {
@@ -75,28 +74,7 @@ QImage drawSheet(double degrees) {
 void checkGolden(const QImage& actual, const std::string& name) {
   const fs::path out = fs::path(PROJECT_BINARY_DIR) / "test-output";
   fs::create_directories(out);
-  const std::string actualPath = (out / (name + "-actual.png")).string();
-  const std::string goldenPath = std::string(GOLDEN_DIR) + "/" + name + ".png";
-  ASSERT_TRUE(actual.save(QString::fromStdString(actualPath)));
-  if (std::getenv("MAPENGINE_DRAW_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(goldenPath)));
-    GTEST_SKIP() << "golden picture written: " << goldenPath;
-  }
-  QImage golden(QString::fromStdString(goldenPath));
-  ASSERT_FALSE(golden.isNull()) << goldenPath;
-  golden = golden.convertToFormat(actual.format());
-  const platform::ImageComparison loose = platform::compareImages(actual, golden, {0, 0.001}, out.string(), name);
-  EXPECT_TRUE(loose.matches) << loose.message;
-  // ImageMagick counts the same differing pixels.
-  const platform::ImageComparison exact = platform::compareImages(actual, golden, {0, 0});
-  QProcess magick;
-  magick.start("compare", {"-metric", "AE", QString::fromStdString(actualPath), QString::fromStdString(goldenPath),
-                           "null:"});
-  ASSERT_TRUE(magick.waitForFinished(60000));
-  const QString ae = QString::fromUtf8(magick.readAllStandardError()).trimmed();
-  bool number = false;
-  EXPECT_EQ(ae.toInt(&number), exact.differingPixels) << ae.toStdString();
-  EXPECT_TRUE(number) << ae.toStdString();
+  testsupport::expectGoldenPicture(actual, name, {GOLDEN_DIR, "MAPENGINE_DRAW_UPDATE_GOLDEN", {0, 0.001}, true}, out);
 }
 
 TEST_F(OverlayDrawTest, GoldenSheetUnturned) { checkGolden(drawSheet(0), "overlaysheet-0"); }

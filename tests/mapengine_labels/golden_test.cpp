@@ -24,6 +24,7 @@
 #include "mapcontrol/engine/render/rendererstate.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
+#include "tests/support/goldenpicture.h"
 
 using namespace mapengine;
 
@@ -45,17 +46,8 @@ long magickDifferingPixels(const std::string& a, const std::string& b) {
 }
 
 void expectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = goldenPath(name);
-  if (std::getenv("MAPENGINE_LABELS_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path)));
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << path;
-  golden = golden.convertToFormat(actual.format());
-  const auto out = rendertest::scratchDir("golden-" + name);
-  const platform::ImageComparison c = platform::compareImages(actual, golden, kTolerance, out.string(), name);
-  EXPECT_TRUE(c.matches) << name << ": " << c.message;
+  testsupport::expectGoldenPicture(actual, name, {GOLDEN_DIR, "MAPENGINE_LABELS_UPDATE_GOLDEN", kTolerance},
+                                   rendertest::scratchDir("golden-" + name));
 }
 
 QImage sheet() {

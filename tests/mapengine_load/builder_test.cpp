@@ -25,7 +25,7 @@ void expectArchivesPassUnzip(const std::filesystem::path& folder) {
     if (ext != ".zpx" && ext != ".ZIP" && ext != ".AEF") continue;
     ++archives;
     std::string out;
-    EXPECT_EQ(loadtest::run("unzip -tq " + loadtest::quote(f.path().string()) + " 2>&1", &out), 0)
+    EXPECT_EQ(loadtest::run("unzip -tq " + loadtest::shellQuote(f.path().string()) + " 2>&1", &out), 0)
         << f.path() << "\n" << out;
   }
   EXPECT_GE(archives, 3);
@@ -42,7 +42,7 @@ TEST_F(BuilderTest, EveryArchiveOfTheSyntheticFolderPassesUnzip) {
 
 TEST_F(BuilderTest, SyntheticFolderIsTheSameOnEveryBuild) {
   for (const char* sub : {"a", "b"})
-    ASSERT_EQ(loadtest::run(loadtest::quote(MAPBUILD_PATH) + " synthetic " + loadtest::quote((dir / sub).string())), 0);
+    ASSERT_EQ(loadtest::run(loadtest::shellQuote(MAPBUILD_PATH) + " synthetic " + loadtest::shellQuote((dir / sub).string())), 0);
   int compared = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir / "a")) {
     const auto name = f.path().filename();
@@ -131,8 +131,8 @@ TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
   if (!std::filesystem::exists(osm)) osm = std::string(PROJECT_SOURCE_DIR) + "/../../shared/data/West-Oakland.osm.bz2";
   if (!std::filesystem::exists(osm)) GTEST_SKIP() << "no extract at " << osm;
   std::string out;
-  ASSERT_EQ(loadtest::run("bzip2 -dc " + loadtest::quote(osm) + " | " + loadtest::quote(MAPBUILD_PATH) + " osm - " +
-                              loadtest::quote(dir.string()),
+  ASSERT_EQ(loadtest::run("bzip2 -dc " + loadtest::shellQuote(osm) + " | " + loadtest::shellQuote(MAPBUILD_PATH) + " osm - " +
+                              loadtest::shellQuote(dir.string()),
                           &out),
             0)
       << out;
@@ -184,7 +184,7 @@ TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
   std::string dump;
   for (const auto& n : loadtest::registeredNames()) {
     if (n[0] != 'Y') continue;
-    ASSERT_EQ(loadtest::run(loadtest::quote(MAPBUILD_PATH) + " dump " + loadtest::quote((dir / "06.AEF").string()) +
+    ASSERT_EQ(loadtest::run(loadtest::shellQuote(MAPBUILD_PATH) + " dump " + loadtest::shellQuote((dir / "06.AEF").string()) +
                                 " " + n,
                             &dump),
               0);
@@ -198,8 +198,8 @@ TEST_F(BuilderTest, ImporterRejectsBadInput) {
   for (const char* xml : {"<osm><node id='1' lat='37' lon='-122'/>", "not xml at all", "<osm></osm>"}) {
     loadtest::writeText(dir / "in.osm", xml);
     std::string out;
-    EXPECT_EQ(loadtest::run(loadtest::quote(MAPBUILD_PATH) + " osm " + loadtest::quote((dir / "in.osm").string()) + " " +
-                                loadtest::quote((dir / "out").string()) + " 2>&1",
+    EXPECT_EQ(loadtest::run(loadtest::shellQuote(MAPBUILD_PATH) + " osm " + loadtest::shellQuote((dir / "in.osm").string()) + " " +
+                                loadtest::shellQuote((dir / "out").string()) + " 2>&1",
                             &out),
               1)
         << xml;

@@ -157,7 +157,7 @@ TEST_F(LifecycleTest, EveryProgramHasTheUnitsOfTheTableInOrder) {
   engine().stop();
   EXPECT_EQ(unittrace::traceOfOneStartAndStop(engine(), dir / "trace.txt"), unittrace::kExpectedTrace);
   std::string out;
-  ASSERT_EQ(loadtest::run(loadtest::quote(MAPBUILD_PATH) + " units " + loadtest::quote((dir / "tool.txt").string()),
+  ASSERT_EQ(loadtest::run(loadtest::shellQuote(MAPBUILD_PATH) + " units " + loadtest::shellQuote((dir / "tool.txt").string()),
                           &out),
             0);
   std::string names;

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "mapcontrol/engine/engine.h"
+#include "tests/support/testfiles.h"
 
 namespace loadtest {
 
+// An empty folder `name` in the tests' cache.
 std::filesystem::path scratchDir(const std::string& name);
-std::string readText(const std::filesystem::path& path);
-void writeText(const std::filesystem::path& path, const std::string& text);
-// Runs a shell command; its exit status, with its standard output in `out` when given.
-int run(const std::string& command, std::string* out = nullptr);
-std::string quote(const std::string& s);
+using testsupport::readText;
+using testsupport::run;
+using testsupport::shellQuote;
+using testsupport::writeText;
 
 struct ManifestEntry {
   std::string archive, member;

@@ -26,6 +26,7 @@
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
 #include "renderfixture.h"
+#include "tests/support/goldenpicture.h"
 
 using namespace mapengine;
 
@@ -46,17 +47,8 @@ platform::ColorRef pixelAt(const QImage& image, int x, int y) { return platform:
 
 // Compares with the golden image of that name, or writes it when asked to.
 void expectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = std::string(GOLDEN_DIR) + "/" + name + ".png";
-  if (std::getenv("MAPENGINE_RENDER_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path)));
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << path;
-  golden = golden.convertToFormat(actual.format());
-  const auto out = rendertest::scratchDir("golden-" + name);
-  const platform::ImageComparison c = platform::compareImages(actual, golden, {8, 0.0005}, out.string(), name);
-  EXPECT_TRUE(c.matches) << name << ": " << c.message;
+  testsupport::expectGoldenPicture(actual, name, {GOLDEN_DIR, "MAPENGINE_RENDER_UPDATE_GOLDEN", {8, 0.0005}},
+                                   rendertest::scratchDir("golden-" + name));
 }
 
 class Pictures : public ::testing::Test {

@@ -17,56 +17,10 @@
 
 namespace rendertest {
 
-std::filesystem::path scratchDir(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "mapengine_render");
-  std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-int run(const std::string& command, std::string* out) {
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    if (out) out->append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes) {
-  std::vector<std::string> out;
-  for (const std::string& l : dc.lines())
-    for (const std::string& p : prefixes)
-      if (l.rfind(p, 0) == 0) {
-        out.push_back(l);
-        break;
-      }
-  return out;
-}
+std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchDir("mapengine_render", name); }
 
 void setView(mapengine::MapUnit left, mapengine::MapUnit bottom, double scale, int32_t width, int32_t height) {
-  mapengine::TViewRec& v = mapengine::CurView();
-  v.Left = left;
-  v.Bottom = bottom;
-  v.Aspect = 1;
-  v.ScaleX = v.ScaleY = scale;
-  v.DrawWidth = v.WindowWidth = width;
-  v.DrawHeight = v.WindowHeight = height;
-  mapengine::PrepareViewTransform();
+  testsupport::setEngineView(left, bottom, scale, width, height);
 }
 
 void setViewMiles(mapengine::MapUnit cx, mapengine::MapUnit cy, double miles, int32_t width, int32_t height) {
@@ -100,7 +54,7 @@ void RenderTest::TearDown() {
 
 int RenderTest::load(const std::string& name, const mapengine::VjkWriter& w) {
   using namespace mapengine;
-  rendertest::writeFile(dir / name, w.bytes());
+  rendertest::writeBytes(dir / name, w.bytes());
   engine().IoError = false;
   vjkLoader().LoadMapFile(1, name, "");
   return mapFiles().FindMapFile(name);

@@ -14,17 +14,21 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/vjkwriter.h"
 #include "platform/draw/recordingdc.h"
+#include "tests/support/engineview.h"
+#include "tests/support/testfiles.h"
 
 namespace rendertest {
 
+// An empty folder `name` in the tests' cache.
 std::filesystem::path scratchDir(const std::string& name);
-void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
-// Runs a command; its exit status, with its standard output in `out` when given.
-int run(const std::string& command, std::string* out = nullptr);
-std::string quote(const std::string& s);
+using testsupport::run;
+using testsupport::shellQuote;
+using testsupport::writeBytes;
 
 // The recorded lines that start with one of the prefixes.
-std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes);
+inline std::vector<std::string> calls(const platform::RecordingDc& dc, std::initializer_list<std::string> prefixes) {
+  return testsupport::recordedCalls(dc, prefixes);
+}
 
 // A view with its lower left corner at (left, bottom), `scale` pixels per map unit and a drawing
 // area of width by height pixels (aspect 1).

@@ -64,15 +64,15 @@ TEST_F(BmpTest, WrittenAndImageMagickFilesDecodeAsBmptopnmAndImageMagickDo) {
   // ImageMagick's own palette BMP, with uncompressed rows.
   const auto magick = dir / "magick.bmp";
   const std::string picture = "-size 61x29 gradient:red-blue -fill yellow -draw 'circle 20,14 20,4' -type Palette ";
-  ASSERT_EQ(run("convert " + picture + "-compress None BMP3:" + quote(magick.string())), 0);
+  ASSERT_EQ(run("convert " + picture + "-compress None BMP3:" + shellQuote(magick.string())), 0);
   for (const auto& file : {written, shortTable, magick}) {
     const platform::Bitmap b = readWhole(file);
-    expectSamePixels(b, pnmFrom("bmptopnm " + quote(file.string()) + " 2>/dev/null"), "bmptopnm " + file.string());
-    expectSamePixels(b, pnmFrom("convert " + quote(file.string()) + " ppm:-"), "convert " + file.string());
+    expectSamePixels(b, pnmFrom("bmptopnm " + shellQuote(file.string()) + " 2>/dev/null"), "bmptopnm " + file.string());
+    expectSamePixels(b, pnmFrom("convert " + shellQuote(file.string()) + " ppm:-"), "convert " + file.string());
   }
   // ImageMagick's default for such a file packs its rows (BI_RLE8): it is refused, not misread.
   const auto packed = dir / "packed.bmp";
-  ASSERT_EQ(run("convert " + picture + "BMP3:" + quote(packed.string())), 0);
+  ASSERT_EQ(run("convert " + picture + "BMP3:" + shellQuote(packed.string())), 0);
   EXPECT_TRUE(readWhole(packed).isNull());
 }
 
@@ -80,17 +80,17 @@ TEST_F(BmpTest, PccTwinsDecodeAsPcxtoppmAndImageMagickDecodeTheirPcx) {
   const auto magick = dir / "magick.bmp";
   ASSERT_EQ(run("convert -size 45x31 gradient:green-white -fill black -draw 'line 0,0 44,30' -type Palette -compress None "
                 "BMP3:" +
-                quote(magick.string())),
+                shellQuote(magick.string())),
             0);
-  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " convert " + quote(magick.string()) + " --pcc " +
-                quote((dir / "a.pcc").string()) + " --pcx " + quote((dir / "a.pcx").string())),
+  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " convert " + shellQuote(magick.string()) + " --pcc " +
+                shellQuote((dir / "a.pcc").string()) + " --pcx " + shellQuote((dir / "a.pcx").string())),
             0);
-  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " relief 301 157 --bmp " + quote((dir / "relief.bmp").string()) +
-                " --pcc " + quote((dir / "relief.pcc").string()) + " --pcx " + quote((dir / "relief.pcx").string())),
+  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " relief 301 157 --bmp " + shellQuote((dir / "relief.bmp").string()) +
+                " --pcc " + shellQuote((dir / "relief.pcc").string()) + " --pcx " + shellQuote((dir / "relief.pcx").string())),
             0);
   for (const std::string name : {"a", "relief"}) {
     const platform::Bitmap b = readWhole(dir / (name + ".pcc"));
-    const std::string pcx = quote((dir / (name + ".pcx")).string());
+    const std::string pcx = shellQuote((dir / (name + ".pcx")).string());
     expectSamePixels(b, pnmFrom("pcxtoppm " + pcx + " 2>/dev/null"), "pcxtoppm " + name);
     expectSamePixels(b, pnmFrom("convert " + pcx + " ppm:-"), "convert " + name);
   }

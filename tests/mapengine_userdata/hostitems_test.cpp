@@ -1,7 +1,6 @@
 // Host items: ids, drawing order, hit tests, the bitmap caches, dirty rectangles and clipping,
 // drawing of plain, keyed, masked and turned bitmaps with labels, and goldens on a turned map.
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "mapcontrol/engine/userdata/hostitems.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
+#include "tests/support/goldenpicture.h"
 #include "userdatafixture.h"
 
 using namespace mapengine;
@@ -178,6 +178,88 @@ TEST_F(ItemsTest, DirtyRectanglesAreGrownKeptToAHundredCoveringAllAndBecomeTheCl
   windowDc.fillRect(Rect{0, 0, 200, 150}, platform::Brush::solid(platform::colors::black));
   EXPECT_EQ(at(window, 60, 70).value(), platform::colors::black.value());
   EXPECT_EQ(at(window, 100, 100).value(), platform::colors::white.value());
+}
+
+// Moving and turning many items, then refreshing their dirty areas from the back buffer and
+// drawing them again, gives the window a full redraw would give it: no trails, nothing missed,
+// also with more dirty rectangles than the list holds and on a turned map.
+TEST_F(ItemsTest, ADirtyRefreshEqualsAFullRedraw) {
+  for (const double mapDegrees : {0.0, 30.0}) {
+    SCOPED_TRACE(mapDegrees);
+    ItemDeleteAll();
+    renderState().options.RotationAngle = mapDegrees * 3.14159265358979 / 180;
+    setView(0, 0, 1.0, 320, 240);
+    QImage back(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) back.setPixel(x, y, qRgb(x * 255 / 320, (x ^ y) & 0xFF, y * 255 / 240));
+    platform::PainterDc backDc(back);
+    QImage window = back;
+    for (int i = 1; i <= 60; ++i) {
+      ItemSet(i, 20 + i % 10 * 30, 20 + i / 10 * 35);
+      if (i % 4 == 0) ItemSetBitmap(i, 0x30001, strip());
+      else if (i % 4 != 3) ItemSetBitmap(i, 0x30002, marker(ColorRef::rgb(0, 100 + i, 0)));
+      if (i % 3 != 0) ItemSetLabel(i, ShortStr("Unit " + std::to_string(i)));
+    }
+    {
+      platform::PainterDc dc(window);
+      DrawItems(dc);
+    }
+    for (int step = 1; step <= 6; ++step) {
+      for (int i = 1; i <= 60; ++i) {
+        const TMapItem* item = FindItem(i);
+        ItemSet(i, MapUnit(item->x) + (step % 2 ? 7 : -4), MapUnit(item->y) + (step % 3 ? 3 : -6));
+        if (i % 5 != 0) ItemSetAngle(i, (item->angle + 13 * step) % 360);
+      }
+      ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
+      {
+        platform::PainterDc dc(window);
+        RefreshDirtyAreas(dc, backDc);
+        DrawItems(dc);
+      }
+      QImage full = back;
+      {
+        platform::PainterDc dc(full);
+        DrawItems(dc);
+      }
+      const platform::ImageComparison same = platform::compareImages(window, full, {0, 0});
+      ASSERT_TRUE(same.matches) << "step " << step << ": " << same.message;
+    }
+  }
+}
+
+// Labels on a plain 32-bit surface come from pictures kept per text; they set the same pixels as
+// labels drawn in place (here on a premultiplied surface, which always draws in place), also cut
+// at the edges and under a many-sided clip, and again once kept.
+TEST_F(ItemsTest, KeptLabelPicturesDrawWhatTheLabelsDrawInPlace) {
+  setView(0, 0, 1.0, 240, 160);
+  const char* texts[] = {"Unit 7", "jjj gyp", "WWW", "\xC3\x86gir \xC3\xA9t\xC3\xA9", "x", "", "|"};
+  const std::string longText(40, 'M');
+  int id = 1;
+  for (int i = 0; i < 7; ++i) {
+    const std::string text = i == 5 ? longText : texts[i];
+    for (const platform::Point at : {platform::Point{40 + 25 * i, 40 + 11 * i}, platform::Point{-2 + 3 * i, 157 - i},
+                                     platform::Point{238 - i, 2 + 20 * i}}) {
+      ItemSet(id, at.x, at.y);
+      if (id % 2) ItemSetBitmap(id, 0x40001, marker(ColorRef::rgb(0, 0, 200)));
+      if (id % 3 == 0) ItemSetAngle(id, 20 * id);
+      ItemSetLabel(id, ShortStr(text));
+      ++id;
+    }
+  }
+  auto paint = [](QImage::Format format) {
+    QImage img(240, 160, format);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) img.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+    platform::PainterDc dc(img);
+    dc.selectClipRegion(platform::Region::rect(Rect{0, 0, 150, 100}).united(platform::Region::rect(Rect{100, 60, 240, 160})));
+    DrawItems(dc);
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage inPlace = paint(QImage::Format_ARGB32_Premultiplied);
+  for (int round = 0; round < 2; ++round) {
+    const platform::ImageComparison same = platform::compareImages(paint(QImage::Format_RGB32), inPlace, {0, 0});
+    ASSERT_TRUE(same.matches) << round << ": " << same.message;
+  }
 }
 
 TEST_F(ItemsTest, AStripIsDrawnAsItsImageHalfThroughItsMask) {
@@ -359,28 +441,8 @@ QImage sheet(double mapDegrees, int itemAngle) {
 }
 
 void checkGolden(const QImage& actual, const std::string& name) {
-  const std::filesystem::path out = scratchDir("golden-" + name);
-  const std::string actualPath = (out / (name + "-actual.png")).string();
-  const std::string goldenPath = std::string(GOLDEN_DIR) + "/" + name + ".png";
-  ASSERT_TRUE(actual.save(QString::fromStdString(actualPath)));
-  if (std::getenv("MAPENGINE_USERDATA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(goldenPath)));
-    GTEST_SKIP() << "golden picture written: " << goldenPath;
-  }
-  QImage golden(QString::fromStdString(goldenPath));
-  ASSERT_FALSE(golden.isNull()) << goldenPath;
-  golden = golden.convertToFormat(actual.format());
-  const platform::ImageComparison loose = platform::compareImages(actual, golden, {0, 0.001}, out.string(), name);
-  EXPECT_TRUE(loose.matches) << loose.message;
-  // ImageMagick counts the same differing pixels.
-  const platform::ImageComparison exact = platform::compareImages(actual, golden, {0, 0});
-  QProcess magick;
-  magick.start("compare", {"-metric", "AE", QString::fromStdString(actualPath), QString::fromStdString(goldenPath), "null:"});
-  ASSERT_TRUE(magick.waitForFinished(60000));
-  const QString ae = QString::fromUtf8(magick.readAllStandardError()).trimmed();
-  bool number = false;
-  EXPECT_EQ(ae.toInt(&number), exact.differingPixels) << ae.toStdString();
-  EXPECT_TRUE(number) << ae.toStdString();
+  testsupport::expectGoldenPicture(actual, name, {GOLDEN_DIR, "MAPENGINE_USERDATA_UPDATE_GOLDEN", {0, 0.001}, true},
+                                   scratchDir("golden-" + name));
 }
 
 TEST_F(ItemsTest, GoldenSheetUnturned) { checkGolden(sheet(0, 0), "items-0"); }

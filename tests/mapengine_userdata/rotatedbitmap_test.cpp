@@ -1,8 +1,11 @@
-// Turned bitmaps: unchanged at 0 degrees, key pixels never drawn, clockwise turns, and boxes cut
-// at the real edges of the surface.
+// Turned bitmaps: unchanged at 0 degrees, key pixels never drawn, clockwise turns, boxes cut at
+// the real edges of the surface, and the same pixels wherever and however often a box is drawn.
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include "mapcontrol/engine/userdata/rotatedbitmap.h"
 #include "platform/draw/dcpainter.h"
@@ -98,6 +101,41 @@ TEST(RotatedBitmap, BoxesAreCutAtTheSurfaceNotAtFixedRows) {
   // Only 8-bit bitmaps are drawn.
   DrawRotatedBitmap(dc, Bitmap::create(8, 8, Bitmap::Format::Rgb32), 30, 30, 0, rect);
   EXPECT_EQ(s.at(30, 30).value(), kBackground.value());
+}
+
+// A turned box is the same set of pixels about its point wherever it lies (cut at the right or
+// bottom edge or not, drawn once or again), and a changed bitmap or angle never shows an older box.
+TEST(RotatedBitmap, TheSameTurnDrawsTheSamePixelsAndAChangeShowsAtOnce) {
+  Bitmap b = indexed(13, 9, [](int x, int y) { return x == 0 && y == 8 ? 0 : 1 + (x * 7 + y * 3) % 200; });
+  // The pixels drawn about (x, y), as offsets from it, on a 100 x 80 surface.
+  auto turned = [](const Bitmap& bitmap, int x, int y, int angle) {
+    Surface s(100, 80);
+    platform::PainterDc dc(s.image);
+    platform::Rect rect{};
+    DrawRotatedBitmap(dc, bitmap, x, y, angle, rect);
+    std::map<std::pair<int, int>, uint32_t> drawn;
+    for (int v = 0; v < 80; ++v)
+      for (int u = 0; u < 100; ++u)
+        if (s.at(u, v).value() != kBackground.value()) drawn[{u - x, v - y}] = s.at(u, v).value();
+    return drawn;
+  };
+  for (const int angle : {0, 33, 90, 211}) {
+    const auto first = turned(b, 40, 30, angle);
+    ASSERT_FALSE(first.empty()) << angle;
+    EXPECT_EQ(turned(b, 40, 30, angle), first) << angle;
+    EXPECT_EQ(turned(b, 57, 41, angle), first) << angle;
+    // Cut at the right and bottom edges: what is left of the box is unchanged.
+    auto cut = first;
+    std::erase_if(cut, [](const auto& p) { return 95 + p.first.first >= 100 || 76 + p.first.second >= 80; });
+    EXPECT_EQ(turned(b, 95, 76, angle), cut) << angle;
+  }
+  const auto before = turned(b, 40, 30, 33);
+  EXPECT_NE(turned(b, 40, 30, 34), before);
+  b.setIndex(6, 4, 250);
+  const auto after = turned(b, 40, 30, 33);
+  EXPECT_NE(after, before);
+  const uint32_t changed = ColorRef::rgb(250, 100, 200).value();
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const auto& p) { return p.second == changed; }));
 }
 
 TEST(RotatedBitmap, StripsTurnTheirImageHalfWhereTheMaskIsBlack) {

@@ -12,6 +12,7 @@
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"
+#include "tests/support/goldenpicture.h"
 #include "userdatafixture.h"
 
 using namespace mapengine;
@@ -28,7 +29,7 @@ class UnderlayCity : public ::testing::TestWithParam<int> {
 TEST_P(UnderlayCity, GoldenPicture) {
   const int style = GetParam();
   const auto dir = scratchDir("underlay-city-" + std::to_string(style));
-  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " relief 640 480 --pcc " + quote((dir / "relief.pcc").string())), 0);
+  ASSERT_EQ(run(std::string(PCCGEN_PATH) + " relief 640 480 --pcc " + shellQuote((dir / "relief.pcc").string())), 0);
   // The picture spans the city's grid and a little more: x -1905000..-1897700, y 588000..594000.
   writeText(dir / "relief.sat", platform::cformat("%.6f,%.6f,%.6f,%.6f\n", -1905000 * 6.4e-5, 594000 * 6.4e-5,
                                                   -1897700 * 6.4e-5, 588000 * 6.4e-5));
@@ -57,16 +58,7 @@ TEST_P(UnderlayCity, GoldenPicture) {
     DrawMap(dc, 0);
   }
   const std::string name = "underlay-city-style" + std::to_string(style);
-  const std::string path = std::string(GOLDEN_DIR) + "/" + name + ".png";
-  if (std::getenv("MAPENGINE_USERDATA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(image.save(QString::fromStdString(path)));
-    GTEST_SKIP() << "golden picture written: " << path;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << path;
-  const platform::ImageComparison c =
-      platform::compareImages(image, golden.convertToFormat(image.format()), {8, 0.0005}, dir.string(), name);
-  EXPECT_TRUE(c.matches) << c.message;
+  testsupport::expectGoldenPicture(image, name, {GOLDEN_DIR, "MAPENGINE_USERDATA_UPDATE_GOLDEN", {8, 0.0005}}, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, UnderlayCity, ::testing::Values(UndUser, UndMono, UndTopo, UndShadow));

@@ -12,51 +12,11 @@
 
 namespace userdatatest {
 
-std::filesystem::path scratchDir(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "mapengine_userdata");
-  std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int run(const std::string& command, std::string* out) {
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    if (out) out->append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchDir("mapengine_userdata", name); }
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 Pnm parsePnm(const std::string& bytes) {
@@ -157,14 +117,5 @@ void UserDataTest::TearDown() {
 
 void UserDataTest::setView(mapengine::MapUnit left, mapengine::MapUnit bottom, double scale, int32_t width,
                            int32_t height, double aspect) {
-  using namespace mapengine;
-  TViewRec& v = CurView();
-  v.Left = left;
-  v.Bottom = bottom;
-  v.Aspect = aspect;
-  v.ScaleX = scale;
-  v.ScaleY = scale / aspect;
-  v.DrawWidth = v.WindowWidth = width;
-  v.DrawHeight = v.WindowHeight = height;
-  PrepareViewTransform();
+  testsupport::setEngineView(left, bottom, scale, width, height, aspect);
 }

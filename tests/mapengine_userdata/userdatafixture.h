@@ -13,17 +13,19 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapengine_core/fakemaphost.h"
 #include "platform/draw/gdicolor.h"
+#include "tests/support/engineview.h"
+#include "tests/support/testfiles.h"
 
 namespace userdatatest {
 
+// An empty folder `name` in the tests' cache.
 std::filesystem::path scratchDir(const std::string& name);
-std::string quote(const std::string& s);
-// Runs a shell command; its exit status, with its standard output in `out` when given.
-int run(const std::string& command, std::string* out = nullptr);
-void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+using testsupport::readText;
+using testsupport::run;
+using testsupport::shellQuote;
+using testsupport::writeBytes;
+using testsupport::writeText;
 std::vector<uint8_t> readBytes(const std::filesystem::path& path);
-std::string readText(const std::filesystem::path& path);
-void writeText(const std::filesystem::path& path, const std::string& text);
 
 // A binary PNM picture (P5 grey or P6 colour, maximum 255).
 struct Pnm {

@@ -322,7 +322,7 @@ void placeArchive(const std::filesystem::path& dir, const std::vector<std::tuple
   }
   auto bytes = buildArchive({{TileCodeOf('M', col, row).str() + "98", w.bytes(), 100}}, ArchiveForm::MapArchive);
   ASSERT_TRUE(bytes);
-  writeFile(dir / "Mcity.zpx", std::string(bytes->begin(), bytes->end()));
+  writeText(dir / "Mcity.zpx", std::string(bytes->begin(), bytes->end()));
 }
 
 TEST_F(SearchTest, ClosestPlaceRules) {

@@ -48,9 +48,9 @@ std::string standardZipFile() {
 
 class IndexFileTest : public SearchTest {
  protected:
-  void zipBin(const std::string& bytes) { searchtest::writeFile(dir / "ZIP.BIN", bytes); }
-  void fonBin(const std::string& bytes) { searchtest::writeFile(dir / "FON.BIN", bytes); }
-  void citiesBin(const std::string& bytes) { searchtest::writeFile(dir / "Cities.bin", bytes); }
+  void zipBin(const std::string& bytes) { searchtest::writeText(dir / "ZIP.BIN", bytes); }
+  void fonBin(const std::string& bytes) { searchtest::writeText(dir / "FON.BIN", bytes); }
+  void citiesBin(const std::string& bytes) { searchtest::writeText(dir / "Cities.bin", bytes); }
   std::string zip(int32_t z) {
     FindZipCode(z);
     return host.resultText.str();

@@ -18,26 +18,6 @@ using namespace searchtest;
 
 namespace {
 
-std::vector<std::vector<std::string>> csv(const std::string& file) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in(realCsv() + file);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f(1);
-    bool q = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
-      if (c == '"' && q && i + 1 < line.size() && line[i + 1] == '"') f.back() += '"', ++i;
-      else if (c == '"') q = !q;
-      else if (c == ',' && !q) f.emplace_back();
-      else f.back() += c;
-    }
-    rows.push_back(f);
-  }
-  return rows;
-}
-
 bool stateOrDc(const std::string& st) {
   const int i = StateCodeIndex(ShortStr(st));
   return i >= 1 && i <= 56;
@@ -74,11 +54,11 @@ class RealDataTest : public SearchTest {
 TEST_F(RealDataTest, EveryZipComesBackWithItsStateAndPosition) {
   // The area-code centres by state, to check that each ZIP took the nearest one of its state.
   std::map<std::string, std::vector<std::tuple<int, double, double>>> centres;
-  for (const auto& a : csv("areacodes.csv"))
+  for (const auto& a : realCsvRows("areacodes.csv"))
     if (a.size() == 4 && !a[2].empty() && !a[3].empty() && a[2] != "null")
       centres[a[1]].emplace_back(std::stoi(a[0]), std::stod(a[2]), std::stod(a[3]));
   int checked = 0;
-  for (const auto& z : csv("zips.csv")) {
+  for (const auto& z : realCsvRows("zips.csv")) {
     const std::string& state = z[2];
     const double lat = std::stod(z[3]), lon = std::stod(z[4]);
     if (!stateOrDc(state) || lon > 0) continue;  // left out by the builder
@@ -106,7 +86,7 @@ TEST_F(RealDataTest, EveryZipComesBackWithItsStateAndPosition) {
 
 TEST_F(RealDataTest, ListZipCodesEqualsTheCsvFilter) {
   std::vector<std::string> want;
-  for (const auto& z : csv("zips.csv"))
+  for (const auto& z : realCsvRows("zips.csv"))
     if (z[0].rfind("606", 0) == 0 && stateOrDc(z[2])) want.push_back(z[0]);
   std::sort(want.begin(), want.end());
   ListZipCodes("606*");
@@ -122,7 +102,7 @@ TEST_F(RealDataTest, UniquePlacesComeBackAndListsEqualTheCsvFilter) {
   };
   std::vector<Place> places;
   std::map<std::string, int> keys;
-  for (const auto& p : csv("places.csv")) {
+  for (const auto& p : realCsvRows("places.csv")) {
     std::string name;
     if (!stateOrDc(p[2]) || !latin1(p[1], name)) continue;
     places.push_back({name, p[2], std::stod(p[4]), std::stod(p[3])});

@@ -1,5 +1,7 @@
 #include "searchfixture.h"
 
+#include "searchengine.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,36 +19,7 @@
 
 namespace searchtest {
 
-std::filesystem::path scratchDir(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "mapsearch");
-  std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
-std::string readText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int run(const std::string& command, std::string* out) {
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    if (out) out->append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchDir("mapsearch", name); }
 
 std::vector<std::string> splitTabs(const std::string& row) {
   std::vector<std::string> f(1);
@@ -66,6 +39,26 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+std::vector<std::vector<std::string>> realCsvRows(const std::string& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(realCsv() + file);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> f(1);
+    bool q = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"' && q && i + 1 < line.size() && line[i + 1] == '"') f.back() += '"', ++i;
+      else if (c == '"') q = !q;
+      else if (c == ',' && !q) f.emplace_back();
+      else f.back() += c;
+    }
+    rows.push_back(f);
+  }
+  return rows;
+}
+
 std::string syntheticData() { return std::string(PROJECT_BINARY_DIR) + "/mapdata/synthetic/"; }
 std::string syntheticIndex() { return std::string(PROJECT_BINARY_DIR) + "/mapdata/synthetic-index/"; }
 std::string oaklandData() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fixtures/oakland/"; }
@@ -76,48 +69,16 @@ std::string realCsv() { return std::string(PROJECT_BINARY_DIR) + "/mapsearch-fix
 }  // namespace searchtest
 
 void SearchTest::SetUp() {
-  using namespace mapengine;
-  engine().stop();
-  engine().DebugOn = false;
-  mapFiles().clear();
-  engine().attach(&host);
-  ResetConfigSettings();
-  mapFiles().rotated = false;
-  mapFiles().StreetDetailScale = 0.5;
-  ForgetMissingTiles();
-  viewLoadState() = ViewLoadState{};
-  startupState() = StartupState{};
-  InitClassDefaults();
-  InitFeatureClasses();
-  mapsearch::searchState() = mapsearch::SearchState{};
-  mapsearch::queryState() = mapsearch::QueryState{};
-  mapsearch::ResetCityWindow();
+  searchtest::startSearchEngine(&host);
   dir = searchtest::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  MapSettings& s = mapSettings();
+  mapengine::MapSettings& s = mapengine::mapSettings();
   s.Path_states = s.Path_data1 = s.Path_data2 = s.Path_data3 = dir.string() + "/";
-  engine().coord.CoordDecimals = 6;
 }
 
-void SearchTest::TearDown() {
-  using namespace mapengine;
-  mapFiles().clear();
-  vjkLoader().resources = nullptr;
-  vjkLoader().featureClass = nullptr;
-  engine().detach(&host);
-  mapsearch::searchState() = mapsearch::SearchState{};
-  mapsearch::queryState() = mapsearch::QueryState{};
-}
+void SearchTest::TearDown() { searchtest::stopSearchEngine(&host); }
 
 void SearchTest::openData(const std::string& data, const std::string& index) {
-  using namespace mapengine;
-  engine().DataDir = data;
-  InitViewDefaults();
-  StartupLoad();
-  ASSERT_EQ(mapFiles().count(), 1) << "the base map of " << data << " did not load";
-  MapSettings& s = mapSettings();
-  s.Path_states = s.Path_data2 = data;
-  s.Path_data1 = s.Path_data3 = index;
-  engine().coord.CoordDecimals = 6;
+  ASSERT_TRUE(searchtest::openSearchData(data, index)) << "the base map of " << data << " did not load";
 }
 
 void SearchTest::loadAllStreets(const std::string& data) {

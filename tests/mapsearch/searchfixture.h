@@ -11,10 +11,8 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/real6.h"
 #include "tests/mapengine_core/fakemaphost.h"
-
-namespace mapengine {
-inline void PrintTo(const ShortStr& s, std::ostream* os) { *os << '"' << s.view() << '"'; }
-}  // namespace mapengine
+#include "tests/support/shortstrprint.h"
+#include "tests/support/testfiles.h"
 
 namespace searchtest {
 
@@ -30,10 +28,11 @@ struct Bytes {
   size_t size() const { return b.size(); }
 };
 
+// An empty folder `name` in the tests' cache.
 std::filesystem::path scratchDir(const std::string& name);
-void writeFile(const std::filesystem::path& p, const std::string& bytes);
-std::string readText(const std::filesystem::path& p);
-int run(const std::string& command, std::string* out = nullptr);
+using testsupport::readText;
+using testsupport::run;
+using testsupport::writeText;
 std::vector<std::string> splitTabs(const std::string& row);
 std::vector<std::string> lines(const std::string& text);
 
@@ -44,6 +43,9 @@ std::string oaklandData();     // the West Oakland import
 std::string oaklandIndex();
 std::string realIndex();       // the index files of the exported public place data
 std::string realCsv();         // the exported CSV files
+// The rows of one of the exported CSV files after its heading, split at commas outside quotes
+// ("" in a quoted field is one quote).
+std::vector<std::vector<std::string>> realCsvRows(const std::string& file);
 
 }  // namespace searchtest
 

@@ -17,7 +17,7 @@ namespace searchtest {
 
 // Writes the stream to the test's folder and loads it as a plain map file; returns its slot.
 inline int loadStream(const std::filesystem::path& dir, const std::string& name, const mapengine::VjkWriter& w) {
-  writeFile(dir / name, std::string(w.bytes().begin(), w.bytes().end()));
+  writeText(dir / name, std::string(w.bytes().begin(), w.bytes().end()));
   mapengine::engine().DataDir = dir.string() + "/";
   mapengine::vjkLoader().LoadMapFile(1, name, "");
   return mapengine::mapFiles().FindMapFile(name);

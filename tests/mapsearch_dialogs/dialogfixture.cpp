@@ -15,31 +15,6 @@
 #include "platform/gui/beep.h"
 #include "platform/gui/window.h"
 
-namespace {
-
-// Widgets need an application object; gtest's own main does not make one.
-class ApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  int argc_ = 1;
-  char name_[24] = "mapsearch_dialog_tests";
-  char* argv_[2] = {name_, nullptr};
-  QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-}  // namespace
-
 void pumpEvents() {
   platform::Window::dispatchPending();
   QApplication::processEvents();

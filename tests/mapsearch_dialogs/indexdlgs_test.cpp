@@ -26,24 +26,6 @@ using namespace searchtest;
 
 namespace {
 
-std::vector<std::vector<std::string>> csv(const std::string& file) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in(realCsv() + file);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f(1);
-    bool q = false;
-    for (char c : line) {
-      if (c == '"') q = !q;
-      else if (c == ',' && !q) f.emplace_back();
-      else f.back() += c;
-    }
-    rows.push_back(f);
-  }
-  return rows;
-}
-
 struct FonLine {
   int area, exchange;
   std::string zip, state;
@@ -75,7 +57,7 @@ class IndexDialogTest : public DialogTest {
 
 TEST_F(IndexDialogTest, TheZipWindowHoldsTwentyOneBeforeAndTwentyFrom) {
   std::vector<int> zips;
-  for (const auto& z : csv("zips.csv")) {
+  for (const auto& z : realCsvRows("zips.csv")) {
     const int st = StateCodeIndex(ShortStr(z[2]));
     if (st >= 1 && st <= 56 && std::stod(z[4]) <= 0) zips.push_back(std::stoi(z[0]));
   }

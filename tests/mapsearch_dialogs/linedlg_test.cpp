@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(DialogTest, LineEditorPointsEntriesAndSaves) {
   const std::filesystem::path file = routeState().userRoadPath;
-  writeFile(file, "Pline 2\r\n1,2\r\n3,4\r\n(OLD RD,14)\r\n");
+  writeText(file, "Pline 2\r\n1,2\r\n3,4\r\n(OLD RD,14)\r\n");
   EXPECT_FALSE(lineEditor());
   SetLineEnds(5, 6);  // no editor: nothing
   TLineDlg* e = OpenLineEditor();
@@ -43,7 +43,7 @@ TEST_F(DialogTest, LineEditorPointsEntriesAndSaves) {
   EXPECT_EQ(e->item(TLineDlg::EdFrom).text(), "1,2");
   EXPECT_EQ(e->item(TLineDlg::EdName).text(), "OLD RD");
   // Two saves keep the file before each as the next free backup.
-  writeFile(file.parent_path() / "Xmap000.rte", "x");
+  writeText(file.parent_path() / "Xmap000.rte", "x");
   ASSERT_TRUE(e->SaveClick());
   ASSERT_TRUE(e->SaveClick());
   EXPECT_EQ(readText(file.parent_path() / "Xmap001.rte"), "Pline 2\r\n1,2\r\n3,4\r\n(OLD RD,14)\r\n");

@@ -10,6 +10,7 @@
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/recordingdc.h"
 #include "routefixture.h"
+#include "tests/support/engineview.h"
 
 using namespace mapsearch;
 using mapengine::MapUnit;
@@ -133,17 +134,6 @@ TEST_F(RouteTest, RouteFontsAndPatternBitmaps) {
 
 namespace {
 
-void setView(MapUnit left, MapUnit bottom, double scale, int32_t width, int32_t height) {
-  mapengine::TViewRec& v = mapengine::CurView();
-  v.Left = left;
-  v.Bottom = bottom;
-  v.Aspect = 1;
-  v.ScaleX = v.ScaleY = scale;
-  v.DrawWidth = v.WindowWidth = width;
-  v.DrawHeight = v.WindowHeight = height;
-  mapengine::PrepareViewTransform();
-}
-
 // The number of pixels ImageMagick's compare finds different; -1 when it could not compare.
 long differingPixels(const std::string& a, const std::string& b) {
   const std::string cmd = "compare -metric AE '" + a + "' '" + b + "' null: 2>&1";
@@ -186,7 +176,7 @@ class RouteDrawing : public RouteTest {
     rs.RouteStartY = 2;
     rs.RouteFinishX = 38;
     rs.RouteFinishY = 38;
-    setView(0, 0, 4, 200, 160);
+    testsupport::setEngineView(0, 0, 4, 200, 160);
   }
   static TRouteNode* at(MapUnit x, MapUnit y) { return routeNodes().FindNodeNear(x, y, 0); }
 

@@ -17,15 +17,10 @@
 #include "platform/gui/frame/childframe.h"
 #include "platform/gui/frame/doctemplate.h"
 #include "platform/gui/promptservice.h"
+#include "tests/support/programapp.h"
 #include "tools/showcase/showcaseapp.h"
 
-inline QApplication& frameTestApp() {
-  static int argc = 1;
-  static char name[] = "platform_frame_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& frameTestApp() { return testsupport::programApp(); }
 
 inline void pumpEvents(int realMs = 20) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);

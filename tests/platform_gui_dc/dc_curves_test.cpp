@@ -105,6 +105,44 @@ TEST(DcCurves, PixelRowsThroughAPainterMatchTheFastPath) {
   EXPECT_EQ(fast, viaPainter);
 }
 
+// Runs given in one call draw what the same runs draw one by one: under a many-sided clip and a
+// moved origin, off every edge, on 32-bit, 8-bit and monochrome targets and through a painter.
+TEST(DcCurves, PixelRunsInOneCallMatchRunsDrawnOneByOne) {
+  std::vector<uint32_t> pixels(64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+  const std::vector<Dc::PixelRun> runs = {
+      {2, 3, 10, pixels.data()},       {-5, 4, 12, pixels.data() + 3}, {20, 5, 30, pixels.data() + 1},
+      {6, -1, 5, pixels.data()},       {6, 29, 5, pixels.data()},      {0, 12, 0, pixels.data()},
+      {4, 14, 20, nullptr},            {1, 7, 36, pixels.data() + 20}, {10, 7, 3, pixels.data() + 40},
+  };
+  auto draw = [&](QImage image, bool oneCall, bool painterOnly) {
+    auto paint = [&](PainterDc& dc) {
+      dc.setWindowOrg(-1, 1);
+      dc.selectClipRegion(Region::rect({0, 0, 15, 9}).united(Region::rect({20, 4, 33, 20})));
+      if (oneCall) dc.drawPixelRuns(runs.data(), runs.size());
+      else
+        for (const Dc::PixelRun& r : runs) dc.drawPixelRows(r.x, r.y, r.width, 1, r.pixels, 0);
+    };
+    if (painterOnly) {
+      PainterDc dc(static_cast<QPaintDevice&>(image), true);
+      paint(dc);
+    } else {
+      PainterDc dc(image);
+      paint(dc);
+    }
+    return image;
+  };
+  const QImage base = whiteImage(32, 24);
+  // A monochrome target as the contexts make them: 0 black, 1 white.
+  QImage mono(32, 24, QImage::Format_Mono);
+  mono.setColorTable({0xFF000000u, 0xFFFFFFFFu});
+  mono.fill(1);
+  for (const QImage& target : {base, base.convertToFormat(QImage::Format_Indexed8), mono})
+    EXPECT_EQ(draw(target, true, false), draw(target, false, false)) << target.format();
+  EXPECT_EQ(draw(base, true, true), draw(base, false, true));
+  EXPECT_NE(draw(base, true, false), base);
+}
+
 TEST(DcCurves, CharacterWidthsAreEachCharactersOwnAdvance) {
   QImage img = whiteImage(10, 10);
   PainterDc dc(img);

@@ -9,6 +9,57 @@ using namespace platform;
 
 namespace {
 
+// The union of many rectangles in one sweep holds the pixels of the region uniting them one by one
+// gives, pixel for pixel and under the region's own set operations. Edge cases, then seeded
+// random sets of overlapping, touching, nested, repeated, empty and reversed rectangles.
+TEST(GdiRegion, TheUnionOfManyRectanglesIsTheirRegion) {
+  auto oneByOne = [](const std::vector<Rect>& rects) {
+    Region r;
+    for (const Rect& x : rects) r = r.united(Region::rect(x));
+    return r;
+  };
+  const std::vector<std::vector<Rect>> cases = {
+      {},
+      {{5, 5, 5, 9}, {3, 3, 8, 3}},                     // empty ones only
+      {{0, 0, 10, 10}, {10, 0, 20, 10}},                // side by side: one run
+      {{0, 0, 10, 10}, {0, 10, 10, 20}},                // one above the other: one band
+      {{0, 0, 10, 10}, {2, 2, 4, 4}, {0, 0, 10, 10}},   // nested and repeated
+      {{20, 20, 10, 10}, {-5, -7, 3, 2}},               // reversed corners, negative
+      {{0, 0, 4, 4}, {6, 0, 9, 4}, {0, 4, 4, 8}, {6, 4, 9, 8}},  // same runs in touching bands
+  };
+  auto samePixels = [](const Region& a, const Region& b) {
+    const Rect box = b.boundingBox();
+    if (a.boundingBox() != box) return false;
+    for (int y = box.top - 1; y <= box.bottom; ++y)
+      for (int x = box.left - 1; x <= box.right; ++x)
+        if (a.contains(x, y) != b.contains(x, y)) return false;
+    return a.xored(b).isEmpty();
+  };
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(samePixels(Region::unionOf(cases[i]), oneByOne(cases[i]))) << i;
+  // Touching bands with the same runs become one band.
+  EXPECT_EQ(Region::unionOf(cases[6]).rects().size(), 2u);
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(n));
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Rect> rects;
+    const int n = 1 + next(120), span = 20 + next(400);
+    for (int k = 0; k < n; ++k) {
+      const int x = next(span) - 10, y = next(span) - 10;
+      rects.push_back({x, y, x + next(60) - 2, y + next(60) - 2});
+    }
+    const Region sweep = Region::unionOf(rects), chain = oneByOne(rects);
+    ASSERT_TRUE(sweep.xored(chain).isEmpty()) << round;
+    ASSERT_EQ(sweep.boundingBox(), chain.boundingBox()) << round;
+    for (int k = 0; k < 300; ++k) {
+      const int x = next(span + 80) - 20, y = next(span + 80) - 20;
+      ASSERT_EQ(sweep.contains(x, y), chain.contains(x, y)) << round << ": " << x << "," << y;
+    }
+  }
+}
+
 TEST(GdiRegion, ShapesAndSetOperations) {
   const Region r = Region::rect({10, 10, 20, 20});
   EXPECT_TRUE(r.contains(10, 10));

@@ -22,19 +22,14 @@
 #include "platform/gui/promptservice.h"
 #include "platform/gui/window.h"
 #include "tests/platform_shared/sharedserver.h"
+#include "tests/support/programapp.h"
 
 using namespace comlite;
 namespace ss = sharedserver;
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "platform_shared_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return testsupport::programApp(); }
 
 std::string errorText() {
   auto info = takeErrorInfo();

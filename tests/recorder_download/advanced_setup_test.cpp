@@ -49,16 +49,6 @@ std::vector<uint8_t> goldenFactoryFrames() {
   return all;
 }
 
-std::string hex(const std::vector<uint8_t>& b) {
-  std::string s;
-  char buf[4];
-  for (uint8_t x : b) {
-    std::snprintf(buf, sizeof buf, "%02X ", x);
-    s += buf;
-  }
-  return s;
-}
-
 class AdvancedSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +162,7 @@ TEST_F(AdvancedSetupTest, FactoryRestoreSendsTheTableAndReportsRefusals) {
   expected.insert(expected.end(), prt.begin(), prt.end());
   const auto golden = goldenFactoryFrames();
   expected.insert(expected.end(), golden.begin(), golden.end());
-  EXPECT_EQ(hex(host), hex(expected));
+  EXPECT_EQ(dltest::hexBytes(host), dltest::hexBytes(expected));
   // The simulated receiver takes only port, rate, mode and save messages; after the second port
   // block it talks at 57600 and hears nothing more.
   ASSERT_FALSE(refused.empty());
@@ -211,7 +201,7 @@ TEST_F(AdvancedSetupTest, AFailedOpeningLeavesNoOperationQueued) {
       },
       {PromptAnswer::messageButton(platform::kIdOk, "Could not open port COM4."),
        PromptAnswer::messageButton(platform::kIdOk, "Unit Baudrate set at 9600")});
-  const std::string host = hex(unit->runner().capturedBytes(false));
+  const std::string host = dltest::hexBytes(unit->runner().capturedBytes(false));
   EXPECT_EQ(host.find("B5 62 06 13 "), std::string::npos) << "a factory restore was sent";
   EXPECT_EQ(unit->runner().withUnit([](recsim::Unit& u) { return u.speed(); }), 9600);
 }

@@ -63,10 +63,7 @@ class DownloadDialogTest : public ::testing::Test {
     config.kind = kind;
     config.nmeaBaud = nmeaBaud;
     config.faults = faults;
-    auto unit = std::make_unique<dltest::SimPort>(config, fixes);
-    EXPECT_TRUE(unit->ok());
-    dltest::mapPorts({{3, unit->path()}});
-    return unit;
+    return dltest::unitOnCom3(config, fixes);
   }
 
   // Runs the viewer's Download command; `inner` answers the prompts the run puts.

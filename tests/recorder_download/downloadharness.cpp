@@ -2,31 +2,22 @@
 
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
+#include "tests/support/programapp.h"
 
 namespace dltest {
 
-QApplication& guiApp() {
-  static int argc = 1;
-  static char name[] = "recorder_download_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& guiApp() { return testsupport::programApp(); }
 
-bool pumpUntil(const std::function<bool()>& done, int realMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+bool pumpUntil(const std::function<bool()>& done, int realMs) { return testsupport::pumpUntil(done, realMs); }
 
 SimPort::SimPort(const recsim::UnitConfig& config, int fixes, int stepSeconds) {
   recsim::TrackShape shape;
@@ -46,6 +37,23 @@ void mapPorts(const std::vector<std::pair<int, std::string>>& ports) {
     value += "COM" + std::to_string(number) + "=" + path;
   }
   ::setenv("PLATFORM_COM_PORTS", value.c_str(), 1);
+}
+
+std::unique_ptr<SimPort> unitOnCom3(const recsim::UnitConfig& config, int fixes) {
+  auto unit = std::make_unique<SimPort>(config, fixes);
+  EXPECT_TRUE(unit->ok());
+  mapPorts({{3, unit->path()}});
+  return unit;
+}
+
+std::string hexBytes(const std::vector<uint8_t>& bytes) {
+  std::string s;
+  char buf[4];
+  for (uint8_t x : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", x);
+    s += buf;
+  }
+  return s;
 }
 
 std::filesystem::path freshFolder(const std::string& name) {

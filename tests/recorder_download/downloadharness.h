@@ -37,6 +37,11 @@ class SimPort {
 
 // Maps COM names to device paths for this process ("COM3=/dev/pts/5;...").
 void mapPorts(const std::vector<std::pair<int, std::string>>& ports);
+// A simulated unit started and mapped to COM3 (a test failure when it did not start).
+std::unique_ptr<SimPort> unitOnCom3(const recsim::UnitConfig& config, int fixes);
+
+// Bytes as upper-case hex pairs, each followed by a space.
+std::string hexBytes(const std::vector<uint8_t>& bytes);
 
 // A fresh folder under the test's cache folder.
 std::filesystem::path freshFolder(const std::string& name);

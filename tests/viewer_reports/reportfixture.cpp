@@ -90,35 +90,6 @@ std::unique_ptr<Loaded> load(const std::string& name, const std::vector<Fix>& fi
   return l;
 }
 
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-int run(const std::string& command, std::string* out) {
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    if (out) out->append(buf, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string shellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 void expectGolden(const std::string& name, const std::string& text) {
   const fs::path golden = fs::path(PROJECT_SOURCE_DIR) / "tests/viewer_reports/golden" / name;
   if (const char* u = std::getenv("UPDATE_GOLDEN"); u && std::string(u) == "1") {

@@ -16,6 +16,7 @@
 #include "recorder/ctrackapi.h"
 #include "recorder/recorderservices.h"
 #include "viewer/common/addresslookup.h"
+#include "tests/support/testfiles.h"
 
 namespace reporttest {
 
@@ -59,11 +60,10 @@ struct Loaded {
 std::unique_ptr<Loaded> load(const std::string& name, const std::vector<Fix>& fixes, int stopDuration = 900);
 
 std::filesystem::path scratch();
-std::string readText(const std::filesystem::path& p);
-void writeText(const std::filesystem::path& p, const std::string& text);
-// Runs a command line through sh; its exit status, standard output in `out`.
-int run(const std::string& command, std::string* out = nullptr);
-std::string shellQuote(const std::string& s);
+using testsupport::readText;
+using testsupport::run;
+using testsupport::shellQuote;
+using testsupport::writeText;
 
 // Compares with tests/viewer_reports/golden/<name>; with UPDATE_GOLDEN=1 in the environment the
 // file is written instead (and the test says so).

@@ -30,6 +30,7 @@
 #include "companion/ctrackingsheet.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cdownloaddlg.h"
+#include "tools/common/optionvalues.h"
 #include "tools/recsim/ptyrunner.h"
 
 namespace {
@@ -46,24 +47,7 @@ constexpr const char* kUsage =
     "  --scale S   program time scale (0.1 runs the protocol's waits ten times faster)\n"
     "  --seconds S give up after S seconds (default 300)\n";
 
-[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
-  std::fprintf(stderr, "downloadrun: %s: %s: %s\n", option.c_str(), what, text.c_str());
-  std::exit(2);
-}
-
-int wholeValue(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
-  const auto v = platform::parseInt(text);
-  if (!v) refuse(option, text, "not a whole number");
-  if (*v < lo || *v > hi) refuse(option, text, "out of range");
-  return static_cast<int>(*v);
-}
-
-double positiveValue(const std::string& option, const std::string& text) {
-  const auto v = platform::parseDouble(text);
-  if (!v || !std::isfinite(*v)) refuse(option, text, "not a number");
-  if (!(*v > 0)) refuse(option, text, "out of range");
-  return *v;
-}
+constexpr tooloptions::OptionValues kOptions("downloadrun");
 
 // Pumps events until `done` or the deadline (real seconds); false when late.
 bool pumpUntil(const std::function<bool()>& done, double seconds) {
@@ -143,26 +127,26 @@ int main(int argc, char** argv) {
     };
     if (a == "--companion") companionPage = true;
     else if (a == "--kind") kind = value();
-    else if (a == "--fixes") fixes = wholeValue(a, value(), 1, 10000000);
+    else if (a == "--fixes") fixes = static_cast<int>(kOptions.whole(a, value(), 1, 10000000));
     else if (a == "--fast") fast = true;
     else if (a == "--port") port = value();
-    else if (a == "--serial") serial = wholeValue(a, value(), 0, 2);
+    else if (a == "--serial") serial = static_cast<int>(kOptions.whole(a, value(), 0, 2));
     else if (a == "--nmea-baud") {
       const std::string v = value();
-      nmeaBaud = wholeValue(a, v, 0, 1000000);
-      if (nmeaBaud != 4800 && nmeaBaud != 9600) refuse(a, v, "not 4800 or 9600");
-    } else if (a == "--speed") speed = wholeValue(a, value(), 0, 3);
+      nmeaBaud = static_cast<int>(kOptions.whole(a, v, 0, 1000000));
+      if (nmeaBaud != 4800 && nmeaBaud != 9600) kOptions.refuse(a, v, "not 4800 or 9600");
+    } else if (a == "--speed") speed = static_cast<int>(kOptions.whole(a, value(), 0, 3));
     else if (a == "--erase") erase = true;
-    else if (a == "--scale") scale = positiveValue(a, value());
+    else if (a == "--scale") scale = kOptions.positive(a, value());
     else if (a == "--save") save = value();
-    else if (a == "--seconds") seconds = positiveValue(a, value());
+    else if (a == "--seconds") seconds = kOptions.positive(a, value());
     else {
       std::fprintf(stderr, "downloadrun: unknown argument %s\n", a.c_str());
       std::fputs(kUsage, stderr);
       return 2;
     }
   }
-  if (companionPage && serial > 1) refuse("--serial", std::to_string(serial), "the companion knows units 0 and 1");
+  if (companionPage && serial > 1) kOptions.refuse("--serial", std::to_string(serial), "the companion knows units 0 and 1");
   if (kind != "sirf" && kind != "ubx") {
     std::fprintf(stderr, "downloadrun: unknown kind %s (sirf or ubx)\n", kind.c_str());
     return 2;

@@ -9,6 +9,7 @@
 #include "platform/core/calendar.h"
 #include "platform/core/numbers.h"
 #include "pointgenerator.h"
+#include "tools/common/optionvalues.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ constexpr const char* kUsage =
     "--expect, the summary that trackdump should print for it. With --box the drive stays inside\n"
     "the box (degrees; the start must lie inside it).\n";
 
-[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
-  std::fprintf(stderr, "pointgen: %s: %s: %s\n", option.c_str(), what, text.c_str());
-  std::exit(2);
-}
+constexpr tooloptions::OptionValues kOptions("pointgen");
 
 }  // namespace
 
@@ -50,20 +48,8 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     // A number within [lo, hi].
-    auto number = [&](double lo, double hi) {
-      const std::string v = value();
-      const auto d = platform::parseDouble(v);
-      if (!d || !std::isfinite(*d)) refuse(a, v, "not a number");
-      if (*d < lo || *d > hi) refuse(a, v, "out of range");
-      return *d;
-    };
-    auto whole = [&](int64_t lo, int64_t hi) {
-      const std::string v = value();
-      const auto n = platform::parseInt(v);
-      if (!n) refuse(a, v, "not a whole number");
-      if (*n < lo || *n > hi) refuse(a, v, "out of range");
-      return *n;
-    };
+    auto number = [&](double lo, double hi) { return kOptions.number(a, value(), lo, hi); };
+    auto whole = [&](int64_t lo, int64_t hi) { return kOptions.whole(a, value(), lo, hi); };
     constexpr int64_t kMaxInt = 2147483647;
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
@@ -75,7 +61,7 @@ int main(int argc, char** argv) {
                       &o.startMinute, &o.startSecond) != 6 ||
           !platform::isValidDate(o.startYear, o.startMonth, o.startDay) ||
           !platform::isValidTime(o.startHour, o.startMinute, o.startSecond)) {
-        refuse(a, v, "expected a date and time YYYY-MM-DDTHH:MM:SS");
+        kOptions.refuse(a, v, "expected a date and time YYYY-MM-DDTHH:MM:SS");
       }
     } else if (a == "--lat") o.latitude = number(-90, 90);
     else if (a == "--lon") o.longitude = number(-180, 180);
@@ -96,7 +82,7 @@ int main(int argc, char** argv) {
       if (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf%c", &b.west, &b.south, &b.east, &b.north, &tail) != 4 ||
           !std::isfinite(b.west) || !std::isfinite(b.south) || !std::isfinite(b.east) || !std::isfinite(b.north) ||
           b.west < -180 || b.east > 180 || b.south < -80 || b.north > 80 || !(b.west < b.east) || !(b.south < b.north)) {
-        refuse(a, v, "expected WEST,SOUTH,EAST,NORTH in degrees, west below east and south below north");
+        kOptions.refuse(a, v, "expected WEST,SOUTH,EAST,NORTH in degrees, west below east and south below north");
       }
       o.box = b;
     } else if (a == "--expect") expectPath = value();

@@ -19,6 +19,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/numbers.h"
+#include "tools/common/optionvalues.h"
 #include "tools/recsim/ptyrunner.h"
 
 namespace {
@@ -41,24 +42,14 @@ constexpr const char* kUsage =
     "  --fault F        drop=N, delay=N, delay-ms=N, duplicate=N, checksum=N, end=N, length=N, junk=N,\n"
     "                   limit=N, bytes, refuse-erase, throttle or silent (may be repeated)\n";
 
-[[noreturn]] void refuse(const std::string& option, const std::string& text, const char* what) {
-  std::fprintf(stderr, "recsim: %s: %s: %s\n", option.c_str(), what, text.c_str());
-  std::exit(2);
-}
-
-int wholeValue(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
-  const auto v = platform::parseInt(text);
-  if (!v) refuse(option, text, "not a whole number");
-  if (*v < lo || *v > hi) refuse(option, text, "out of range");
-  return static_cast<int>(*v);
-}
+constexpr tooloptions::OptionValues kOptions("recsim");
 
 bool applyFault(recsim::Faults& f, const std::string& spec) {
   const auto eq = spec.find('=');
   const std::string name = spec.substr(0, eq);
   auto count = [&]() {
     if (eq == std::string::npos) return 1;
-    return wholeValue("--fault " + name, spec.substr(eq + 1), 0, 1000000000);
+    return static_cast<int>(kOptions.whole("--fault " + name, spec.substr(eq + 1), 0, 1000000000));
   };
   if (name == "drop") f.drop = count();
   else if (name == "delay") f.delay = count();
@@ -111,23 +102,19 @@ int main(int argc, char** argv) {
       const std::string k = value();
       if (k == "sirf") config.kind = recsim::UnitKind::Sirf;
       else if (k == "ubx") config.kind = recsim::UnitKind::Ubx;
-      else refuse(a, k, "unknown kind (sirf or ubx)");
+      else kOptions.refuse(a, k, "unknown kind (sirf or ubx)");
     } else if (a == "--fixes") {
-      shape.fixes = wholeValue(a, value(), 1, 10000000);
+      shape.fixes = static_cast<int>(kOptions.whole(a, value(), 1, 10000000));
     } else if (a == "--nmea-baud") {
       const std::string v = value();
-      config.nmeaBaud = wholeValue(a, v, 0, 1000000);
-      if (config.nmeaBaud != 4800 && config.nmeaBaud != 9600) refuse(a, v, "not 4800 or 9600");
+      config.nmeaBaud = static_cast<int>(kOptions.whole(a, v, 0, 1000000));
+      if (config.nmeaBaud != 4800 && config.nmeaBaud != 9600) kOptions.refuse(a, v, "not 4800 or 9600");
     } else if (a == "--link") {
       link = value();
     } else if (a == "--capture") {
       capture = value();
     } else if (a == "--seconds") {
-      const std::string v = value();
-      const auto s = platform::parseDouble(v);
-      if (!s || !std::isfinite(*s)) refuse(a, v, "not a number");
-      if (*s < 0) refuse(a, v, "out of range");
-      seconds = *s;
+      seconds = kOptions.number(a, value(), 0, HUGE_VAL);
     } else if (a == "--fast") {
       shape.speeds = recsim::kEveryChangeSpeeds;
     } else if (a == "--cycle-groups") {
@@ -138,7 +125,7 @@ int main(int argc, char** argv) {
       config.ubxWeek10 = true;
     } else if (a == "--fault") {
       const std::string f = value();
-      if (!applyFault(config.faults, f)) refuse(a, f, "unknown fault");
+      if (!applyFault(config.faults, f)) kOptions.refuse(a, f, "unknown fault");
     } else {
       std::fprintf(stderr, "recsim: unknown argument %s\n", a.c_str());
       std::fputs(kUsage, stderr);

@@ -10,6 +10,7 @@
 #include "recorder/ctrackapi.h"
 #include "recorder/pointfile.h"
 #include "recorder/recorderservices.h"
+#include "tools/common/optionvalues.h"
 #include "tracksummary.h"
 
 namespace {
@@ -22,10 +23,7 @@ constexpr const char* kUsage =
     "Loads a point file as the viewer (or the companion) does and prints what it kept.\n"
     "Filter values default to the viewer's settings (250 km/h, -400..5000 m, 50 m, 0.08 km).\n";
 
-[[noreturn]] void refuse(const std::string& option, const char* text, const char* what) {
-  std::fprintf(stderr, "trackdump: %s: %s: %s\n", option.c_str(), what, text);
-  std::exit(2);
-}
+constexpr tooloptions::OptionValues kOptions("trackdump");
 
 }  // namespace
 
@@ -52,20 +50,9 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    auto number = [&]() {
-      const char* t = text();
-      const auto d = platform::parseDouble(t);
-      if (!d || !std::isfinite(*d)) refuse(a, t, "not a number");
-      return *d;
-    };
+    auto number = [&]() { return kOptions.finite(a, text()); };
     // A whole number within [lo, hi].
-    auto whole = [&](int64_t lo, int64_t hi) {
-      const char* t = text();
-      const auto v = platform::parseInt(t);
-      if (!v) refuse(a, t, "not a whole number");
-      if (*v < lo || *v > hi) refuse(a, t, "out of range");
-      return *v;
-    };
+    auto whole = [&](int64_t lo, int64_t hi) { return kOptions.whole(a, text(), lo, hi); };
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace mapcontrol {
@@ -71,6 +72,15 @@ QWidget* FormDialog::addPage(const QRect& px) {
 void FormDialog::showPage(int index) {
   for (size_t i = 0; i < pages_.size(); ++i)
     if (pages_[i]) pages_[i]->setVisible(int(i) == index);
+}
+
+void FormDialog::turnToPage(int tabsId, int index) {
+  platform::DialogItem tabs = item(tabsId);
+  if (tabs.curSel() != index) {
+    const QSignalBlocker quiet(tabs.widget());
+    tabs.setCurSel(index);
+  }
+  showPage(index);
 }
 
 void FormDialog::onReturnKey(QWidget* widget, std::function<void()> handler) {

@@ -37,6 +37,8 @@ class FormDialog : public platform::Dialog {
   // A notebook page: a plain area of the form that shows one page's controls.
   QWidget* addPage(const QRect& px);
   void showPage(int index);
+  // Selects tab `index` of the tab control `tabsId` without its change notice, and shows that page.
+  void turnToPage(int tabsId, int index);
   // Runs `handler` when Return or Enter is pressed in `widget` (the key goes no further).
   void onReturnKey(QWidget* widget, std::function<void()> handler);
   // Runs `handler` when `widget` loses the keyboard focus.

@@ -260,21 +260,13 @@ void TDispDlg::fillForm() {
   item(IdEdit4).setText(QString::number(s.LabelMax));
   item(IdEdit5).setText(QString::number((20 - s.LabelSpacing) * 100 / 20));
   page_ = PageScreen;
-  {
-    const QSignalBlocker quiet(item(IdTabs).widget());
-    item(IdTabs).setCurSel(PageScreen);
-  }
-  showPage(PageScreen);
+  turnToPage(IdTabs, PageScreen);
 }
 
 void TDispDlg::selectPage(int page) {
   if (page < 0 || page > 2) return;
   page_ = page;
-  if (item(IdTabs).curSel() != page) {
-    const QSignalBlocker quiet(item(IdTabs).widget());
-    item(IdTabs).setCurSel(page);
-  }
-  showPage(page);
+  turnToPage(IdTabs, page);
   setWindowTitle(QString::fromLatin1(kPageCaptions[page]));
 }
 

@@ -340,11 +340,7 @@ void TGendlg::fillForm() {
   item(IdFolder).setText(QString::fromStdString(data3));
   item(IdTotalMem).setText(QStringLiteral("Total Mem:%1").arg(PhysicalMemorySize()));
   item(IdRgb).setCheck(1);
-  {
-    const QSignalBlocker quiet(item(IdTabs).widget());
-    item(IdTabs).setCurSel(PageFiles);
-  }
-  showPage(PageFiles);
+  turnToPage(IdTabs, PageFiles);
   refresh();
 }
 

@@ -253,21 +253,13 @@ void TLayerdlg::fillForm() {
   ShowLayerBoxes();
   // The dialog opens on the landmarks with the form's own caption.
   page_ = PageLandmarks;
-  {
-    const QSignalBlocker quiet(item(IdTabs).widget());
-    item(IdTabs).setCurSel(PageLandmarks);
-  }
-  showPage(PageLandmarks);
+  turnToPage(IdTabs, PageLandmarks);
 }
 
 void TLayerdlg::selectPage(int page) {
   if (page < 0 || page > 2) return;
   page_ = page;
-  if (item(IdTabs).curSel() != page) {
-    const QSignalBlocker quiet(item(IdTabs).widget());
-    item(IdTabs).setCurSel(page);
-  }
-  showPage(page);
+  turnToPage(IdTabs, page);
   setWindowTitle(QString::fromLatin1(kPageCaptions[page]));
 }
 

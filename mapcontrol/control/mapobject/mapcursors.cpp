@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "mapcontrol/control/controlpictures.h"
 #include "platform/draw/dcpainter.h"
 
 namespace mapcontrol {
@@ -21,7 +22,6 @@ using platform::Pen;
 using platform::PenStyle;
 using platform::Point;
 
-constexpr ColorRef kKey = ColorRef::rgb(255, 0, 255);  // stays transparent
 constexpr ColorRef kBlack = ColorRef::rgb(0, 0, 0);
 constexpr ColorRef kWhite = ColorRef::rgb(255, 255, 255);
 
@@ -36,31 +36,6 @@ std::map<intptr_t, QCursor>& handles() {
   return table;
 }
 
-QCursor fromDrawing(int hotX, int hotY, const std::function<void(Dc&)>& draw) {
-  Bitmap b = Bitmap::create(32, 32, Bitmap::Format::Rgb32);
-  {
-    platform::PainterDc dc;
-    dc.selectBitmap(b);
-    dc.fillRect({0, 0, 32, 32}, Brush::solid(kKey));
-    draw(dc);
-  }
-  QImage image = b.image().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if ((row[x] & 0xFFFFFF) == 0xFF00FF) row[x] = 0;
-  }
-  return QCursor(QPixmap::fromImage(image), hotX, hotY);
-}
-
-void polygon(Dc& dc, const std::vector<Point>& p, ColorRef fill, ColorRef outline) {
-  const Pen oldPen = dc.selectPen(Pen(PenStyle::Solid, 1, outline));
-  const Brush oldBrush = dc.selectBrush(Brush::solid(fill));
-  dc.polygon(p.data(), int(p.size()));
-  dc.selectBrush(oldBrush);
-  dc.selectPen(oldPen);
-}
-
 // A thick arrow from the centre towards one of eight directions (0 east, counter-clockwise in
 // steps of 45 degrees), tip at the hot spot near the edge it points to.
 QCursor panArrow(int direction) {
@@ -70,7 +45,7 @@ QCursor panArrow(int direction) {
   const std::vector<std::pair<double, double>> shape = {{13, 0}, {5, -7}, {5, -3}, {-9, -3}, {-9, 3}, {5, 3}, {5, 7}};
   std::vector<Point> p;
   for (auto [x, y] : shape) p.push_back({int(std::lround(16 + c * x - s * y)), int(std::lround(16 + s * x + c * y))});
-  return fromDrawing(p[0].x, p[0].y, [&](Dc& dc) { polygon(dc, p, kBlack, kWhite); });
+  return drawnCursor(p[0].x, p[0].y, [&](Dc& dc) { fillPolygon(dc, p, kBlack, kWhite); });
 }
 
 }  // namespace
@@ -100,7 +75,7 @@ QCursor mapCursorPicture(int number) {
   switch (number) {
     case 9:
       // The zoom mode's cursor: a magnifier whose lens centre is the hot spot.
-      return fromDrawing(11, 11, [](Dc& dc) {
+      return drawnCursor(11, 11, [](Dc& dc) {
         const Pen oldPen = dc.selectPen(Pen(PenStyle::Solid, 2, kBlack));
         const Brush oldBrush = dc.selectBrush(Brush::solid(kWhite));
         dc.ellipse(4, 4, 19, 19);
@@ -117,9 +92,9 @@ QCursor mapCursorPicture(int number) {
       });
     case 1:
       // A target: a ring with a cross through its centre.
-      return fromDrawing(15, 15, [](Dc& dc) {
+      return drawnCursor(15, 15, [](Dc& dc) {
         const Pen oldPen = dc.selectPen(Pen(PenStyle::Solid, 1, kBlack));
-        const Brush oldBrush = dc.selectBrush(Brush::solid(kKey));
+        const Brush oldBrush = dc.selectBrush(Brush::solid(kCursorKey));
         dc.ellipse(8, 8, 23, 23);
         dc.moveTo(15, 2);
         dc.lineTo(15, 29);

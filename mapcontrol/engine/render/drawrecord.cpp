@@ -17,6 +17,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/nametablesres.h"
+#include "mapcontrol/engine/rawfields.h"
 #include "mapcontrol/engine/render/classstyles.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/render/rendererstate.h"
@@ -32,16 +33,6 @@ using platform::Point;
 
 constexpr platform::ColorRef kAirportGreen{0x00FF30};  // COLORREF: red 0x30, green 0xFF
 
-int32_t rd32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int16_t rd16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
 MapUnit sat(int64_t v) {
   return MapUnit(std::clamp<int64_t>(v, std::numeric_limits<MapUnit>::min(), std::numeric_limits<MapUnit>::max()));
 }

@@ -10,6 +10,7 @@
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/engine/rawfields.h"
 #include "mapcontrol/engine/textutil.h"
 #include "platform/core/numbers.h"
 
@@ -22,17 +23,6 @@ using platform::ColorRef;
 constexpr int32_t kMaxTarget = 32767;
 // A packed row longer than this is cut: two bytes per pixel suffice for any run layout.
 int64_t maxPackedRow(int64_t stride) { return 2 * stride + 1024; }
-
-int32_t rd32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int16_t rd16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
 
 class FileImageSource : public ImageSource {
  public:

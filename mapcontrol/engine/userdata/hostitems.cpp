@@ -148,6 +148,144 @@ void drawMaskedBitmap(platform::Dc& dc, int32_t x, int32_t y, const TMapItem& it
   dc.setTextColour(text);
 }
 
+// Whether labels may come from the kept pictures: a plain 32-bit surface, one device pixel per
+// unit, with the state DrawItems sets and the box drawn over what lies there.
+bool plainSurface(const platform::Dc& dc) {
+  const QImage* surface = dc.surfaceImage();
+  return surface && surface->format() == QImage::Format_RGB32 && surface->devicePixelRatio() == 1.0 &&
+         dc.mapMode() == platform::MapMode::Text &&
+         dc.rop2() == platform::Rop2::CopyPen && !dc.isPrinter();
+}
+
+// A label's text box and text as drawn about the item's point: the pixels they set, row by row in
+// runs. With aliased text and fixed colours these pixels do not depend on what lies under them;
+// the picture is made on two backgrounds to be sure, and a label for which they differ is drawn
+// in place instead (`usable` false).
+struct LabelPicture {
+  platform::Size extent;
+  bool usable = false;
+  int left = 0, top = 0;          // the picture's corner about the point
+  std::vector<uint32_t> pixels;   // the runs' pixels, one run after the other
+  struct Run {
+    int row, left, right;
+    size_t at;  // its first pixel in `pixels`
+  };
+  std::vector<Run> runs;
+};
+
+// Where the label's box lies about the point, from the text's extent: centred on it, or lifted
+// over a bitmap of half height hh (-1: none).
+Rect labelBox(platform::Point p, platform::Size extent, int hh) {
+  const int lhw = std::max(extent.width, extent.height) / 2 + 2, lhh = extent.height / 2 + 2;
+  Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
+  if (hh >= 0) {
+    const int up = lhh + hh + 1;
+    label.top -= up;
+    label.bottom -= up;
+  }
+  return label;
+}
+
+void drawLabel(platform::Dc& dc, const Rect& label, int x, const std::string& text) {
+  dc.rectangle(label.left, label.top + 1, label.right, label.bottom);
+  dc.textOut(x, label.bottom - 1, text);
+}
+
+LabelPicture makeLabelPicture(const platform::Dc& dc, const std::string& text, int hh) {
+  LabelPicture pic;
+  pic.extent = dc.textExtent(text);
+  // Room around the box for text reaching past it.
+  const int margin = pic.extent.height + 4;
+  const Rect box = labelBox({0, 0}, pic.extent, hh);
+  pic.left = box.left - margin;
+  pic.top = box.top - margin;
+  const int width = box.width() + 2 * margin, height = box.height() + 2 * margin;
+  if (width <= 0 || height <= 0 || int64_t(width) * height > (1 << 20)) return pic;
+  constexpr QRgb kBackgrounds[2] = {0xFF000000u, 0xFFFFFFFFu};
+  QImage images[2];
+  for (int k = 0; k < 2; ++k) {
+    images[k] = QImage(width, height, QImage::Format_RGB32);
+    images[k].fill(kBackgrounds[k]);
+    images[k].setDotsPerMeterX(dc.surfaceImage()->dotsPerMeterX());
+    images[k].setDotsPerMeterY(dc.surfaceImage()->dotsPerMeterY());
+    platform::PainterDc scratch(images[k]);
+    scratch.selectFont(dc.font());
+    scratch.setTextAlign(dc.textAlign());
+    scratch.setBackgroundMode(dc.backgroundMode());
+    scratch.setTextColour(dc.textColour());
+    scratch.selectPen(dc.pen());
+    scratch.selectBrush(dc.brush());
+    Rect label = box;
+    label.left -= pic.left;
+    label.right -= pic.left;
+    label.top -= pic.top;
+    label.bottom -= pic.top;
+    drawLabel(scratch, label, -pic.left, text);
+  }
+  auto inPlace = [&] {
+    pic.runs = {};
+    pic.pixels = {};
+    return pic;
+  };
+  for (int y = 0; y < height; ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(images[0].constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(images[1].constScanLine(y));
+    for (int x = 0; x < width;) {
+      if (a[x] != b[x]) {
+        if (a[x] != kBackgrounds[0] || b[x] != kBackgrounds[1]) return inPlace();  // depends on the background
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < width && a[end] == b[end]) ++end;
+      if (x == 0 || y == 0 || end == width || y == height - 1) return inPlace();  // may reach further
+      pic.runs.push_back({y, x, end, pic.pixels.size()});
+      pic.pixels.insert(pic.pixels.end(), a + x, a + end);
+      x = end;
+    }
+  }
+  pic.usable = true;
+  return pic;
+}
+
+// The kept label pictures, by text, drawing state and the half height of the bitmap under them.
+const LabelPicture& labelPicture(const platform::Dc& dc, const std::string& text, int hh) {
+  struct Entry {
+    platform::Font font;
+    platform::ColorRef textColour;
+    platform::Pen pen;
+    platform::Brush brush;
+    int align = 0, hh = 0;
+    platform::BackgroundMode mode{};
+    LabelPicture picture;
+  };
+  thread_local std::map<std::string, std::vector<Entry>> kept;
+  thread_local size_t count = 0;
+  auto& entries = kept[text];
+  for (const Entry& e : entries)
+    if (e.hh == hh && e.font == dc.font() && e.textColour == dc.textColour() && e.pen == dc.pen() &&
+        e.brush == dc.brush() && e.align == dc.textAlign() && e.mode == dc.backgroundMode())
+      return e.picture;
+  if (count >= 1024) {
+    kept.clear();
+    count = 0;
+  }
+  ++count;
+  auto& fresh = kept[text];
+  fresh.push_back({dc.font(), dc.textColour(), dc.pen(), dc.brush(), dc.textAlign(), hh, dc.backgroundMode(),
+                   makeLabelPicture(dc, text, hh)});
+  return fresh.back().picture;
+}
+
+void drawLabelPicture(platform::Dc& dc, const LabelPicture& pic, platform::Point p) {
+  thread_local std::vector<platform::Dc::PixelRun> runs;
+  runs.clear();
+  for (const LabelPicture::Run& run : pic.runs)
+    runs.push_back({p.x + pic.left + run.left, p.y + pic.top + run.row, run.right - run.left,
+                    pic.pixels.data() + run.at});
+  dc.drawPixelRuns(runs.data(), runs.size());
+}
+
 void drawItem(platform::Dc& dc, TMapItem& item) {
   if (!item.visible) return;
   item.changed = false;
@@ -156,7 +294,9 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
   const platform::Size bs = bitmapSize(item);
   const int hw = bs.width / 2 + 1, hh = bs.height / 2 + 1;
   const std::string text = EngineTextToUtf8(item.label.view());
-  const platform::Size extent = dc.textExtent(text);
+  const bool plain = !item.label.empty() && plainSurface(dc);
+  const LabelPicture* picture = plain ? &labelPicture(dc, text, item.bitmap.isNull() ? -1 : hh) : nullptr;
+  const platform::Size extent = picture ? picture->extent : dc.textExtent(text);
   const int lhw = std::max(extent.width, extent.height) / 2 + 2, lhh = extent.height / 2 + 2;
   Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
   if (!item.bitmap.isNull()) {
@@ -190,8 +330,8 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
     item.rect.left = std::min(item.rect.left, label.left);
     item.rect.right = std::max(item.rect.right, label.right);
   }
-  dc.rectangle(label.left, label.top + 1, label.right, label.bottom);
-  dc.textOut(p.x, label.bottom - 1, text);
+  if (picture && picture->usable) drawLabelPicture(dc, *picture, p);
+  else drawLabel(dc, label, p.x, text);
 }
 
 // The drawn rectangle stays as it is: it is what the next move or turn marks dirty.
@@ -390,53 +530,72 @@ void ItemAddDirtyRect(const Rect& rect) {
   ItemLayer& layer = itemLayer();
   if (rect.right == rect.left || rect.bottom == rect.top) return;
   const Rect grown{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
+  auto covers = [&](const Rect& r) {
+    return r.left <= grown.left && r.top <= grown.top && r.right >= grown.right && r.bottom >= grown.bottom;
+  };
+  if (std::any_of(layer.dirty.begin(), layer.dirty.end(), covers)) return;  // nothing new to refresh
   if (int(layer.dirty.size()) < ItemLayer::kMaxDirty) {
     layer.dirty.push_back(grown);
     return;
   }
-  // A full list still refreshes every area asked for: the last rectangle grows to cover it.
-  Rect& last = layer.dirty.back();
-  last = Rect{std::min(last.left, grown.left), std::min(last.top, grown.top), std::max(last.right, grown.right),
-              std::max(last.bottom, grown.bottom)};
+  // A full list still refreshes every area asked for: the rectangle that grows least to cover
+  // it does (a moved item's new place mostly lies next to its old one).
+  auto bounds = [&](const Rect& r) {
+    return Rect{std::min(r.left, grown.left), std::min(r.top, grown.top), std::max(r.right, grown.right),
+                std::max(r.bottom, grown.bottom)};
+  };
+  auto area = [](const Rect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); };
+  Rect* best = nullptr;
+  int64_t bestGrowth = 0;
+  for (Rect& r : layer.dirty) {
+    const int64_t growth = area(bounds(r)) - area(r);
+    if (!best || growth < bestGrowth) {
+      best = &r;
+      bestGrowth = growth;
+    }
+  }
+  *best = bounds(*best);
 }
 
 namespace {
 
 // The pixel at the origin and every dirty rectangle with its right and bottom edges.
 platform::Region dirtyRegion() {
-  platform::Region region = platform::Region::rect(Rect{0, 0, 1, 1});
-  for (const Rect& r : itemLayer().dirty)
-    region = region.united(platform::Region::rect(Rect{r.left, r.top, r.right + 1, r.bottom + 1}));
-  return region;
+  std::vector<Rect> parts{Rect{0, 0, 1, 1}};
+  for (const Rect& r : itemLayer().dirty) parts.push_back(Rect{r.left, r.top, r.right + 1, r.bottom + 1});
+  return platform::Region::unionOf(parts);
+}
+
+void applyClip(platform::Dc& dc, const platform::Region& region) {
+  dc.selectClipRegion(region);
+  itemLayer().dirty.clear();
 }
 
 }  // namespace
 
-void ApplyDirtyClip(platform::Dc& dc) {
-  dc.selectClipRegion(dirtyRegion());
-  itemLayer().dirty.clear();
-}
+void ApplyDirtyClip(platform::Dc& dc) { applyClip(dc, dirtyRegion()); }
 
 void RefreshDirtyAreas(platform::Dc& dc, const platform::Dc& backBuffer) {
   const QImage* back = backBuffer.surfaceImage();
   const bool rows = back && (back->format() == QImage::Format_RGB32 || back->format() == QImage::Format_ARGB32) &&
                     backBuffer.mapMode() == platform::MapMode::Text && backBuffer.windowOrg() == platform::Point{} &&
                     backBuffer.viewportOrg() == platform::Point{};
-  const Rect bounds{0, 0, back ? back->width() : 0, back ? back->height() : 0};
-  for (const Rect& area : dirtyRegion().rects()) {
-    if (!rows) {
-      dc.bitBlt(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top,
-                platform::BlitOp::SrcCopy);
-      continue;
-    }
-    // A 32-bit back buffer goes over as rows of pixels.
-    const Rect r{std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
-                 std::min(area.bottom, bounds.bottom)};
-    if (r.isEmpty()) continue;
-    const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
-    dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
+  const platform::Region region = dirtyRegion();
+  applyClip(dc, region);
+  // One copy of the region's bounds under that clip: the context takes each row's runs in turn,
+  // so the buffers are read row after row, not rectangle after rectangle.
+  const Rect area = region.boundingBox();
+  if (!rows) {
+    dc.bitBlt(area.left, area.top, area.width(), area.height(), backBuffer, area.left, area.top,
+              platform::BlitOp::SrcCopy);
+    return;
   }
-  ApplyDirtyClip(dc);
+  // A 32-bit back buffer goes over as rows of pixels.
+  const Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, back->width()),
+               std::min(area.bottom, back->height())};
+  if (r.isEmpty()) return;
+  const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
+  dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
 }
 
 void DrawItems(platform::Dc& dc, bool changedOnly) {

@@ -98,15 +98,14 @@ int ItemCount();
 // The control's Result becomes "id TAB latitude TAB longitude TAB label" (degrees), or "".
 int32_t ItemFindAt(double lon, double lat);
 
-// Adds the rectangle grown by 2 pixels (an empty one is ignored); with 100 held, the last one grows
-// to cover it instead.
+// Adds the rectangle grown by 2 pixels (an empty one, or one a held rectangle covers, is ignored);
+// with 100 held, the held one that grows least to cover it does.
 void ItemAddDirtyRect(const platform::Rect& rect);
 // The union of the dirty rectangles (and the pixel at 0, 0) becomes the clip region; the list
 // is emptied.
 void ApplyDirtyClip(platform::Dc& dc);
-// The paint of moved items in one call: copies the dirty areas (each rectangle of their union)
-// from the back buffer to the same place of `dc`, then ApplyDirtyClip. Copying rectangle by
-// rectangle spares the device context a pixel-by-pixel test of a many-sided clip region.
+// The paint of moved items in one call: ApplyDirtyClip, then the dirty areas (their union) are
+// copied from the back buffer to the same place of `dc`.
 void RefreshDirtyAreas(platform::Dc& dc, const platform::Dc& backBuffer);
 // Draws the items in drawing order; with changedOnly only those moved or turned since they were
 // last drawn.

@@ -13,6 +13,7 @@ namespace mapengine {
 // every pixel of the clipped box is mapped back to its source pixel. `rect` becomes the clipped
 // box that was covered; it is left alone when nothing of the box lies on the surface. The drawn
 // pixels go to the context row by row, in runs (clipping applies, the raster operation does not).
+// The last few boxes mapped are kept, keyed by the bitmap's contents, its angle and its half.
 void DrawRotatedBitmap(platform::Dc& dc, const platform::Bitmap& bitmap, int32_t x, int32_t y, int32_t angle,
                        platform::Rect& rect);
 // The image half of an image-and-mask strip turned the same way: a pixel shows where its mask

@@ -14,6 +14,7 @@
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/featureclass.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/rawfields.h"
 #include "mapcontrol/engine/render/hittest.h"
 #include "mapcontrol/engine/userdata/userdraw.h"
 #include "mapcontrol/engine/viewport.h"
@@ -66,16 +67,6 @@ void xorLine(platform::Dc* given, int32_t x1, int32_t y1, int32_t x2, int32_t y2
   dc.selectPen(pen);
 }
 
-int32_t rd32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int16_t rd16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
 MapUnit wrapAdd(MapUnit a, int64_t d) { return MapUnit(uint32_t(a) + uint32_t(int32_t(d))); }
 
 // Offers the segments of one street record of a map file.

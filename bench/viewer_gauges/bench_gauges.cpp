@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/benchview.h"
 #include "platform/gui/window.h"
 #include "platform/gui/windowdc.h"
 #include "recorder/ctrackapi.h"
@@ -35,14 +36,6 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPoints = 3600;
-
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "bench_viewer_gauges";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
-}
 
 // An hour of driving, one point a second, on a loop around a town.
 std::unique_ptr<recorder::CTrackApi> makeStore(recorder::RecorderServices& services) {
@@ -80,20 +73,12 @@ struct Extents : MapExtents {
   double LatTop() override { return 40.58; }
 };
 
-QImage mapPicture() {
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      image.setPixel(x, y, (x % 37 < 3 || y % 29 < 3) ? qRgb(255, 255, 255) : qRgb(236, 232, 220));
-  return image;
-}
-
 // The track view's window with its map on the surface, its gauges in the panel column and the marker.
 struct View {
   recorder::ConsoleRecorderServices services{true};
   std::unique_ptr<recorder::CTrackApi> api = makeStore(services);
   platform::Window window;
-  QImage backBuffer = mapPicture();
+  QImage backBuffer = benchsupport::mapPicture(kWidth, kHeight);
   platform::PainterDc backBufferDc{backBuffer};
   Extents extents;
   CHeadingMarker marker;
@@ -154,14 +139,14 @@ double microseconds(const std::chrono::steady_clock::time_point& start) {
 }
 
 void BM_PlaybackStep(benchmark::State& state) {
-  ensureApplication();
+  benchsupport::ensureApplication("bench_viewer_gauges");
   View view;
   for (auto _ : state) view.playbackStep();
 }
 BENCHMARK(BM_PlaybackStep)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeSurfaceCopy(benchmark::State& state) {
-  ensureApplication();
+  benchsupport::ensureApplication("bench_viewer_gauges");
   View view;
   for (auto _ : state) view.copySurface();
 }
@@ -169,7 +154,7 @@ BENCHMARK(BM_WholeSurfaceCopy)->Unit(benchmark::kMicrosecond);
 
 // Both in the same iterations on the same window; the goal is a ratio below 1.
 void BM_PlaybackStepAgainstSurfaceCopy(benchmark::State& state) {
-  ensureApplication();
+  benchsupport::ensureApplication("bench_viewer_gauges");
   View view;
   double step = 0, copy = 0;
   for (auto _ : state) {

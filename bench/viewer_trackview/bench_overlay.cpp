@@ -13,34 +13,24 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "bench/support/benchview.h"
+#include "bench/support/citydrive.h"
 #include "mapbenchcore.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/draw/dcpainter.h"
 #include "recorder/ctrackapi.h"
-#include "tools/pointgen/pointgenerator.h"
 #include "viewer/trackoverlay.h"
 
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPoints = 1000000;
-
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "bench_viewer_trackview_overlay";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
 
 struct Scene {
   // The city's map over the track's box; the overlay's extent is the one the engine drew.
@@ -79,24 +69,8 @@ struct Scene {
   QPolygonF peer;
 
   Scene() {
-    ensureApplication();
-    pointgen::Options o;
-    o.points = kPoints;
-    o.latitude = 37.70;
-    o.longitude = -121.84;
-    o.movingRun = 1800;
-    o.spikes = false;
-    o.damaged = false;
-    o.box = pointgen::Options::Box{-121.846, 37.6926, -121.5336, 37.9454};
-    const auto path =
-        std::filesystem::temp_directory_path() / ("bench_trackview_" + std::to_string(::getpid()) + ".qrv");
-    pointgen::writeFile(path.string(), pointgen::generate(o));
-    store =
-        std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Viewer, &recorder::defaultRecorderServices());
-    store->SetTimeZone(0, 0);
-    store->SetLowSpeedFilter(1, 0, 0);
-    store->LoadFile(path.string(), 1);
-    std::filesystem::remove(path);
+    benchsupport::ensureApplication("bench_viewer_trackview_overlay");
+    store = benchsupport::cityDrive(kPoints, 1800);
     renderCity();
     options.normalColour = 0xFFFF00;
     options.lowColour = 0x0000FF;

@@ -11,17 +11,16 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include "bench/support/benchview.h"
+#include "bench/support/citydrive.h"
 #include "platform/gui/window.h"
 #include "platform/gui/windowdc.h"
 #include "recorder/ctrackapi.h"
-#include "tools/pointgen/pointgenerator.h"
 #include "viewer/trackpanels.h"
 #include "viewer/viewersettings.h"
 
@@ -29,15 +28,6 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPoints = 20000;
-
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "bench_viewer_trackview_playback";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
 
 struct Extents : viewer::MapExtents {
   double west, east, south, north;
@@ -47,43 +37,18 @@ struct Extents : viewer::MapExtents {
   double LatTop() override { return north; }
 };
 
-// A map-like picture: blocks between white streets.
-QImage mapPicture() {
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      image.setPixel(x, y, (x % 37 < 3 || y % 29 < 3) ? qRgb(255, 255, 255) : qRgb(236, 232, 220));
-  return image;
-}
-
 struct Scene {
   std::unique_ptr<recorder::CTrackApi> store;
   viewer::ViewerSettings settings;
   Extents extents;
   platform::Window window;
-  QImage backBuffer = mapPicture();
+  QImage backBuffer = benchsupport::mapPicture(kWidth, kHeight);
   platform::PainterDc backBufferDc{backBuffer};
   viewer::TrackPanels panels;
   viewer::PanelContext context;
 
   Scene() {
-    // A drive inside the synthetic city, one point a second.
-    pointgen::Options o;
-    o.points = kPoints;
-    o.latitude = 37.70;
-    o.longitude = -121.84;
-    o.spikes = false;
-    o.damaged = false;
-    o.box = pointgen::Options::Box{-121.846, 37.6926, -121.5336, 37.9454};
-    const auto path =
-        std::filesystem::temp_directory_path() / ("bench_playback_" + std::to_string(::getpid()) + ".qrv");
-    pointgen::writeFile(path.string(), pointgen::generate(o));
-    store =
-        std::make_unique<recorder::CTrackApi>(recorder::TrackApiVariant::Viewer, &recorder::defaultRecorderServices());
-    store->SetTimeZone(0, 0);
-    store->SetLowSpeedFilter(1, 0, 0);
-    store->LoadFile(path.string(), 1);
-    std::filesystem::remove(path);
+    store = benchsupport::cityDrive(kPoints);
     int at = 0;
     extents.west = store->GetWestBound(&at);
     extents.east = store->GetEastBound(&at);
@@ -117,7 +82,7 @@ struct Scene {
 };
 
 Scene& scene() {
-  ensureApplication();
+  benchsupport::ensureApplication("bench_viewer_trackview_playback");
   static Scene s;
   return s;
 }

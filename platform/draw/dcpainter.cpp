@@ -251,9 +251,16 @@ void PainterDc::attachImage(QImage* image) {
 
 void PainterDc::pullFromTarget() {
   if (!target_ || paintImage_ == target_) return;
+  // A monochrome target's bits mean what its own table says (Qt's conversions make 0 white), as
+  // pushToTarget maps colours back through that table; only a target without one reads 0 as black.
+  uint32_t mono0 = kOpaque, mono1 = 0xFFFFFFFFu;
+  if (target_->format() == QImage::Format_Mono && target_->colorCount() >= 2) {
+    mono0 = target_->color(0) | kOpaque;
+    mono1 = target_->color(1) | kOpaque;
+  }
   for (int y = 0; y < target_->height(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(shadow_.scanLine(y));
-    for (int x = 0; x < target_->width(); ++x) row[x] = sourcePixel(*target_, x, y, kOpaque, 0xFFFFFFFFu);
+    for (int x = 0; x < target_->width(); ++x) row[x] = sourcePixel(*target_, x, y, mono0, mono1);
   }
 }
 

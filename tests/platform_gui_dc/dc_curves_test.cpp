@@ -143,6 +143,21 @@ TEST(DcCurves, PixelRunsInOneCallMatchRunsDrawnOneByOne) {
   EXPECT_NE(draw(base, true, false), base);
 }
 
+TEST(DcCurves, AMonochromeTargetKeepsItsOwnColourTable) {
+  // Qt's conversions make monochrome images with 0 white and 1 black: drawing a small black box must
+  // leave every other pixel as it was, call after call.
+  QImage mono = whiteImage(16, 8).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+  ASSERT_EQ(mono.colorCount(), 2);
+  const int white = mono.color(0) == 0xFFFFFFFFu ? 0 : 1;
+  for (int call = 0; call < 3; ++call) {
+    PainterDc dc(mono);
+    dc.fillRect({0, 0, 2, 2}, Brush::solid(ColorRef::rgb(0, 0, 0)));
+  }
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(mono.pixelIndex(x, y), (x < 2 && y < 2) ? 1 - white : white) << x << "," << y;
+}
+
 TEST(DcCurves, CharacterWidthsAreEachCharactersOwnAdvance) {
   QImage img = whiteImage(10, 10);
   PainterDc dc(img);

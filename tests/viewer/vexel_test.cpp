@@ -14,7 +14,7 @@
 #include "platform/comlite/dispatch.h"
 #include "platform/comlite/handletable.h"
 #include "platform/draw/dcpainter.h"
-#include "tests/viewer/fakevexel.h"
+#include "tests/support/mapstandin.h"
 #include "tests/viewer/viewertest.h"
 
 using namespace viewer;
@@ -96,14 +96,14 @@ TEST_F(VexelTest, MembersGoByDispidAndTheirResultsComeBack) {
   platform::PainterDc dc(page);
   const size_t handlesBefore = comlite::HandleTable::instance().size();
   ASSERT_TRUE(v.DrawScalebar(dc, 20, 80));
-  EXPECT_EQ(fakeGet(v, fakevexel::kDcSeen).str(), dc.describe());
+  EXPECT_EQ(fakeGet(v, mapstandin::kDcSeen).str(), dc.describe());
   ASSERT_TRUE(v.DirectDraw(dc, 0, 0, 200, 100, true, true, false));
   EXPECT_EQ(comlite::HandleTable::instance().size(), handlesBefore);
 
-  EXPECT_EQ(fakeGet(v, fakevexel::kCallLog).str(),
+  EXPECT_EQ(fakeGet(v, mapstandin::kCallLog).str(),
             "ZoomWindow;LonLeft;LatTop;LonRight;LatBottom;LonLeft;FindClosest;Result;Path_data1;Mapmode;EdgePan;"
             "ZoomPan;LonLeft;ZoomIn;Scale;Magnitude;ExecZipcode;ExecStreet;ExecPlace;ExecPhone;Redraw;ZoomAll;"
-            "ZoomOut;DrawScalebar;DirectDraw;");
+            "ZoomOut;DrawScalebar 20,80;DirectDraw 0,0,200,100;");
 }
 
 // A call the control refuses comes back as a failure with the control's reason; nothing throws
@@ -111,14 +111,14 @@ TEST_F(VexelTest, MembersGoByDispidAndTheirResultsComeBack) {
 TEST_F(VexelTest, FailuresOfTheControlAreReturnedWithItsReason) {
   CVexel v;
   ASSERT_TRUE(v.Create("VEXEL", true, QRect(0, 0, 100, 100), &host, 2001, &heardA));
-  ASSERT_TRUE(comlite::succeeded(comlite::putProperty(dispatchOf(v), fakevexel::kFailing, comlite::Variant(true))));
+  ASSERT_TRUE(comlite::succeeded(comlite::putProperty(dispatchOf(v), mapstandin::kFailing, comlite::Variant(true))));
   const platform::Status zoom = v.ZoomWindow(1, 2, 3, 4);
   ASSERT_FALSE(zoom);
-  EXPECT_NE(zoom.message().find(fakevexel::kFailureText), std::string::npos) << zoom.message();
+  EXPECT_NE(zoom.message().find(mapstandin::kFailureText), std::string::npos) << zoom.message();
   EXPECT_NE(zoom.message().find("Zooming the map to an area"), std::string::npos);
   const auto left = v.GetLonLeft();
   ASSERT_FALSE(left);
-  EXPECT_NE(left.error().message.find(fakevexel::kFailureText), std::string::npos);
+  EXPECT_NE(left.error().message.find(mapstandin::kFailureText), std::string::npos);
   EXPECT_TRUE(std::isnan(v.LonLeft()));
   EXPECT_FALSE(v.GetResult());
 
@@ -140,7 +140,7 @@ TEST_F(VexelTest, TheSinkTakesAllFifteenEvents) {
   static_assert(std::size(all) == vexel::event::kCount);
   heardA.heard.clear();
   for (int32_t id : all) {
-    ASSERT_TRUE(comlite::succeeded(comlite::callMethod(dispatchOf(v), fakevexel::kFireEvent, {comlite::Variant::i4(id)})));
+    ASSERT_TRUE(comlite::succeeded(comlite::callMethod(dispatchOf(v), mapstandin::kFireEvent, {comlite::Variant::i4(id)})));
   }
   EXPECT_EQ(heardA.heard, (std::vector<std::string>{"other 1", "PaintAfter dc", "other 3", "other 4", "other 5",
                                                      "other 6", "other 7", "other 8", "other 9", "Click", "DblClick",
@@ -164,14 +164,14 @@ TEST_F(VexelTest, TwoWrappersKeepEventsAndResultsApart) {
   EXPECT_DOUBLE_EQ(*a.GetLonLeft(), -10);
   EXPECT_DOUBLE_EQ(*b.GetLonLeft(), -100);  // the other still has its own view
 
-  comlite::callMethod(dispatchOf(a), fakevexel::kFireEvent, {comlite::Variant::i4(vexel::event::Click)});
-  comlite::callMethod(dispatchOf(b), fakevexel::kFireEvent, {comlite::Variant::i4(vexel::event::DblClick)});
+  comlite::callMethod(dispatchOf(a), mapstandin::kFireEvent, {comlite::Variant::i4(vexel::event::Click)});
+  comlite::callMethod(dispatchOf(b), mapstandin::kFireEvent, {comlite::Variant::i4(vexel::event::DblClick)});
   EXPECT_EQ(heardA.heard, std::vector<std::string>{"Click"});
   EXPECT_EQ(heardB.heard, std::vector<std::string>{"DblClick"});
 
   // A wrapper that goes leaves the other alone.
   b.Destroy();
-  comlite::callMethod(dispatchOf(a), fakevexel::kFireEvent, {comlite::Variant::i4(vexel::event::Click)});
+  comlite::callMethod(dispatchOf(a), mapstandin::kFireEvent, {comlite::Variant::i4(vexel::event::Click)});
   EXPECT_EQ(heardA.heard.size(), 2u);
   EXPECT_EQ(heardB.heard.size(), 1u);
 }

@@ -93,25 +93,6 @@ std::filesystem::path resetViewerState(const std::string& name) {
   return data;
 }
 
-pointgen::Options cityTrack(int points) {
-  pointgen::Options o;
-  o.points = points;
-  o.latitude = 37.70;
-  o.longitude = -121.84;
-  o.heading = 45;
-  o.movingRun = 600;
-  o.stopSeconds = 300;
-  o.gapSeconds = 400;
-  o.spikes = false;
-  o.damaged = false;
-  o.startYear = 2007;
-  o.startMonth = 6;
-  o.startDay = 14;
-  o.startHour = 15;
-  o.startMinute = 0;
-  return o;
-}
-
 pointgen::Generated generateTrack(const pointgen::Options& options) { return pointgen::generate(options); }
 
 std::filesystem::path writeTrack(const std::filesystem::path& path, const pointgen::Options& options) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gui/promptservice.h"
+#include "tests/support/citytrack.h"
 #include "tools/pointgen/pointgenerator.h"
 #include "viewer/cnimbrelapp.h"
 
@@ -40,7 +41,7 @@ std::filesystem::path resetViewerState(const std::string& testName);
 void writeMachineText(const std::string& key, const std::string& name, const std::string& value);
 
 // A clean 1 Hz recording over the synthetic city (no spikes, no damaged records).
-pointgen::Options cityTrack(int points);
+using testsupport::cityTrack;
 std::filesystem::path writeTrack(const std::filesystem::path& path, const pointgen::Options& options);
 pointgen::Generated generateTrack(const pointgen::Options& options);
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/files.h"
 #include "recorder/trackpointrecord.h"
+#include "tests/support/citytrack.h"
 
 namespace tvfix {
 
@@ -93,17 +94,9 @@ std::vector<Pt> everyBubbleTrip() {
 }
 
 pointgen::Options threeCityDays(int points) {
-  pointgen::Options o;
-  o.points = points;
-  o.latitude = 37.70;
-  o.longitude = -121.84;
-  o.heading = 45;
-  o.movingRun = 600;
-  o.stopSeconds = 300;
+  pointgen::Options o = testsupport::cityTrack(points);
   o.gapSeconds = 30000;
-  o.spikes = false;
-  o.damaged = false;
-  o.startYear = 2007, o.startMonth = 6, o.startDay = 14, o.startHour = 20, o.startMinute = 0, o.startSecond = 0;
+  o.startHour = 20;
   o.box = pointgen::Options::Box{kCityWest + 0.01, kCitySouth + 0.01, kCityEast - 0.01, kCityNorth - 0.01};
   return o;
 }

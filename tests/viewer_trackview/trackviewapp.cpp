@@ -5,7 +5,7 @@
 #include "platform/comlite/dispatch.h"
 #include "platform/comlite/host.h"
 #include "platform/core/settings.h"
-#include "tests/viewer_trackview/mapdouble.h"
+#include "tests/support/mapstandin.h"
 #include "viewer/writerhooks.h"
 
 namespace tvtest {
@@ -79,26 +79,26 @@ bool TrackViewApp::waitForOverlays(viewer::CNimbrelView* view, int more) {
 
 std::string TrackViewApp::callLog(viewer::CNimbrelView* view) {
   comlite::Variant v;
-  comlite::getProperty(view->vexel().dispatch(), mapdouble::kCallLog, v);
+  comlite::getProperty(view->vexel().dispatch(), mapstandin::kCallLog, v);
   return v.str();
 }
 
 void TrackViewApp::clearLog(viewer::CNimbrelView* view) {
-  comlite::callMethod(view->vexel().dispatch(), mapdouble::kClearLog, {});
+  comlite::callMethod(view->vexel().dispatch(), mapstandin::kClearLog, {});
 }
 
 void TrackViewApp::clickAt(viewer::CNimbrelView* view, int x, int y) {
-  comlite::callMethod(view->vexel().dispatch(), mapdouble::kClickAt,
+  comlite::callMethod(view->vexel().dispatch(), mapstandin::kClickAt,
                       {comlite::Variant::i4(x), comlite::Variant::i4(y)});
 }
 
 void TrackViewApp::setMagnitude(viewer::CNimbrelView* view, int magnitude) {
-  comlite::putProperty(view->vexel().dispatch(), mapdouble::kMagnitude, comlite::Variant::i4(magnitude));
+  comlite::putProperty(view->vexel().dispatch(), mapstandin::kMagnitude, comlite::Variant::i4(magnitude));
 }
 
 int TrackViewApp::paints(viewer::CNimbrelView* view) {
   comlite::Variant v;
-  comlite::getProperty(view->vexel().dispatch(), mapdouble::kPaintCount, v);
+  comlite::getProperty(view->vexel().dispatch(), mapstandin::kPaintCount, v);
   return static_cast<int>(v.integer());
 }
 

@@ -142,6 +142,7 @@ void Engine::detach(MapHost* host) {
   auto it = std::find(hosts_.begin(), hosts_.end(), host);
   if (it == hosts_.end()) return;
   hosts_.erase(it);
+  if (caller_ == host) caller_ = nullptr;
   if (hosts_.empty()) stop();
 }
 
@@ -154,6 +155,15 @@ void Engine::AllocPolyBuffers() {
 void Engine::FreePolyBuffers() {
   polyBuf_.reset();
   polyPoints_.reset();
+}
+
+Engine::CallerScope::CallerScope(Engine& e, MapHost* host) : e_(e), saved_(e.caller_) {
+  if (host && std::find(e.hosts_.begin(), e.hosts_.end(), host) != e.hosts_.end()) e.caller_ = host;
+}
+
+Engine::CallerScope::~CallerScope() {
+  const bool attached = std::find(e_.hosts_.begin(), e_.hosts_.end(), saved_) != e_.hosts_.end();
+  e_.caller_ = attached ? saved_ : nullptr;
 }
 
 Engine& engine() {

@@ -105,10 +105,26 @@ class Engine {
   std::vector<std::string> unitNames() const;
 
   // Map objects: the engine starts when the first attaches and stops when the last detaches;
-  // the current map object is the newest one still attached.
+  // the current map object is the newest one still attached, except while a call to one of them
+  // runs (CallerScope).
   void attach(MapHost* host);
   void detach(MapHost* host);
-  MapHost* MapObject() const { return hosts_.empty() ? nullptr : hosts_.back(); }
+  MapHost* MapObject() const { return caller_ ? caller_ : hosts_.empty() ? nullptr : hosts_.back(); }
+
+  // While a host's caller runs one of its members, that host is the current map object, so that
+  // what the engine and the searches report (Result, events) goes to the control that was asked
+  // and not to the newest one. Scopes nest; a host that detaches meanwhile is forgotten.
+  class CallerScope {
+   public:
+    CallerScope(Engine& e, MapHost* host);
+    ~CallerScope();
+    CallerScope(const CallerScope&) = delete;
+    CallerScope& operator=(const CallerScope&) = delete;
+
+   private:
+    Engine& e_;
+    MapHost* saved_;
+  };
 
   // Error flags and the trace (dbgunit).
   bool DebugOn = false;
@@ -173,6 +189,7 @@ class Engine {
 
   std::vector<Unit> units_;
   std::vector<MapHost*> hosts_;
+  MapHost* caller_ = nullptr;  // the host whose member runs, when not the newest
   bool started_ = false;
   std::unique_ptr<uint8_t[]> polyBuf_;
   std::unique_ptr<uint8_t[]> polyPoints_;

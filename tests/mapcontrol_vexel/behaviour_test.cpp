@@ -576,6 +576,38 @@ TEST_F(VexelTest, TwoControlsFireTheirOwnEventsAndShareTheEngine) {
   EXPECT_EQ(a->get(Result).str().substr(0, 10), "Northgate\t");
 }
 
+// With two controls alive, a call to the older one answers to it: its Result and its events,
+// not the newer control's (a host's hidden look-up control beside the windows it shows).
+TEST_F(VexelTest, EachControlHearsTheAnswersToItsOwnCalls) {
+  auto a = makeControl(300, 200);
+  a->method(FindClosest, {kLon, kLat, 1.0});
+  const std::string street = a->get(Result).str();
+  ASSERT_FALSE(street.empty());
+  auto b = makeControl(200, 150);
+  a->put(Result, "");
+  b->put(Result, "");
+  a->sink().clear();
+  b->sink().clear();
+  a->method(FindClosest, {kLon, kLat, 1.0});
+  EXPECT_EQ(a->get(Result).str(), street);
+  EXPECT_EQ(b->get(Result).str(), "");
+  a->method(FindCity, {"N*"});
+  EXPECT_EQ(a->sink().count(ev::FindPlace), 1);
+  EXPECT_EQ(b->sink().count(ev::FindPlace), 0);
+  b->method(FindClosest, {kLon, kLat, 1.0});
+  EXPECT_EQ(b->get(Result).str(), street);
+}
+
+// A search on a control that has not painted yet (created hidden) loads the map data first, as
+// its first paint would, instead of finding nothing.
+TEST_F(VexelTest, ASearchOnAHiddenControlLoadsTheMapFirst) {
+  HostedControl hidden;
+  ASSERT_EQ(hidden.created(), hresult::ok) << errorText();
+  hidden.setDataPaths();
+  hidden.method(FindClosest, {kLon, kLat, 1.0});
+  EXPECT_FALSE(hidden.get(Result).str().empty());
+}
+
 TEST_F(VexelTest, FreeAllReleasesTheControl) {
   auto c = makeControl();
   EXPECT_EQ(c->call(ExecMethod, kMethod, {"freeall"}), hresult::ok) << "only the exact word releases";

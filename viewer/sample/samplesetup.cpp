@@ -11,6 +11,7 @@
 
 #include "platform/core/settings.h"
 #include "tools/pointgen/pointgenerator.h"
+#include "viewer/sample/sampletrack.h"
 #include "viewer/viewersettings.h"
 
 int main(int argc, char** argv) {
@@ -24,18 +25,7 @@ int main(int argc, char** argv) {
   const fs::path synthetic = fs::absolute(argv[2]);
   fs::create_directories(out / "map", ec);
 
-  // Twenty-five minutes through Northgate: a drive, a five-minute stop, and on.
-  pointgen::Options o;
-  o.points = 1500;
-  o.latitude = 37.70;
-  o.longitude = -121.84;
-  o.heading = 60;
-  o.movingRun = 900;
-  o.stopSeconds = 300;
-  o.gapSeconds = 400;
-  o.spikes = false;
-  o.damaged = false;
-  o.startYear = 2007, o.startMonth = 6, o.startDay = 14, o.startHour = 15, o.startMinute = 0, o.startSecond = 0;
+  const pointgen::Options o = quorixsample::sampleTrack();
   if (!pointgen::writeFile((out / "sample.qrv").string(), pointgen::generate(o))) {
     std::fprintf(stderr, "quorix-sample: cannot write %s\n", (out / "sample.qrv").c_str());
     return 1;

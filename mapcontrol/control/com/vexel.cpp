@@ -203,6 +203,8 @@ comlite::HResult Vexel::invoke(DispId id, uint16_t kind, std::vector<Variant>& a
                          kProgId);
   }
   CallScope scope(*this);
+  // The engine is shared by every control: this control's member answers to this control.
+  mapengine::Engine::CallerScope caller(mapengine::engine(), map_.data());
   return ControlObject::invoke(id, kind, args, result, argError);
 }
 

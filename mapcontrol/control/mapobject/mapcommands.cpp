@@ -231,25 +231,41 @@ void TVxObject::ExecSearch(const ShortStr& title, int32_t t) {
 
 // ---- searches
 
-void TVxObject::FindZip(int32_t zip) { mapsearch::FindZipCode(zip); }
+// A control that has not painted yet (a host's hidden look-up control) has loaded nothing: its
+// searches run the start-up load first, as its first paint would, instead of finding nothing.
+void TVxObject::loadForSearch() {
+  if (!dataLoaded_) InitialLoad();
+}
+
+void TVxObject::FindZip(int32_t zip) {
+  loadForSearch();
+  mapsearch::FindZipCode(zip);
+}
 
 void TVxObject::FindStr(const ShortStr& name, const ShortStr& city, int32_t add, double xctr, double yctr,
                         double mradius, const ShortStr& ststr) {
+  loadForSearch();
   mapsearch::FindStreets(name, city, add, xctr, yctr, mradius, ststr);
 }
 
 void TVxObject::FindCity(const ShortStr& text) {
+  loadForSearch();
   if (text.view().find_first_of("*?") != std::string_view::npos) mapsearch::ListCities(text);
   else mapsearch::FindCityEntry(text);
 }
 
-void TVxObject::FindACEX(const ShortStr& text) { mapsearch::FindAreaCodeExchange(text); }
+void TVxObject::FindACEX(const ShortStr& text) {
+  loadForSearch();
+  mapsearch::FindAreaCodeExchange(text);
+}
 
 void TVxObject::FindClosest(double xctr, double yctr, double mradius) {
+  loadForSearch();
   mapsearch::FindClosestStreet(xctr, yctr, mradius);
 }
 
 ShortStr TVxObject::FindClosestPlace(double x, double y, double r, int32_t pop, int32_t t) {
+  loadForSearch();
   return mapsearch::SearchClosestPlace(pop, t, x, y, r);
 }
 

@@ -411,6 +411,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   void onPaint(platform::Dc& dc, const QRegion& region) override;
 
  private:
+  void loadForSearch();
   // Construction steps that set up the shared engine; only the first live control runs them.
   void setUpEngine();
   void freeOwned();

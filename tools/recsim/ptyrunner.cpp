@@ -106,6 +106,9 @@ void PtyRunner::writeOut(const OutChunk& chunk, int64_t now) {
   }
   const bool throttle = config_.faults.throttle && baud > 0;
   const std::size_t step = chunk.byteByByte ? 1 : (throttle ? std::max<std::size_t>(1, baud / 100 / 10) : bytes.size());
+  // Paced against one start time, so a late wake-up on a loaded machine is made up by the next
+  // writes instead of slowing the whole transfer (the unit's pace stays what the fault says).
+  const int64_t paceStart = Clock::nowMs();
   for (std::size_t i = 0; i < bytes.size() && !stop_;) {
     const std::size_t n = std::min(step, bytes.size() - i);
     const ssize_t w = ::write(master_, bytes.data() + i, n);
@@ -118,8 +121,12 @@ void PtyRunner::writeOut(const OutChunk& chunk, int64_t now) {
       return;
     }
     i += static_cast<std::size_t>(w);
-    if (throttle) Clock::sleepMs(static_cast<int64_t>(w) * 10 * 1000 / baud);
-    else if (chunk.byteByByte) Clock::sleepMs(1);
+    int64_t due = paceStart;
+    if (throttle) due += static_cast<int64_t>(i) * 10 * 1000 / baud;
+    else if (chunk.byteByByte) due += static_cast<int64_t>(i);
+    else continue;
+    const int64_t wait = due - Clock::nowMs();
+    if (wait > 0) Clock::sleepMs(wait);
   }
 }
 

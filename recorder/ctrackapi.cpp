@@ -1220,7 +1220,17 @@ void CTrackApi::SetLowSpeedFilter(int16_t show, float limit, int16_t unit) {
 int CTrackApi::RecordToTime(TrackPointRecord record, int64_t* time, int utc) const {
   platform::CivilTime c;
   if (!recordCivil(record, &c)) return 0;
-  int64_t t = platform::secondsFromCivil(c);
+  // Points come in runs of one date: the day number of the last date asked is kept per thread.
+  struct DayCache {
+    platform::CivilDate date{0, 0, 0};
+    int64_t days = 0;
+  };
+  static thread_local DayCache last;
+  if (!(c.date == last.date)) {
+    last.date = c.date;
+    last.days = platform::daysFromCivil(c.date);
+  }
+  int64_t t = last.days * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
   if (utc) t -= static_cast<int64_t>(zoneOffset_) * 3600;
   if (time) *time = t;
   return 1;

@@ -200,20 +200,22 @@ void Document::routes() {
         n = 0;
       }
     }
-    double lat, lon;
-    if (position(k, &lat, &lon)) {
-      appendFixed6(coordinates, lon);
-      coordinates += ',';
-      appendFixed6(coordinates, lat);
-      coordinates += ' ';
-    }
-    ++n;
-    // Once the route can no longer be dropped its text goes out in pieces.
-    if (coordinates.size() >= (1 << 16) && (!form_.filterShortRoutes || s_.disableFilter || n >= s_.minSegment)) {
+    // Once the route can no longer be dropped its text goes straight out; until then it is held.
+    const bool kept = !form_.filterShortRoutes || s_.disableFilter || n >= s_.minSegment;
+    if (kept && !coordinates.empty()) {
       k_.raw() += coordinates;
       coordinates.clear();
-      k_.spill();
     }
+    std::string& text = kept ? k_.raw() : coordinates;
+    double lat, lon;
+    if (position(k, &lat, &lon)) {
+      appendFixed6(text, lon);
+      text += ',';
+      appendFixed6(text, lat);
+      text += ' ';
+    }
+    ++n;
+    if (kept) k_.spill();
   }
   routeEnd(coordinates);
 }

@@ -1,8 +1,10 @@
 #include "viewer/common/reporttext.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/numbers.h"
 
@@ -93,27 +95,49 @@ std::string cleanUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// "00" to "99": coordinates are written two digits at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[size_t(2 * i)] = char('0' + i / 10);
+    t[size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return t;
+}();
+
+char* putPair(char* p, unsigned v) {
+  p -= 2;
+  std::memcpy(p, &kDigitPairs[size_t(2 * v)], 2);
+  return p;
+}
+
+}  // namespace
+
 void appendFixed6(std::string& out, double value) {
   // value * 1e6 is off the exact product by far less than 0.001 for any coordinate-sized value,
   // so away from a tie its nearest integer is what printf rounds to; ties take printf itself.
   if (std::isfinite(value) && std::fabs(value) < 1e9) {
-    const double scaled = value * 1e6;
-    const double rounded = std::nearbyint(scaled);
-    if (std::fabs(scaled - rounded) < 0.499) {
-      uint64_t units = static_cast<uint64_t>(std::fabs(rounded));
+    const double magnitude = std::fabs(value * 1e6);
+    const uint64_t units = static_cast<uint64_t>(magnitude + 0.5);  // exact below 2^52
+    if (std::fabs(magnitude - static_cast<double>(units)) < 0.499) {
       char buf[32];
       char* p = buf + sizeof buf;
-      for (int k = 0; k < 6; ++k) {
-        *--p = static_cast<char>('0' + units % 10);
-        units /= 10;
-      }
+      auto frac = static_cast<unsigned>(units % 1000000);
+      uint64_t whole = units / 1000000;
+      p = putPair(p, frac % 100);
+      p = putPair(p, frac / 100 % 100);
+      p = putPair(p, frac / 10000);
       *--p = '.';
-      do {
-        *--p = static_cast<char>('0' + units % 10);
-        units /= 10;
-      } while (units);
+      while (whole >= 100) {
+        p = putPair(p, static_cast<unsigned>(whole % 100));
+        whole /= 100;
+      }
+      if (whole >= 10) p = putPair(p, static_cast<unsigned>(whole));
+      else *--p = static_cast<char>('0' + whole);
       if (std::signbit(value)) *--p = '-';
-      out.append(p, buf + sizeof buf - p);
+      out.append(p, static_cast<size_t>(buf + sizeof buf - p));
       return;
     }
   }

@@ -12,8 +12,8 @@ namespace mapengine {
 // (low four bits: 1 small font, aligned by a leading '"' (right) or '^' (centre), else left;
 // 3 large right; 4 small centred on its bottom; 5 large centred; 10 medium left; 11 medium right;
 // any other large left). Bit 4 writes in white without the halo; otherwise, with SHADO on, each
-// part gets a white halo. A '\' starts a second part 1.5 x IMAX pixels lower, a '\r' a second line
-// one label height lower. With style 1 a part whose box collides with a placed label is left out.
+// piece gets a white halo. A '\' starts a second piece 1.5 x IMAX pixels lower, a '\r' a second line
+// one label height lower. With style 1 a piece whose box collides with a placed label is left out.
 void WriteLabel(platform::Dc& dc, const ShortStr& text, int32_t x, platform::ColorRef colour, int32_t style, int32_t y);
 
 // Writes the text (UTF-8) at (x, y) in white at the eight neighbouring pixels, then in `colour`,

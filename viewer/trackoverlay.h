@@ -39,7 +39,7 @@ struct OverlayTransform {
 
   // `map`: the control's LonLeft (west), LatTop (north), LonRight (east) and LatBottom (south).
   static OverlayTransform make(const recorder::CTrackApi& store, const recorder::GeoArea& map, const QRect& rect);
-  // The spec's pieces, for DrawSegment's callers.
+  // The transform from its offsets and scales as DrawSegment's callers hold them.
   static OverlayTransform fromParts(double ox, double sy, double sx, double oy, const QRect& rect);
   // A point far off the map keeps its side; the conversion stays defined.
   platform::Point project(double plotX, double plotY) const;

@@ -35,6 +35,11 @@ class Points {
     return d > 0 ? d : 0;
   }
   float speed(int i) const { return static_cast<float>(store_.GetSpeed(0, i, 0)); }
+  // The top speed of the points after `from` up to `to`, at least `top`.
+  float topSpeed(int from, int to, float top) const {
+    for (int j = from + 1; j <= to; ++j) top = std::max(top, speed(j));
+    return top;
+  }
   // Segments from..to (point `from` to `to`, both within the drive) and the top speed of the
   // points after `from` up to `to`.
   void span(int from, int to, double* km, float* top) const {
@@ -85,8 +90,7 @@ DriveDays splitDrivesByDay(const CTrackApi& store) {
       top = stops[k - 1].maxSpeed;
     } else if (m == 0) {
       part.km = store.GetTotalDistance();
-      double unused = 0;
-      points.span(part.from, part.to, &unused, &top);
+      top = points.topSpeed(part.from, part.to, top);
     } else {
       points.span(part.from, part.to, &part.km, &top);
     }

@@ -69,25 +69,37 @@ std::string nmeaCoordinate(double degrees, bool latitude) {
   return buf;
 }
 
-std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const TruthFix& next, int epoch) {
-  if (tracking.silentAt(epoch)) return {};
-  const int satellites = tracking.satellitesAt(epoch);
-  const bool fix = satellites >= 3;
+FixFields fixFields(const TruthFix& f, const TruthFix& next) {
   const int64_t t = f.utcSeconds;
   const int64_t day = (t >= 0 ? t : t - 86399) / 86400;
   const int64_t sod = t - day * 86400;
   int y, m, d;
   civilFromDays(day, y, m, d);
-  char hms[16], dmy[16], text[160];
+  char hms[16], dmy[16];
   std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60),
                 static_cast<int>(sod % 60));
   std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", d, m, y % 100);
-  const std::string lat = nmeaCoordinate(f.latitude, true), lon = nmeaCoordinate(f.longitude, false);
-  const double course = std::fmod(
+  FixFields out;
+  out.hms = hms;
+  out.dmy = dmy;
+  out.course = std::fmod(
       std::atan2((next.longitude - f.longitude) * std::cos(f.latitude * M_PI / 180), next.latitude - f.latitude) * 180 /
               M_PI + 360,
       360);
-  const double knots = f.speedKmh / 1.852;
+  out.knots = f.speedKmh / 1.852;
+  return out;
+}
+
+std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const TruthFix& next, int epoch) {
+  if (tracking.silentAt(epoch)) return {};
+  const int satellites = tracking.satellitesAt(epoch);
+  const bool fix = satellites >= 3;
+  const FixFields ff = fixFields(f, next);
+  const char* hms = ff.hms.c_str();
+  const char* dmy = ff.dmy.c_str();
+  const double course = ff.course, knots = ff.knots;
+  char text[160];
+  const std::string lat = nmeaCoordinate(f.latitude, true), lon = nmeaCoordinate(f.longitude, false);
 
   std::string gga, rmc, vtg;
   if (satellites == 0) {

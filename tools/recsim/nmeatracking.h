@@ -41,6 +41,16 @@ struct NmeaTracking {
 // the receiver has no usable fix: GGA and RMC say so (no fix, or status V) and VTG is empty.
 std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const TruthFix& next, int epoch);
 
+// What the sentences of fix `f` share: its UTC time "hhmmss.00" and date "ddmmyy", the course
+// towards `next` in degrees and the speed in knots.
+struct FixFields {
+  std::string hms;
+  std::string dmy;
+  double course = 0;
+  double knots = 0;
+};
+FixFields fixFields(const TruthFix& f, const TruthFix& next);
+
 // ddmm.mmmm (latitude) or dddmm.mmmm (longitude) and the hemisphere letter, "4807.0380,N",
 // rounded to a ten-thousandth of a minute.
 std::string nmeaCoordinate(double degrees, bool latitude);

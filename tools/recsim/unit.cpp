@@ -17,7 +17,6 @@ uint32_t le32(const Bytes& p, std::size_t i) {
   return p[i] | (uint32_t{p[i + 1]} << 8) | (uint32_t{p[i + 2]} << 16) | (uint32_t{p[i + 3]} << 24);
 }
 
-std::string ddmm(double deg, bool lat) { return nmeaCoordinate(deg, lat); }
 }  // namespace
 
 Unit::Unit(const UnitConfig& config, std::vector<TruthFix> track)
@@ -242,34 +241,15 @@ std::string Unit::nmeaBurst(int64_t now) {
   const TruthFix& f = track_[truthIndex_ % track_.size()];
   const TruthFix& g = track_[(truthIndex_ + 1) % track_.size()];
   ++truthIndex_;
-  const int64_t t = f.utcSeconds;
-  const int64_t day = (t >= 0 ? t : t - 86399) / 86400;
-  const int64_t sod = t - day * 86400;
-  // Civil date from days (the unit's own arithmetic).
-  int64_t z = day + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
-  char hms[16], dmy[16], num[96];
-  std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60),
-                static_cast<int>(sod % 60));
-  std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", d, m, y % 100);
-  const double course =
-      std::fmod(std::atan2((g.longitude - f.longitude) * std::cos(f.latitude * M_PI / 180), g.latitude - f.latitude) *
-                        180 / M_PI + 360, 360);
-  const double knots = f.speedKmh / 1.852;
+  const FixFields ff = fixFields(f, g);
+  const std::string position = nmeaCoordinate(f.latitude, true) + "," + nmeaCoordinate(f.longitude, false);
+  char num[96];
   std::string s;
   std::snprintf(num, sizeof num, ",1,08,1.0,%.1f,M,47.0,M,,", f.height - 47.0);
-  s += nmeaSentence(std::string("GPGGA,") + hms + "," + ddmm(f.latitude, true) + "," + ddmm(f.longitude, false) + num);
-  std::snprintf(num, sizeof num, ",%.1f,%.1f,", knots, course);
-  s += nmeaSentence(std::string("GPRMC,") + hms + ",A," + ddmm(f.latitude, true) + "," + ddmm(f.longitude, false) +
-                    num + dmy + ",,,A");
-  std::snprintf(num, sizeof num, "GPVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", course, knots, double(f.speedKmh));
+  s += nmeaSentence("GPGGA," + ff.hms + "," + position + num);
+  std::snprintf(num, sizeof num, ",%.1f,%.1f,", ff.knots, ff.course);
+  s += nmeaSentence("GPRMC," + ff.hms + ",A," + position + num + ff.dmy + ",,,A");
+  std::snprintf(num, sizeof num, "GPVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", ff.course, ff.knots, double(f.speedKmh));
   s += nmeaSentence(num);
   return s;
 }

@@ -1,8 +1,5 @@
 #include "renderfixture.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/draw/screentransform.h"
@@ -13,7 +10,6 @@
 #include "mapcontrol/engine/render/drawrecord.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/vjkloader.h"
-#include "platform/core/files.h"
 
 namespace rendertest {
 

@@ -1,23 +1,16 @@
 #include "userdatafixture.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/mapconfig.h"
-#include "platform/core/files.h"
 
 namespace userdatatest {
 
 std::filesystem::path scratchDir(const std::string& name) { return testsupport::scratchDir("mapengine_userdata", name); }
-
-std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 Pnm parsePnm(const std::string& bytes) {
   Pnm p;

@@ -25,7 +25,6 @@ using testsupport::run;
 using testsupport::shellQuote;
 using testsupport::writeBytes;
 using testsupport::writeText;
-std::vector<uint8_t> readBytes(const std::filesystem::path& path);
 
 // A binary PNM picture (P5 grey or P6 colour, maximum 255).
 struct Pnm {

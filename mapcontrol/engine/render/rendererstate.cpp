@@ -20,7 +20,7 @@ void setStreetNameFont() {
 }  // namespace
 
 void RendererState::reset() {
-  // Settings and hooks belong to the control and the later parts: a reset of the pass state
+  // Settings and hooks belong to the control and the layers that fill them: a reset of the pass state
   // keeps them; a new engine starts from a fresh object (Engine::resetState).
   ClassOn.fill(1);
   ZoomThresholds.fill(0);

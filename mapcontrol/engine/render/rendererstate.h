@@ -3,7 +3,7 @@
 // the settings the control writes for the renderer beside `RendererOptions`, the per-pass scale
 // flags and thresholds, which classes are drawn, the state of the record being drawn, the pen
 // cache, the cased-line queue, the deferred records, the code colours, the label fonts and the
-// call points that later parts of the map drawing fill (labels, user data, the route).
+// call points that the other layers of the map drawing fill (labels, user data, the route).
 //
 // Everything here runs on the user-interface thread; a pass is not re-entrant.
 #include <array>

@@ -115,12 +115,6 @@ void renumberItemOrder() {
     if (TMapItem* item = FindItem(layer.order[i])) item->order = int32_t(i + 1);
 }
 
-// The label's text box centred on p, from the label font on `dc`.
-struct LabelBox {
-  int w = 0, h = 0;
-  Rect box{};
-};
-
 // A context for measuring labels outside a drawing pass.
 std::unique_ptr<platform::Dc> measuringDc() {
   std::unique_ptr<platform::Dc> dc;
@@ -297,8 +291,7 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
   const bool plain = !item.label.empty() && plainSurface(dc);
   const LabelPicture* picture = plain ? &labelPicture(dc, text, item.bitmap.isNull() ? -1 : hh) : nullptr;
   const platform::Size extent = picture ? picture->extent : dc.textExtent(text);
-  const int lhw = std::max(extent.width, extent.height) / 2 + 2, lhh = extent.height / 2 + 2;
-  Rect label{p.x - lhw, p.y - lhh, p.x + lhw, p.y + lhh};
+  const Rect label = labelBox(p, extent, item.bitmap.isNull() ? -1 : hh);
   if (!item.bitmap.isNull()) {
     if (item.angle != 0 || item.rotated) {
       item.rotated = true;
@@ -314,9 +307,6 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
       dc.transparentBlt(p.x - hw, p.y - hh, item.bitmap.width(), h, *memory, 0, 0, item.bitmap.width(), h,
                         item.bitmap.pixel(0, h - 1));
     }
-    const int up = lhh + hh + 1;
-    label.top -= up;
-    label.bottom -= up;
     item.rect = Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh};
   } else {
     item.rect = Rect{};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/userdata/userstreets.h"
@@ -155,19 +154,6 @@ MapPoint pointOf(std::string_view line, bool degrees) {
   return {SafeRound(number(a) * double(k)), SafeRound(number(b) * double(k))};
 }
 
-// The whole file in one read; false when it cannot be read to its end.
-bool readWhole(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  in.seekg(0);
-  text.resize(size_t(size));
-  in.read(text.data(), size);
-  return in.gcount() == size;
-}
-
 // A text for the inside of a quoted token: no double quote, no line break.
 std::string quotable(std::string_view name) {
   std::string s(name);
@@ -230,12 +216,12 @@ void LoadStreetText(std::string_view text) {
 void LoadStreetFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
-  std::string text;
-  if (!readWhole(path, text)) {
+  const platform::Result<std::string> text = platform::readFileText(path);
+  if (!text) {
     TraceLine("User streets " + path + ": cannot be read");
     return;
   }
-  LoadStreetText(text);
+  LoadStreetText(*text);
 }
 
 void LoadCityText(std::string_view text) {
@@ -269,12 +255,12 @@ void LoadCityText(std::string_view text) {
 void LoadCityFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
-  std::string text;
-  if (!readWhole(path, text)) {
+  const platform::Result<std::string> text = platform::readFileText(path);
+  if (!text) {
     TraceLine("City labels " + path + ": cannot be read");
     return;
   }
-  LoadCityText(text);
+  LoadCityText(*text);
 }
 
 std::string StreetFileText() {

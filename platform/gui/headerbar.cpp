@@ -53,9 +53,9 @@ void HeaderBar::setSectionWidth(int section, int width) {
 }
 
 int HeaderBar::sectionLeft(int section) const {
-  int x = 0;
-  for (int i = 0; i < std::min(section, sectionCount()); ++i) x += sectionSize(i);
-  return x;
+  // Sections neither move nor hide, so the header's own positions are the running sums of widths.
+  if (section <= 0) return 0;
+  return section < sectionCount() ? sectionPosition(section) : length();
 }
 
 void HeaderBar::registerClass() {

@@ -24,16 +24,6 @@ using platform::Point;
 constexpr ColorRef kSilver = syscolours::btnFace;
 constexpr ColorRef kGrey = syscolours::btnShadow;
 
-// A new 32-bit bitmap of one colour, drawn on by `draw`.
-Bitmap drawn(int width, int height, ColorRef background, const std::function<void(Dc&)>& draw) {
-  Bitmap bitmap = Bitmap::create(width, height, Bitmap::Format::Rgb32);
-  platform::PainterDc dc;
-  dc.selectBitmap(bitmap);
-  dc.fillRect({0, 0, width, height}, Brush::solid(background));
-  draw(dc);
-  return bitmap;
-}
-
 void stroke(Dc& dc, std::vector<Point> points, ColorRef colour, int width = 1) {
   const Pen old = dc.selectPen(Pen(PenStyle::Solid, width, colour));
   dc.polyline(points.data(), static_cast<int>(points.size()));
@@ -70,6 +60,15 @@ void stepperFace(Dc& dc, int ox, int state) {
 }
 
 }  // namespace
+
+Bitmap drawn(int width, int height, ColorRef background, const std::function<void(Dc&)>& draw) {
+  Bitmap bitmap = Bitmap::create(width, height, Bitmap::Format::Rgb32);
+  platform::PainterDc dc;
+  dc.selectBitmap(bitmap);
+  dc.fillRect({0, 0, width, height}, Brush::solid(background));
+  draw(dc);
+  return bitmap;
+}
 
 QCursor drawnCursor(int hotX, int hotY, const std::function<void(Dc&)>& draw) {
   const Bitmap b = drawn(32, 32, kCursorKey, draw);

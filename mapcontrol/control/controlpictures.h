@@ -15,6 +15,9 @@
 
 namespace mapcontrol {
 
+// A new 32-bit bitmap of one colour, drawn on by `draw`.
+platform::Bitmap drawn(int width, int height, platform::ColorRef background,
+                       const std::function<void(platform::Dc&)>& draw);
 // The colour that stays transparent in a drawn cursor (magenta).
 inline constexpr platform::ColorRef kCursorKey = platform::ColorRef::rgb(255, 0, 255);
 // A 32 by 32 cursor drawn by `draw` on kCursorKey, with its hot spot at (hotX, hotY).

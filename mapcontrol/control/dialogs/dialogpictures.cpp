@@ -1,16 +1,12 @@
 #include "mapcontrol/control/dialogs/dialogpictures.h"
 
+#include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/widgetsupport.h"
-#include "platform/draw/dcpainter.h"
 
 namespace mapcontrol {
 
 const platform::Bitmap& visibleCheckPicture() {
-  static const platform::Bitmap picture = [] {
-    platform::Bitmap b = platform::Bitmap::create(14, 14, platform::Bitmap::Format::Rgb32);
-    platform::PainterDc dc;
-    dc.selectBitmap(b);
-    dc.fillRect({0, 0, 14, 14}, platform::Brush::solid(syscolours::white));
+  static const platform::Bitmap picture = drawn(14, 14, syscolours::white, [](platform::Dc& dc) {
     dc.frameRect({0, 0, 14, 14}, platform::Brush::solid(syscolours::black));
     const platform::Pen old = dc.selectPen(platform::Pen(platform::PenStyle::Solid, 1, syscolours::black));
     for (int dy = 0; dy < 3; ++dy) {
@@ -18,8 +14,7 @@ const platform::Bitmap& visibleCheckPicture() {
       dc.polyline(stroke, 3);
     }
     dc.selectPen(old);
-    return b;
-  }();
+  });
   return picture;
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "mapcontrol/control/controlpictures.h"
-#include "platform/draw/dcpainter.h"
 
 namespace mapcontrol {
 namespace {
@@ -118,16 +117,11 @@ QCursor mapCursorPicture(int number) {
 
 const Bitmap& cornerPicture() {
   // A little map tile: water blue, a yellow road crossing, a black frame.
-  static const Bitmap picture = [] {
-    Bitmap b = Bitmap::create(16, 16, Bitmap::Format::Rgb32);
-    platform::PainterDc dc;
-    dc.selectBitmap(b);
-    dc.fillRect({0, 0, 16, 16}, Brush::solid(ColorRef::rgb(0, 96, 192)));
+  static const Bitmap picture = drawn(16, 16, ColorRef::rgb(0, 96, 192), [](Dc& dc) {
     dc.fillRect({6, 0, 10, 16}, Brush::solid(ColorRef::rgb(255, 224, 0)));
     dc.fillRect({0, 6, 16, 10}, Brush::solid(ColorRef::rgb(255, 224, 0)));
     dc.frameRect({0, 0, 16, 16}, Brush::solid(kBlack));
-    return b;
-  }();
+  });
   return picture;
 }
 

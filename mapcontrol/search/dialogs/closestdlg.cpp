@@ -37,16 +37,6 @@ platform::DialogTemplate closestTemplate() {
   return f.done();
 }
 
-std::vector<std::string> split(std::string_view s) {
-  std::vector<std::string> f(1);
-  for (char c : s) {
-    if (c == '\t') f.emplace_back();
-    else f.back() += c;
-  }
-  f.resize(std::max<size_t>(f.size(), 4));
-  return f;
-}
-
 }  // namespace
 
 const std::vector<const char*>& TQclosest::zoomItems() {
@@ -138,7 +128,8 @@ void TQclosest::BtFindClick() {
 
 std::vector<std::string> TQclosest::rowCells(int row) const {
   if (row < 0 || row >= int(hits_.size())) return {};
-  const std::vector<std::string> f = split(hits_[size_t(row)].text.view());
+  std::vector<std::string> f = splitFields(hits_[size_t(row)].text.view());
+  f.resize(std::max<size_t>(f.size(), 4));
   const std::string street = ProperCase(ShortStr(f[0]).cutTo(30)).str();
   return {std::to_string(row + 1) + ":", street, f[2], f[1], f[3], platform::cformat("%.3f", hits_[size_t(row)].distance)};
 }

@@ -6,6 +6,7 @@
 #include "mapcontrol/engine/draw/shapes.h"
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/search/dialogs/formsupport.h"
 
 namespace mapsearch {
 
@@ -18,15 +19,6 @@ struct Column {
 constexpr Column kColumns[kDirectionColumns] = {{" #", 24},      {"T", 12},   {" Directions", 216}, {" Name", 80},
                                                 {" Time", 48},   {"Mile", 40}, {"Mph", 32},         {" Dir", 24},
                                                 {" Position", 80}, {" .", 8}};
-
-std::vector<std::string> split(std::string_view s) {
-  std::vector<std::string> f(1);
-  for (char c : s) {
-    if (c == '\t') f.emplace_back();
-    else f.back() += c;
-  }
-  return f;
-}
 
 }  // namespace
 
@@ -69,7 +61,7 @@ void DrawDirectionsRow(platform::Dc& dc, const platform::Rect& rect, std::string
   dc.setBackgroundMode(platform::BackgroundMode::Transparent);
   dc.setTextColour(selected ? platform::colors::white : platform::colors::black);
   dc.setTextAlign(platform::textalign::Left | platform::textalign::Top);
-  const std::vector<std::string> f = split(row);
+  const std::vector<std::string> f = splitFields(row);
   const platform::Brush silver = platform::Brush::solid(ColorRef::rgb(192, 192, 192));
   int x = rect.left;
   for (int c = 0; c < kDirectionColumns; ++c) {
@@ -127,7 +119,7 @@ std::string TotalsTimeText(double seconds) {
 }
 
 std::string RowFieldText(std::string_view row, int n) {
-  const std::vector<std::string> f = split(row);
+  const std::vector<std::string> f = splitFields(row);
   return n >= 1 && n <= int(f.size()) ? f[size_t(n - 1)] : std::string();
 }
 

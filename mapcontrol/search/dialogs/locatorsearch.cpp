@@ -8,6 +8,7 @@
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/search/cityindex.h"
+#include "mapcontrol/search/dialogs/formsupport.h"
 #include "mapcontrol/search/dialogs/mapformhost.h"
 #include "mapcontrol/search/fonindex.h"
 #include "mapcontrol/search/searchstate.h"
@@ -20,15 +21,6 @@ namespace mapsearch {
 using namespace mapengine;
 
 namespace {
-
-std::vector<std::string> split(std::string_view s, char d) {
-  std::vector<std::string> f(1);
-  for (char c : s) {
-    if (c == d) f.emplace_back();
-    else f.back() += c;
-  }
-  return f;
-}
 
 std::string trim(std::string s) {
   while (!s.empty() && s.front() == ' ') s.erase(s.begin());
@@ -83,7 +75,7 @@ class CollectRows {
 }  // namespace
 
 std::string RowField(const ShortStr& row, int n) {
-  const std::vector<std::string> f = split(row.view(), '\t');
+  const std::vector<std::string> f = splitFields(row.view());
   return n >= 1 && n <= int(f.size()) ? f[size_t(n - 1)] : std::string();
 }
 
@@ -109,7 +101,7 @@ int32_t ReadGridHouseNumber(const ShortStr& text) {
 AddressParts ParseAddressText(const ShortStr& text) {
   ShortStr u = text;
   UpperStr(u);
-  std::vector<std::string> f = split(u.view(), ',');
+  std::vector<std::string> f = splitFields(u.view(), ',');
   f.resize(std::max<size_t>(f.size(), 4));
   for (auto& s : f) s = trim(s);
   AddressParts a;
@@ -165,13 +157,13 @@ void FilterAddressCandidates(std::vector<ShortStr>& rows, const ShortStr& street
 }
 
 ShortStr StreetHitCandidate(const ShortStr& row) {
-  const std::vector<std::string> f = split(row.view(), '\t');
+  const std::vector<std::string> f = splitFields(row.view());
   auto at = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
   return join({at(0), at(1), at(2), at(3), at(4), "", at(5) + "," + at(6)});
 }
 
 ShortStr PlaceCandidate(const ShortStr& row) {
-  const std::vector<std::string> f = split(row.view(), '\t');
+  const std::vector<std::string> f = splitFields(row.view());
   auto at = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
   std::string name = at(0);
   if (const size_t c = name.find(':'); c != std::string::npos) name = name.substr(0, c);
@@ -187,13 +179,13 @@ ShortStr PlaceCandidate(const ShortStr& row) {
 }
 
 ShortStr ZipCandidate(const ShortStr& row) {
-  const std::vector<std::string> f = split(row.view(), '\t');
+  const std::vector<std::string> f = splitFields(row.view());
   auto at = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
   return join({"", at(1), "", at(2), at(3), at(0), at(4) + "," + at(5)});
 }
 
 ShortStr PhoneCandidate(const ShortStr& row) {
-  const std::vector<std::string> f = split(row.view(), '\t');
+  const std::vector<std::string> f = splitFields(row.view());
   auto at = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
   const std::string code = at(0);
   const std::string phone = code.size() >= 6 ? "(" + code.substr(0, 3) + ") " + code.substr(3, 3) : code;
@@ -300,7 +292,7 @@ bool LonLatCandidate(const ShortStr& text, int32_t coords, ShortStr& row) {
 
 ShortStr ReorderedResult(const ShortStr& row, bool zipTab) {
   const std::vector<std::string> f = [&] {
-    std::vector<std::string> v = split(row.view(), '\t');
+    std::vector<std::string> v = splitFields(row.view());
     v.resize(std::max<size_t>(v.size(), 7));
     return v;
   }();

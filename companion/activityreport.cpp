@@ -5,37 +5,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
-#include <string_view>
 
 #include "companion/companiontext.h"
 #include "companion/stopnavigation.h"
 #include "platform/core/files.h"
 #include "platform/core/numbers.h"
 #include "recorder/drivedays.h"
+#include "viewer/common/reporttext.h"
 
 namespace companion {
 
 using recorder::CTrackApi;
+using viewer::escaped;
 
 namespace {
 
 constexpr const char* kBlockEnd = "<address>\r\n&nbsp;\r\n</address>\r\n<address>\r\n&nbsp;\r\n</address>\r\n\r\n";
 constexpr const char* kFont = "<font face=\"Arial\" size=\"1\">";
-
-std::string escape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (const char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // Distances by the UNIT setting: the factor from km and the labels of the three places that
 // name the unit (a day's mileage, the mileage of a section without stops, the table column).
@@ -80,14 +66,14 @@ class Writer {
  private:
   std::string time(int i) const {
     std::string t;
-    return store_.FormatTime(0, i, t, options_.twelveHour, options_.usePcTime) ? escape(t) : std::string();
+    return store_.FormatTime(0, i, t, options_.twelveHour, options_.usePcTime) ? escaped(t) : std::string();
   }
   std::string longDate(int i) const {
     std::string t;
     store_.FormatLongDate(0, i, t, options_.usePcTime);
-    return escape(t);
+    return escaped(t);
   }
-  std::string position(int i) const { return escape(formatPosition(store_, i)); }
+  std::string position(int i) const { return escaped(formatPosition(store_, i)); }
 
   static std::string drivingTime(int64_t s) {
     s = std::max<int64_t>(s, 0);

@@ -83,17 +83,11 @@ OverlayTransform OverlayTransform::make(const recorder::CTrackApi& store, const 
   const double north = store.GetNorthBound(&at), south = store.GetSouthBound(&at);
   const double wd = rect.width(), hd = rect.height();
   const double lonSpan = map.east - map.west, latSpan = map.north - map.south;
-  OverlayTransform t;
-  t.rect = rect;
-  t.sx = (east - west) * wd / lonSpan;
-  t.ox = wd * (west - map.west) / lonSpan;
-  t.sy = (north - south) * hd / latSpan;
-  t.oy = hd * (map.north - north) / latSpan;
-  t.valid = std::isfinite(t.sx) && std::isfinite(t.ox) && std::isfinite(t.sy) && std::isfinite(t.oy);
-  return t;
+  return fromFactors(wd * (west - map.west) / lonSpan, (north - south) * hd / latSpan, (east - west) * wd / lonSpan,
+                   hd * (map.north - north) / latSpan, rect);
 }
 
-OverlayTransform OverlayTransform::fromParts(double ox, double sy, double sx, double oy, const QRect& rect) {
+OverlayTransform OverlayTransform::fromFactors(double ox, double sy, double sx, double oy, const QRect& rect) {
   OverlayTransform t;
   t.sx = sx, t.ox = ox, t.sy = sy, t.oy = oy, t.rect = rect;
   t.valid = std::isfinite(sx) && std::isfinite(ox) && std::isfinite(sy) && std::isfinite(oy);
@@ -372,7 +366,7 @@ int TrackOverlay::DrawSegment(int live, int visible, int state, int b, int mode,
   recorder::CTrackApi& store = *store_;
   const int count = store.GetPointCount(live);
   if (b >= count) return state;
-  const OverlayTransform t = OverlayTransform::fromParts(ox, sy, sx, oy, rect_);
+  const OverlayTransform t = OverlayTransform::fromFactors(ox, sy, sx, oy, rect_);
   if (!t.valid) return state;
   // 1. Both ends.
   const platform::Point p0 = t.project(store.GetPlotX(live, b - 1), store.GetPlotY(live, b - 1));

@@ -39,8 +39,8 @@ struct OverlayTransform {
 
   // `map`: the control's LonLeft (west), LatTop (north), LonRight (east) and LatBottom (south).
   static OverlayTransform make(const recorder::CTrackApi& store, const recorder::GeoArea& map, const QRect& rect);
-  // The transform from its offsets and scales as DrawSegment's callers hold them.
-  static OverlayTransform fromParts(double ox, double sy, double sx, double oy, const QRect& rect);
+  // From its four factors, as DrawSegment's callers pass them.
+  static OverlayTransform fromFactors(double ox, double sy, double sx, double oy, const QRect& rect);
   // A point far off the map keeps its side; the conversion stays defined.
   platform::Point project(double plotX, double plotY) const;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/benchview.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/engine/draw/overlays.h"
@@ -31,22 +32,13 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "mapcontrol_repaint";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
-
 // One control for every benchmark of the run, shown and painted once, and the tour of views.
 struct Scene {
   std::unique_ptr<TVxObject> control;
   std::vector<TViewRec> tour;
 
   Scene() {
-    ensureApplication();
+    benchsupport::ensureApplication("mapcontrol_repaint");
     ::setenv("GEODREL40_DATA_DIR", PROJECT_BINARY_DIR "/mapdata/synthetic", 1);
     control = std::make_unique<TVxObject>();
     control->setBevelOuter(mapcontrol::TBevelCut::None);

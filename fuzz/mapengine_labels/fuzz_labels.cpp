@@ -3,25 +3,16 @@
 // passes at three scales with the label routines in their call points, then hinted at a grid of
 // points, with the grid, scale bar and north arrow drawn over it. Whatever the names and codes
 // hold, labels stay inside their lists and texts inside their limits.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
 #include "fuzz/support/mapinput.h"
-#include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
-#include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/labels/furniture.h"
 #include "mapcontrol/engine/labels/hint.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/renderpass.h"
-#include "mapcontrol/engine/viewport.h"
-#include "mapcontrol/engine/vjkloader.h"
 #include "platform/draw/recordingdc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,19 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rs.options.ShowGrid = true;
   rs.options.HintKind = true;
   const auto [cx, cy] = fuzzsupport::middleOfFirstMap();
-  TViewRec& v = CurView();
-  v.DrawWidth = v.WindowWidth = 160;
-  v.DrawHeight = v.WindowHeight = 120;
-  v.Aspect = 1;
   int sink = 0;
   for (double miles : {0.05, 1.0, 60.0}) {
-    v.ScaleX = v.ScaleY = ScaleForMiles(miles);
-    v.Left = SafeRound(cx - 80 / v.ScaleX);
-    v.Bottom = SafeRound(cy - 60 / v.ScaleY);
     rs.options.RotationAngle = miles == 1.0 ? 0.5 : 0;
     rs.options.RotateLabels = miles == 1.0;
-    PrepareViewTransform();
-    platform::RecordingDc dc({160, 120});
+    fuzzsupport::setViewAbout(cx, cy, miles);
+    platform::RecordingDc dc({fuzzsupport::kViewWidth, fuzzsupport::kViewHeight});
     dc.setLogQueries(false);
     DrawMap(dc, 0);
     for (int32_t y = 10; y < 120; y += 25)

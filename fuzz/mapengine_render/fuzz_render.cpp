@@ -2,24 +2,15 @@
 // file, a point file and a highway-network file, drawn in full passes at three scales with every
 // label call point set, and hit-tested. Whatever the records hold, drawing must stay inside them
 // and inside the renderer's tables.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
 #include "fuzz/support/mapinput.h"
-#include "mapcontrol/engine/coords.h"
-#include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/hittest.h"
 #include "mapcontrol/engine/render/renderpass.h"
 #include "mapcontrol/engine/render/rendererstate.h"
-#include "mapcontrol/engine/viewport.h"
-#include "mapcontrol/engine/vjkloader.h"
 #include "platform/draw/recordingdc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,16 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.hooks.drawNumberBox = [&](platform::Dc&, int32_t, int32_t, int32_t n) { sink += n; };
   // The view about the middle of the stream's extent, wherever the stream puts it.
   const auto [cx, cy] = fuzzsupport::middleOfFirstMap();
-  TViewRec& v = CurView();
-  v.DrawWidth = v.WindowWidth = 160;
-  v.DrawHeight = v.WindowHeight = 120;
-  v.Aspect = 1;
   for (double miles : {0.05, 1.0, 60.0}) {
-    v.ScaleX = v.ScaleY = ScaleForMiles(miles);
-    v.Left = SafeRound(cx - 80 / v.ScaleX);
-    v.Bottom = SafeRound(cy - 60 / v.ScaleY);
-    PrepareViewTransform();
-    platform::RecordingDc dc({160, 120});
+    fuzzsupport::setViewAbout(cx, cy, miles);
+    platform::RecordingDc dc({fuzzsupport::kViewWidth, fuzzsupport::kViewHeight});
     dc.setLogQueries(false);
     DrawMap(dc, 0);
     BeginHitTest(80, 60);

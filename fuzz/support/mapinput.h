@@ -1,6 +1,7 @@
 #pragma once
 // For the engine's fuzzers: the input written as map files in a folder of this process's own
-// (removed when it exits) and loaded into the started engine, and where it put the map.
+// (removed when it exits) and loaded into the started engine, where it put the map, and a small
+// view about that place.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,8 +14,12 @@
 #include <system_error>
 #include <utility>
 
+#include "mapcontrol/engine/coords.h"
+#include "mapcontrol/engine/draw/screentransform.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapfiles.h"
+#include "mapcontrol/engine/real6.h"
+#include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/engine/vjkloader.h"
 
 namespace fuzzsupport {
@@ -56,6 +61,21 @@ inline std::pair<mapengine::MapUnit, mapengine::MapUnit> middleOfFirstMap() {
   if (mapFiles().count() == 0) return {0, 0};
   const auto& x = mapFiles().entry(1).extent;
   return {MapUnit((int64_t(x[0]) + x[2]) / 2), MapUnit((int64_t(x[1]) + x[3]) / 2)};
+}
+
+// The engine's view of a kViewWidth x kViewHeight drawing area centred on (cx, cy), at
+// ScaleForMiles(miles).
+constexpr int32_t kViewWidth = 160, kViewHeight = 120;
+inline void setViewAbout(mapengine::MapUnit cx, mapengine::MapUnit cy, double miles) {
+  using namespace mapengine;
+  TViewRec& v = CurView();
+  v.DrawWidth = v.WindowWidth = kViewWidth;
+  v.DrawHeight = v.WindowHeight = kViewHeight;
+  v.Aspect = 1;
+  v.ScaleX = v.ScaleY = ScaleForMiles(miles);
+  v.Left = SafeRound(cx - kViewWidth / 2 / v.ScaleX);
+  v.Bottom = SafeRound(cy - kViewHeight / 2 / v.ScaleY);
+  PrepareViewTransform();
 }
 
 }  // namespace fuzzsupport

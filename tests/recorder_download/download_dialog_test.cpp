@@ -164,25 +164,35 @@ TEST_F(DownloadDialogTest, ReadsEachKindOfUnitIntoASavedFileEqualToTheGroundTrut
       return 0;
     });
     // The capture of the run, read by gpsd's own decoders: every frame of both directions is
-    // recognised whole.
+    // recognised whole. On a loaded machine a request can time out and be sent again, and the
+    // unit then answers it twice: each block is asked for and answered at least once, and never
+    // answered more often than asked for.
     std::string out;
     if (c.kind == recsim::UnitKind::Sirf) {
       const std::size_t blocks = (unit->runner().withUnit([](recsim::Unit& u) { return u.loggedBytes(); }) + 511) / 512;
       ASSERT_EQ(dltest::runProgram({"gpsdecode", "-D", "5"}, capture.string() + ".unit.bin", out), 0);
-      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 121 (0x79) length 517"), blocks);
+      const std::size_t answers = countOf(out, "SiRF: Unknown packet id 121 (0x79) length 517");
+      EXPECT_GE(answers, blocks);
       EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 124 (0x7c) length 19"), 1u);
       ASSERT_EQ(dltest::runProgram({"gpsdecode", "-D", "5"}, capture.string() + ".host.bin", out), 0);
-      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 184 (0xb8) length 5"), blocks);
+      const std::size_t requests = countOf(out, "SiRF: Unknown packet id 184 (0xb8) length 5");
+      EXPECT_GE(requests, answers);
       EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 187 (0xbb) length 1"), 1u);
-      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 129 (0x81) length 24"), 2u);
+      EXPECT_EQ(countOf(out, "SiRF: Unknown packet id 129 (0x81) length 24"), 2u)
+          << "what the host wrote:\n" << dltest::captureLines(capture, "host");
     } else {
+      const std::size_t batches = (unit->truth().size() + 49) / 50;
       ASSERT_EQ(dltest::runProgram({"ubxtool", "-f", capture.string() + ".unit.bin", "-v", "3"}, {}, out), 0);
-      EXPECT_EQ(countOf(out, "Class x21 (LOG) ID x05, len: 0x18"), unit->truth().size());
+      const std::size_t records = countOf(out, "Class x21 (LOG) ID x05, len: 0x18");
+      EXPECT_GE(records, unit->truth().size());
       EXPECT_EQ(countOf(out, "Class x21 (LOG) ID x02, len: 0x40"), 1u);
       EXPECT_GE(countOf(out, "ACK to Class x06 (CFG) ID x00 (PRT)"), 2u);
       ASSERT_EQ(dltest::runProgram({"ubxtool", "-f", capture.string() + ".host.bin", "-v", "3"}, {}, out), 0);
-      EXPECT_EQ(countOf(out, "Class x21 (LOG) ID x05, len: 0x8"), (unit->truth().size() + 49) / 50);
-      EXPECT_EQ(countOf(out, "UBX-CFG-PRT:"), 4u);  // NMEA speed, download speed, NMEA back twice
+      const std::size_t requests = countOf(out, "Class x21 (LOG) ID x05, len: 0x8");
+      EXPECT_GE(requests, batches);
+      EXPECT_LE(records, requests * 50);
+      EXPECT_EQ(countOf(out, "UBX-CFG-PRT:"), 4u)  // NMEA speed, download speed, NMEA back twice
+          << "what the host wrote:\n" << dltest::captureLines(capture, "host");
     }
     // No temporary file is left behind.
     for (const auto& e : std::filesystem::directory_iterator(data)) EXPECT_NE(e.path().extension(), ".tmp");

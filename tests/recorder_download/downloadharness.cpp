@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
@@ -110,6 +111,16 @@ int runProgram(const std::vector<std::string>& argv, const std::filesystem::path
   p.waitForFinished(120000);
   output = p.readAll().toStdString();
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+std::string captureLines(const std::filesystem::path& prefix, const std::string& side) {
+  std::ifstream in(prefix.string() + ".log");
+  std::string line, out;
+  const std::string tag = " " + side + " ";
+  while (std::getline(in, line)) {
+    if (line.find(tag) != std::string::npos) out += line + "\n";
+  }
+  return out;
 }
 
 }  // namespace dltest

@@ -56,4 +56,8 @@ std::string compareWithTruth(const std::vector<recorder::TrackPointRecord>& reco
 // Runs a program with arguments, standard input from `input`; returns its exit code and output.
 int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& input, std::string& output);
 
+// The lines of a simulated unit's capture log (PREFIX.log) that one side ("host" or "unit") wrote:
+// time, side, line speed and the bytes in hex, for a failure message.
+std::string captureLines(const std::filesystem::path& prefix, const std::string& side);
+
 }  // namespace dltest

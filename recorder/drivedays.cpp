@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/core/numbers.h"
+
 namespace recorder {
 
 namespace {
 
 constexpr int64_t kDay = 86400;
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Reads what the split needs of the store, one point at a time.
 class Points {
@@ -25,7 +25,7 @@ class Points {
   // Day number of a point; `fallback` for a point without a calendar time.
   int64_t day(int i, int64_t fallback) const {
     const auto t = seconds(i);
-    return t ? floorDiv(*t, kDay) : fallback;
+    return t ? platform::floorDiv(*t, kDay) : fallback;
   }
   // Great-circle distance in km from point j - 1 to point j.
   double segment(int j) const {

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/core/numbers.h"
+
 namespace recorder {
 
 namespace {
@@ -31,8 +33,6 @@ namespace {
 constexpr int64_t kWeekSeconds = 7 * 86400;
 constexpr int64_t kEraSeconds = 1024 * kWeekSeconds;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 int64_t gpsSecondsOf(int64_t fullWeek, uint32_t timeOfWeek) {
   return (kGpsEpochDays + fullWeek * 7) * 86400 + int64_t{timeOfWeek};
 }
@@ -45,7 +45,7 @@ int64_t fullGpsWeek(uint32_t week, uint32_t timeOfWeek, int64_t referenceDays, W
   const int64_t limit = (referenceDays + 2) * 86400;
   const int64_t base = gpsSecondsOf(w, timeOfWeek);
   // UTC is at most 18 s behind GPS time: the GPS bound finds the era, UTC decides the edge.
-  int64_t era = floorDiv(limit - 1 - base, kEraSeconds);
+  int64_t era = platform::floorDiv(limit - 1 - base, kEraSeconds);
   if (era < 0) era = 0;
   const int64_t next = base + (era + 1) * kEraSeconds;
   if (next - leapSecondsAtGpsTime(next) < limit) ++era;

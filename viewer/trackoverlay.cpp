@@ -21,12 +21,10 @@ constexpr int64_t kNoMinute = std::numeric_limits<int64_t>::min();
 constexpr int kGuard = 1 << 14;
 constexpr double kFar = 1e9;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 int64_t wholeMinute(const recorder::CTrackApi& store, int live, int index) {
   int64_t t = 0;
   if (!store.GetPointTime(live, index, &t, 0)) return kNoMinute;
-  return floorDiv(t, 60);
+  return platform::floorDiv(t, 60);
 }
 
 platform::ColorRef colour(uint32_t v) { return platform::ColorRef(v); }

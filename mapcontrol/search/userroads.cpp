@@ -26,24 +26,6 @@ std::optional<int64_t> integer(std::string_view s) {
   return v;
 }
 
-class Lines {
- public:
-  explicit Lines(std::string_view text) : text_(text) {}
-  bool next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
-
 std::optional<ShapePoint> vertex(std::string_view line) {
   line = trim(line);
   const size_t sep = line.find(' ') != std::string_view::npos ? line.find(' ') : line.find(',');
@@ -62,7 +44,7 @@ std::filesystem::path UserRoadsPath() {
 
 UserRoadReadStats ReadUserRoadsText(std::string_view text, RoadGraph& graph) {
   UserRoadReadStats st;
-  Lines lines(text);
+  platform::TextLines lines(text);
   std::string_view line;
   std::string name;
   int32_t classCode = 0;
@@ -146,7 +128,7 @@ std::vector<std::string> ReadUserRoadEntries(const std::filesystem::path& path) 
   std::vector<std::string> entries;
   auto text = platform::readFileText(path);
   if (!text) return entries;
-  Lines lines(*text);
+  platform::TextLines lines(*text);
   std::string_view line;
   std::string current;
   while (lines.next(line)) {

@@ -24,6 +24,24 @@ Result<std::filesystem::path> userFolder(UserFolder kind, std::string_view progr
 Result<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path);
 Result<std::string> readFileText(const std::filesystem::path& path);
 
+// The lines of a text, each without its line break (LF or CR LF). A last line without a break
+// counts; the empty rest after the last break does not.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : rest_(text) {}
+  bool next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t nl = rest_.find('\n');
+    line = rest_.substr(0, nl);
+    rest_.remove_prefix(nl == std::string_view::npos ? rest_.size() : nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
 // Writes to a temporary name beside `path`, flushes it to disk and renames it into place, so
 // that a failed write leaves the old file as it was.
 Status writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);

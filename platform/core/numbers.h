@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Integer division rounded toward minus infinity (whole days or minutes before an epoch).
+constexpr int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
 // printf-style formatting in the C locale ("%d", "%.6f", "%02d:%02d", ...).
 std::string cformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

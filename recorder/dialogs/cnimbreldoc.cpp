@@ -66,10 +66,14 @@ bool CNimbrelDoc::load(QFile& file) {
       }
     }
   }
+  redrawViewsFromScratch();
+  return true;
+}
+
+void CNimbrelDoc::redrawViewsFromScratch() {
   for (platform::View* v : views()) {
     if (auto* ops = dynamic_cast<TrackViewOps*>(v)) ops->ClearFirstDraw();
   }
-  return true;
 }
 
 void CNimbrelDoc::saveRealTimeArea() {
@@ -89,9 +93,7 @@ bool CNimbrelDoc::onOpenDocument(const QString& path) {
     store_.FreeAll();
     area_.reset();
     loadResult_ = -1;
-    for (platform::View* v : views()) {
-      if (auto* ops = dynamic_cast<TrackViewOps*>(v)) ops->ClearFirstDraw();
-    }
+    redrawViewsFromScratch();
     return true;
   }
   if (platform::Document::onOpenDocument(path)) return true;

@@ -43,6 +43,8 @@ class CNimbrelDoc : public platform::Document {
  private:
   // Each view that has shown a map writes its extent to the real-time area file.
   void saveRealTimeArea();
+  // New contents: each view draws its first picture again (fitting the track or the area).
+  void redrawViewsFromScratch();
 
   ViewerHost& host_;
   CTrackApi store_;

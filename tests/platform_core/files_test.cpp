@@ -84,3 +84,28 @@ TEST(Files, MoveAcrossFoldersAndFailures) {
   }
   EXPECT_FALSE(readFileBytes(dir / "nope"));
 }
+
+// Line breaks of either kind end a line; a last line without a break counts, the empty rest
+// after the last break does not, and empty lines inside the text are kept.
+TEST(Files, TextLinesSplitOnEitherBreak) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\r", {""}},
+      {"\n\n", {"", ""}},
+      {"x\ry\r\n", {"x\ry"}},
+  };
+  for (const Case& c : cases) {
+    TextLines lines(c.text);
+    std::vector<std::string> got;
+    for (std::string_view line; lines.next(line);) got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << "text: " << c.text;
+  }
+}

@@ -13,31 +13,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The lines of a text, each without its line break (LF or CR LF).
-class Lines {
- public:
-  explicit Lines(std::string_view text) : rest_(text) {}
-  bool next(std::string_view& line) {
-    if (done_) return false;
-    const size_t nl = rest_.find('\n');
-    if (nl == std::string_view::npos) {
-      line = rest_;
-      done_ = true;
-      // A last line without a break counts; an empty one after the last break does not.
-      if (line.empty()) return false;
-    } else {
-      line = rest_.substr(0, nl);
-      rest_.remove_prefix(nl + 1);
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  }
-
- private:
-  std::string_view rest_;
-  bool done_ = false;
-};
-
 // Blank-separated tokens; a token that starts with a double quote runs to the next one (or the
 // end of the line) and loses its quotes.
 class Tokens {
@@ -170,7 +145,7 @@ void LoadStreetText(std::string_view text) {
   UserStreetState& st = userStreetState();
   StreetEditBuffer& b = st.edit;
   const bool wasModified = st.UserStreetsModified;
-  Lines lines(text);
+  platform::TextLines lines(text);
   std::string_view line;
   if (!lines.next(line)) return;
   const size_t colon = line.find(':');
@@ -227,7 +202,7 @@ void LoadStreetFile(const std::string& path) {
 void LoadCityText(std::string_view text) {
   UserStreetState& st = userStreetState();
   const bool wasModified = st.UserStreetsModified;
-  Lines lines(text);
+  platform::TextLines lines(text);
   std::string_view line;
   while (lines.next(line)) {
     if (!keyed(line, "CTY")) continue;

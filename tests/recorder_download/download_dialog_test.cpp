@@ -52,6 +52,10 @@ class DownloadDialogTest : public ::testing::Test {
     settings.nmeaBaud = 4800;
     settings.downloadSpeed = 2;
     settings.dataFilePath = data.string();
+    // The runs here go at ten times the pace, which shrinks the three seconds a write may wait for
+    // the line to 300 ms; on a loaded machine the pseudo-terminal can hold a write that long, and
+    // a request cut short there would be sent again. A wide window keeps every frame whole.
+    api.Link().setWriteWindowMs(60000);
   }
 
   // SiRF units talk NMEA at 9600 here and u-blox units at 4800, so both speeds are covered.

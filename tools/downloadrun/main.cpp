@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
   if (save.empty()) save = "download.qrv";
   p.queue(platform::PromptAnswer::file(QString::fromStdString(std::filesystem::absolute(save).string())));
   recorder::CTrackApi api;
+  // A faster program clock is for the protocol's waits; a write still gets its three seconds of
+  // real time to leave, so a loaded machine does not cut a frame short.
+  if (scale < 1) api.Link().setWriteWindowMs(static_cast<int>(std::min(3000 / scale, 600000.0)));
   const auto opened = recorder::runDownloadCommand(api, settings);
   std::printf("status: %s\n", lastStatus.c_str());
   std::error_code ec;

@@ -95,6 +95,11 @@ private:
   // left0..right0-1 and the clip, from left to right.
   template <class F>
   void forEachClipSpan(int y, int left0, int right0, F&& f) const;
+  // One row of drawPixelRows or drawPixelRuns on the surface: `pixels` starts at device column x0
+  // of row y; those of columns left..right-1 that the clip lets through are copied, made opaque.
+  // The caller fetches the surface's bits and bytes per line once for all its rows.
+  void copyPixelRow(uchar* bits, qsizetype bytesPerLine, int y, int x0, int left, int right,
+                    const uint32_t* pixels);
 
   int devicePenWidth() const;
   bool cosmeticPen() const { return !state().pen.isNull() && devicePenWidth() <= 1; }

@@ -466,6 +466,16 @@ void PainterDc::forEachClipSpan(int y, int left0, int right0, F&& f) const {
   }
 }
 
+// Inline, like forEachClipSpan: otherwise the shared library calls it through the PLT for every
+// row and run, which short runs feel.
+inline void PainterDc::copyPixelRow(uchar* bits, qsizetype bytesPerLine, int y, int x0, int left, int right,
+                                    const uint32_t* pixels) {
+  // A row outside the clip is not addressed at all: it may lie outside the surface.
+  if (y < clipBounds_.top() || y > clipBounds_.bottom()) return;
+  QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(y) * bytesPerLine);
+  forEachClipSpan(y, left, right, [&](int a, int b) { copyOpaque(dst + a, pixels + (a - x0), b - a); });
+}
+
 // ----------------------------------------------------------------------------------- lines
 
 // Width 0 is one pixel whatever the mapping; other widths are logical units.
@@ -1016,14 +1026,6 @@ void PainterDc::drawPixelRuns(const PixelRun* runs, size_t count) {
     const Point o = toDevice({run.x, run.y});
     copyPixelRow(bits, bytesPerLine, o.y, o.x, o.x, o.x + run.width, run.pixels);
   }
-}
-
-void PainterDc::copyPixelRow(uchar* bits, qsizetype bytesPerLine, int y, int x0, int left, int right,
-                             const uint32_t* pixels) {
-  // A row outside the clip is not addressed at all: it may lie outside the surface.
-  if (y < clipBounds_.top() || y > clipBounds_.bottom()) return;
-  QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(y) * bytesPerLine);
-  forEachClipSpan(y, left, right, [&](int a, int b) { copyOpaque(dst + a, pixels + (a - x0), b - a); });
 }
 
 // ----------------------------------------------------------------------------------- text

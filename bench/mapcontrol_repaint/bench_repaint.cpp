@@ -130,14 +130,24 @@ void BM_FullRepaint(benchmark::State& state) {
   for (auto _ : state) {
     const TViewRec& prev = s.tour[(i + s.tour.size() - 1) % s.tour.size()];
     const TViewRec& v = s.tour[i++ % s.tour.size()];
+    // Both sides go from the previous view's files to this view's; they take turns at going first,
+    // so that neither always finds the caches warmed by the other.
+    state.PauseTiming();
+    const bool rendererFirst = n % 2 == 1;
+    if (rendererFirst) {
+      rendererMs += rendererAloneMs(v, image);
+      loadFilesOf(prev);
+    }
     show(v);
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     s.control->RepaintNow();
     repaintMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    // The renderer alone loads the same files: it starts from the previous view's, as the control did.
-    loadFilesOf(prev);
-    rendererMs += rendererAloneMs(v, image);
+    if (!rendererFirst) {
+      loadFilesOf(prev);
+      rendererMs += rendererAloneMs(v, image);
+    }
     ++n;
     state.ResumeTiming();
   }

@@ -83,7 +83,9 @@ void loadFilesOf(const TViewRec& v) {
   show(v);
 }
 
-// The picture of `v` into `image`, as the control's map pass draws it into its back buffer.
+// The picture of `v` into `image`, as the control's map pass draws it into its back buffer. The
+// background is part of it: the map pass covers every pixel only where an area shading fills the
+// view, which neither side knows before drawing.
 double rendererAloneMs(const TViewRec& v, QImage& image) {
   const auto start = std::chrono::steady_clock::now();
   TViewRec& cur = showSized(v);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "platform/core/numbers.h"
 #include "recorder/drivedays.h"
 #include "viewer/common/reporttext.h"
+#include "viewer/common/reportunits.h"
 
 namespace companion {
 
@@ -23,27 +23,10 @@ namespace {
 constexpr const char* kBlockEnd = "<address>\r\n&nbsp;\r\n</address>\r\n<address>\r\n&nbsp;\r\n</address>\r\n\r\n";
 constexpr const char* kFont = "<font face=\"Arial\" size=\"1\">";
 
-// Distances by the UNIT setting: the factor from km and the labels of the three places that
-// name the unit (a day's mileage, the mileage of a section without stops, the table column).
-struct DistanceUnit {
-  double factor;
-  const char* mileage;       // "%8.2f KM"
-  const char* plainMileage;  // "%7.1f km"
-  const char* column;        // " (KM)"
-};
-
-DistanceUnit distanceUnit(int unit) {
-  switch (unit) {
-    case 1: return {0.621371192237334, "%8.2f Miles", "%7.1f miles", " (Miles)"};
-    case 2: return {0.5399568034557235, "%8.2f nm", "%7.1f nm", " (nm)"};
-    default: return {1.0, "%8.2f KM", "%7.1f km", " (KM)"};
-  }
-}
-
 class Writer {
  public:
   Writer(std::ostream& out, const CTrackApi& store, const ReportOptions& o)
-      : out_(out), store_(store), options_(o), unit_(distanceUnit(o.unit)) {}
+      : out_(out), store_(store), options_(o), unit_(viewer::reportUnit(o.unit)) {}
 
   void write() {
     const recorder::DriveDays plan = recorder::splitDrivesByDay(store_);
@@ -75,14 +58,6 @@ class Writer {
   }
   std::string position(int i) const { return escaped(formatPosition(store_, i)); }
 
-  static std::string drivingTime(int64_t s) {
-    s = std::max<int64_t>(s, 0);
-    const int64_t h = s / 3600, m = s / 60 - h * 60, sec = s - (s / 60) * 60;
-    return h > 0 ? platform::cformat("%lldh:%02lldm:%02llds", static_cast<long long>(h), static_cast<long long>(m),
-                                     static_cast<long long>(sec))
-                 : platform::cformat("%02lldm:%02llds", static_cast<long long>(m), static_cast<long long>(sec));
-  }
-
   void cell(int width, const std::string& content) {
     out_ << "<td width=\"" << width << "\" align=\"center\">" << kFont << content << "</font></td>\r\n";
   }
@@ -93,18 +68,16 @@ class Writer {
     out_ << kFont << text::kDepartedFrom << " : " << position(day.departed) << "</font>\r\n</address>\r\n";
     out_ << "<address>\r\n" << kFont << text::kArrivedAt << " : " << position(day.arrived) << "</font>\r\n";
 
-    const int64_t t = std::max<int64_t>(day.seconds, 0);
-    const long long hours = t / 3600, minutes = (t % 3600) / 60, seconds = t % 60;
-    out_ << "</address>\r\n<address>\r\n" << kFont << text::kTotalDrivingTime << " : ";
-    if (hours >= 1) out_ << hours << ' ' << text::kHours << ", ";
-    out_ << minutes << ' ' << text::kMinutes << ", " << seconds << ' ' << text::kSeconds << "</font>\r\n";
+    out_ << "</address>\r\n<address>\r\n" << kFont << text::kTotalDrivingTime << " : "
+         << viewer::totalDrivingTimeText(day.seconds) << "</font>\r\n";
 
     // A recording without stops, and a day that only the last drive reaches after midnight, give
     // their mileage in the short form; the other days in the long one.
     const recorder::DrivePart& first = day.parts.front();
     const bool plain = plan.stops == 0 || (first.continued && first.stop == 0);
     out_ << "</address>\r\n<address>\r\n" << kFont << text::kTotalMileage << " : "
-         << platform::cformat(plain ? unit_.plainMileage : unit_.mileage, day.km * unit_.factor)
+         << (plain ? platform::cformat("%7.1f %s", day.km * unit_.factor, unit_.distance)
+                   : platform::cformat("%8.2f %s", day.km * unit_.factor, unit_.heading))
          << "</font>\r\n</address>\r\n<address>\r\n&nbsp;\r\n</address>\r\n";
 
     out_ << "<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"650\">\r\n<tr>\r\n";
@@ -113,7 +86,7 @@ class Writer {
     cell(85, text::kDrivingTime);
     cell(105, text::kArrived);
     cell(165, text::kLocationArrived);
-    cell(50, std::string(text::kDistance) + unit_.column);
+    cell(50, std::string(text::kDistance) + " (" + unit_.heading + ")");
     cell(100, text::kStoppedTime);
     out_ << "</tr>\r\n";
 
@@ -124,7 +97,7 @@ class Writer {
       // A recording without stops has one drive, numbered 1 where it arrives.
       cell(40, p.goesOn ? "-" : plan.stops == 0 ? "1" : atStop ? std::to_string(p.stop) : "-");
       cell(105, p.continued ? text::kOvernight : time(p.from));
-      cell(85, drivingTime(p.seconds));
+      cell(85, viewer::drivingTimeText(p.seconds));
       cell(105, p.goesOn ? text::kOvernight : time(p.to));
       cell(165, p.goesOn ? "-" : position(p.to));
       cell(50, platform::cformat("%7.1f", p.km * unit_.factor));
@@ -137,7 +110,7 @@ class Writer {
   std::ostream& out_;
   const CTrackApi& store_;
   ReportOptions options_;
-  DistanceUnit unit_;
+  const viewer::ReportUnit& unit_;
 };
 
 }  // namespace

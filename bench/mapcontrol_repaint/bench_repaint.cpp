@@ -4,7 +4,11 @@
 //                         markers); its counters give the renderer alone for the same views,
 //                         timed in the same run, and the ratio of the two
 //   BM_UnchangedViewPaint a paint of an unchanged view (the back buffer copied)
-//   BM_RendererAlone      LoadViewData and the map pass into an image, for the same tour
+//   BM_RendererAlone      the same picture straight into an image, for the same tour: the load of
+//                         the view's map files, the background, the map pass and the overlays
+// Both sides do the same work: the renderer alone starts from the previous view's files, as the
+// control does, and draws the picture the control shows (checked pixel for pixel before timing);
+// what the ratio leaves is the control's own cost (the paint cycle, the copy to the window).
 // Goals: a full repaint within 16.7 ms (60 frames a second) and 1.25 times the renderer alone;
 // an unchanged-view paint under a tenth of that.
 #include <QApplication>
@@ -64,33 +68,88 @@ Scene& scene() {
 
 void show(const TViewRec& v) { CurView() = v; }
 
-double rendererAloneMs(const TViewRec& v, QImage& image) {
-  const auto start = std::chrono::steady_clock::now();
+// Makes `v` current at the control's drawing size, as its paint does.
+TViewRec& showSized(const TViewRec& v) {
   show(v);
   TViewRec& cur = CurView();
   cur.DrawWidth = cur.WindowWidth = kWidth + 1;
   cur.DrawHeight = cur.WindowHeight = kHeight + 1;
-  platform::PainterDc dc(image);
-  mapengine::LoadViewData(cur.ScaleX);
-  if (mapcontrol::mapServices().drawMap) mapcontrol::mapServices().drawMap(dc, 0);
+  return cur;
+}
+
+// Untimed: the map files of `v` loaded, as after the control's paint of it.
+void loadFilesOf(const TViewRec& v) {
+  mapengine::LoadViewData(showSized(v).ScaleX);
+  show(v);
+}
+
+// The picture of `v` into `image`, as the control's map pass draws it into its back buffer. The
+// background is part of it: the map pass covers every pixel only where an area shading fills the
+// view, which neither side knows before drawing.
+double rendererAloneMs(const TViewRec& v, QImage& image) {
+  const auto start = std::chrono::steady_clock::now();
+  TViewRec& cur = showSized(v);
+  {
+    platform::PainterDc dc(image);
+    dc.setMapMode(platform::MapMode::Text);
+    mapengine::LoadViewData(cur.ScaleX);
+    const mapcontrol::MapServices& services = mapcontrol::mapServices();
+    if (services.drawUnderlay) services.drawUnderlay(dc, {0, 0, kWidth, kHeight});
+    if (services.drawMap) services.drawMap(dc, 0);
+    mapengine::DrawOverlays(dc);
+  }
   show(v);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Whether the renderer alone draws, for every view of the tour, the picture the control shows.
+bool sameWork(Scene& s) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (size_t i = 0; i < s.tour.size(); ++i) {
+    const TViewRec& prev = s.tour[(i + s.tour.size() - 1) % s.tour.size()];
+    loadFilesOf(prev);
+    show(s.tour[i]);
+    s.control->RepaintNow();
+    loadFilesOf(prev);
+    image.fill(Qt::magenta);  // no pixel of an earlier picture may pass for one of this view
+    rendererAloneMs(s.tour[i], image);
+    if (s.control->surfaceImage().copy(0, 0, kWidth, kHeight) != image) return false;
+  }
+  return true;
+}
+
 void BM_FullRepaint(benchmark::State& state) {
   Scene& s = scene();
+  if (!sameWork(s)) {
+    state.SkipWithError("the renderer alone draws another picture than the control shows");
+    return;
+  }
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   size_t i = 0;
   double repaintMs = 0, rendererMs = 0;
   int64_t n = 0;
+  loadFilesOf(s.tour.back());
   for (auto _ : state) {
+    const TViewRec& prev = s.tour[(i + s.tour.size() - 1) % s.tour.size()];
     const TViewRec& v = s.tour[i++ % s.tour.size()];
+    // Both sides go from the previous view's files to this view's; they take turns at going first,
+    // so that neither always finds the caches warmed by the other.
+    state.PauseTiming();
+    const bool rendererFirst = n % 2 == 1;
+    if (rendererFirst) {
+      rendererMs += rendererAloneMs(v, image);
+      loadFilesOf(prev);
+    }
     show(v);
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     s.control->RepaintNow();
     repaintMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    rendererMs += rendererAloneMs(v, image);
+    if (!rendererFirst) {
+      loadFilesOf(prev);
+      rendererMs += rendererAloneMs(v, image);
+    }
     ++n;
     state.ResumeTiming();
   }
@@ -117,6 +176,7 @@ void BM_RendererAlone(benchmark::State& state) {
   Scene& s = scene();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   size_t i = 0;
+  loadFilesOf(s.tour.back());
   for (auto _ : state) benchmark::DoNotOptimize(rendererAloneMs(s.tour[i++ % s.tour.size()], image));
 }
 BENCHMARK(BM_RendererAlone)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "mapcontrol/engine/streetnames.h"
@@ -22,104 +23,42 @@ bool sixDigits(const ShortStr& t) {
   return true;
 }
 
-}  // namespace
+// An area entry of the header: its code, the file offset of its first record, its ZIP base.
+struct AreaEntry {
+  int code;
+  uint64_t start;
+  uint32_t zipBase;
+};
 
-ShortStr FonPlaceText(const ShortStr& name) {
-  const int n = name.size();
-  if (n < 3 || name[n - 1] < '0' || name[n - 1] > '9') return name;
-  ShortStr s(name.view().substr(0, size_t(n - 3)));
-  s += " (";
-  s += name.view().substr(size_t(n - 3));
-  s += ")*";
-  return s;
-}
-
-void FindAreaCodeExchange(const ShortStr& text) {
-  // Only six digits name an area code and an exchange; "31x555" must not look up area 31.
-  if (!sixDigits(text)) return;
-  IndexFile f(IndexFilePath("FON.BIN"));
+// The header's areas up to the entry with code 0 (all of them when none has it); nullopt when the
+// file is missing or shorter than the header.
+std::optional<std::vector<AreaEntry>> readHeader(IndexFile& f) {
   uint8_t header[kFonHeaderSize];
-  if (!f.isOpen() || !f.readAt(0, header, sizeof header)) return;
-  const int area = std::stoi(text.str().substr(0, 3));
-  const int wanted = std::stoi(text.str().substr(3, 3));
-  int entry = -1;
-  for (int i = 0; i < kFonHeaderEntries; ++i) {
-    const int16_t code = les16(header + i * kFonEntrySize + 4);
-    if (code == 0) return;
-    if (code == area) {
-      entry = i;
-      break;
-    }
-  }
-  if (entry < 0) return;
-  const uint8_t* e = header + entry * kFonEntrySize;
-  const uint64_t start = le32(e);
-  const uint32_t zipBase = le32(e + 6);
-  // The area's records end where the next area's begin (or at the end of the file), so that a
-  // scan for a missing exchange never runs into another area's exchanges.
-  uint64_t end = f.size();
-  if (entry + 1 < kFonHeaderEntries) {
-    const uint8_t* next = e + kFonEntrySize;
-    if (les16(next + 4) != 0 && le32(next) > start) end = std::min<uint64_t>(end, le32(next));
-  }
-  if (start < kFonHeaderSize) return;
-  ShortStr stored;
-  int last = 0;
-  uint64_t pos = start;
-  while (pos < end) {
-    uint8_t n = 0;
-    uint8_t body[255];
-    if (!f.readAt(pos, &n, 1) || n < kFonRecordFixed || !f.readAt(pos + 1, body, n)) return;
-    pos += 1u + n;
-    if (n > kFonRecordFixed)
-      stored = mapengine::ExpandName(ShortStr(std::string_view(reinterpret_cast<char*>(body + 10), n - 10u)));
-    const int exchange = le16(body) & 0x3FFF;
-    if (exchange < wanted) continue;
-    if (exchange < last) return;
-    last = exchange;
-    const int32_t zip = int32_t(zipBase) + les16(body + 8);
-    ShortStr row(platform::cformat("%03d%03d", area, exchange));
-    row += '\t';
-    row += FonPlaceText(ShortStr(stored.view().substr(std::min(2, stored.size()))));
-    row += '\t';
-    row += stored.view().substr(0, 2);
-    row += '\t';
-    row += mapengine::ZeroPad5(zip);
-    row += '\t';
-    row += mapengine::RealToDecStr(lonOfStored(le24(body + 2)));
-    row += '\t';
-    row += mapengine::RealToDecStr(latOfStored(le24(body + 5)));
-    SetResult(row);
-    ReportPlace(row);
-    if (exchange == wanted) return;
-  }
-}
-
-bool WalkAreaRecords(int areaCode, const std::function<bool(const FonRecord& record)>& each) {
-  IndexFile f(IndexFilePath("FON.BIN"));
-  uint8_t header[kFonHeaderSize];
-  if (!f.isOpen() || !f.readAt(0, header, sizeof header)) return false;
-  struct Area {
-    int code;
-    uint64_t start;
-    uint32_t zipBase;
-  };
-  std::vector<Area> areas;
-  int entry = -1;
+  if (!f.isOpen() || !f.readAt(0, header, sizeof header)) return std::nullopt;
+  std::vector<AreaEntry> areas;
   for (int i = 0; i < kFonHeaderEntries; ++i) {
     const uint8_t* e = header + i * kFonEntrySize;
     const int16_t code = les16(e + 4);
     if (code == 0) break;
-    if (code == areaCode && entry < 0) entry = int(areas.size());
     areas.push_back({code, le32(e), le32(e + 6)});
   }
-  if (entry < 0 || areas[size_t(entry)].start < kFonHeaderSize) return false;
-  // Each record takes the ZIP base of the area whose records it lies in, also past the first area.
-  size_t area = size_t(entry);
+  return areas;
+}
+
+// Reads the records from the first of areas[first] until `each` returns false, a record does not
+// fit its fields or the file ends; with `ownAreaOnly` also where the next area's records begin, so
+// that a scan for a missing exchange never runs into another area's exchanges. Each record takes
+// the code and ZIP base of the area whose records it lies in. False when the area's records
+// cannot start where the entry says.
+bool walkRecords(IndexFile& f, const std::vector<AreaEntry>& areas, size_t first, bool ownAreaOnly,
+                 const std::function<bool(const FonRecord& record)>& each) {
+  if (areas[first].start < kFonHeaderSize) return false;
+  size_t area = first;
   ShortStr stored;
   uint64_t pos = areas[area].start;
   while (pos < f.size()) {
     while (area + 1 < areas.size() && areas[area + 1].start > areas[area].start && pos >= areas[area + 1].start) ++area;
+    if (ownAreaOnly && area != first) break;
     uint8_t n = 0;
     uint8_t body[255];
     if (!f.readAt(pos, &n, 1) || n < kFonRecordFixed || !f.readAt(pos + 1, body, n)) break;
@@ -137,6 +76,65 @@ bool WalkAreaRecords(int areaCode, const std::function<bool(const FonRecord& rec
     if (!each(r)) break;
   }
   return true;
+}
+
+// The index of the first area with `code`, or nullopt.
+std::optional<size_t> areaIndex(const std::vector<AreaEntry>& areas, int code) {
+  const auto it = std::find_if(areas.begin(), areas.end(), [&](const AreaEntry& a) { return a.code == code; });
+  if (it == areas.end()) return std::nullopt;
+  return size_t(it - areas.begin());
+}
+
+}  // namespace
+
+ShortStr FonPlaceText(const ShortStr& name) {
+  const int n = name.size();
+  if (n < 3 || name[n - 1] < '0' || name[n - 1] > '9') return name;
+  ShortStr s(name.view().substr(0, size_t(n - 3)));
+  s += " (";
+  s += name.view().substr(size_t(n - 3));
+  s += ")*";
+  return s;
+}
+
+void FindAreaCodeExchange(const ShortStr& text) {
+  // Only six digits name an area code and an exchange; "31x555" must not look up area 31.
+  if (!sixDigits(text)) return;
+  IndexFile f(IndexFilePath("FON.BIN"));
+  const std::optional<std::vector<AreaEntry>> areas = readHeader(f);
+  if (!areas) return;
+  const int area = std::stoi(text.str().substr(0, 3));
+  const int wanted = std::stoi(text.str().substr(3, 3));
+  const std::optional<size_t> entry = areaIndex(*areas, area);
+  if (!entry) return;
+  int last = 0;
+  walkRecords(f, *areas, *entry, true, [&](const FonRecord& r) {
+    if (r.exchange < wanted) return true;
+    if (r.exchange < last) return false;
+    last = r.exchange;
+    ShortStr row(platform::cformat("%03d%03d", area, r.exchange));
+    row += '\t';
+    row += FonPlaceText(r.name);
+    row += '\t';
+    row += r.state;
+    row += '\t';
+    row += mapengine::ZeroPad5(r.zip);
+    row += '\t';
+    row += mapengine::RealToDecStr(lonOfStored(r.west));
+    row += '\t';
+    row += mapengine::RealToDecStr(latOfStored(r.lat));
+    SetResult(row);
+    ReportPlace(row);
+    return r.exchange != wanted;
+  });
+}
+
+bool WalkAreaRecords(int areaCode, const std::function<bool(const FonRecord& record)>& each) {
+  IndexFile f(IndexFilePath("FON.BIN"));
+  const std::optional<std::vector<AreaEntry>> areas = readHeader(f);
+  if (!areas) return false;
+  const std::optional<size_t> entry = areaIndex(*areas, areaCode);
+  return entry && walkRecords(f, *areas, *entry, false, each);
 }
 
 platform::Result<std::string> BuildFonIndex(std::vector<FonArea> areas) {

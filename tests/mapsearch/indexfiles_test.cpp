@@ -195,6 +195,56 @@ TEST_F(IndexFileTest, FindAreaCodeExchangeRows) {
   EXPECT_TRUE(places().empty());
 }
 
+TEST_F(IndexFileTest, WalkAreaRecordsRunsOnAndStopsAtTheDamage) {
+  const std::string good =
+      fonFile({{217, 62700, {{200, 1, "ILSpringfield"}, {201, 2, ""}}}, {312, 60600, {{900, 1, "ILChicago"}}}});
+  auto walk = [&](int area, size_t most = 100) {
+    std::vector<std::string> got;
+    const bool ok = WalkAreaRecords(area, [&](const FonRecord& r) {
+      got.push_back(std::to_string(r.areaCode) + " " + std::to_string(r.exchange) + " " + std::to_string(r.zip) + " " +
+                    r.state.str() + " " + r.name.str() + " " + std::to_string(r.west) + "/" + std::to_string(r.lat));
+      return got.size() < most;
+    });
+    return std::make_pair(ok, got);
+  };
+  auto patched = [&](size_t at, Bytes b) { return good.substr(0, at) + b.b + good.substr(at + b.size()); };
+  const std::string s200 = "217 200 62701 IL Springfield 896500/398000";
+  const std::string s201 = "217 201 62702 IL Springfield 896500/398000";
+  const std::string chicago = "312 900 60601 IL Chicago 896500/398000";
+  const size_t firstRecord = 2000, chicagoRecord = 2000 + 1 + 23 + 1 + 10;
+  const struct {
+    const char* what;
+    std::string file;
+    int area;
+    bool ok;
+    std::vector<std::string> records;
+    size_t rowsOf217200;  // rows of the telephone look-up "217200" on the same file
+  } cases[] = {
+      {"runs on into the next area with its code and ZIP base", good, 217, true, {s200, s201, chicago}, 1},
+      {"the last area", good, 312, true, {chicago}, 1},
+      {"an area the file does not have", good, 999, false, {}, 1},
+      {"a header cut short", good.substr(0, 1999), 217, false, {}, 0},
+      {"a first record inside the header", patched(0, Bytes().u32(1999)), 217, false, {}, 0},
+      {"the table ends at area code 0", patched(10 + 4, Bytes().u16(0)), 312, false, {}, 1},
+      {"a record cut short", good.substr(0, good.size() - 3), 217, true, {s200, s201}, 1},
+      {"a record shorter than its fixed fields", patched(chicagoRecord, Bytes().u8(9)), 217, true, {s200, s201}, 1},
+      {"a damaged first record", patched(firstRecord, Bytes().u8(4)), 217, true, {}, 0},
+      // A next area that does not start after this one ends nothing: its records stay this area's.
+      {"a next area that starts no later", patched(10, Bytes().u32(2000)), 217, true,
+       {s200, s201, "217 900 62701 IL Chicago 896500/398000"}, 1},
+  };
+  for (const auto& c : cases) {
+    fonBin(c.file);
+    const auto [ok, records] = walk(c.area);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_EQ(records, c.records) << c.what;
+    FindAreaCodeExchange("217200");
+    EXPECT_EQ(places().size(), c.rowsOf217200) << c.what;
+  }
+  fonBin(good);
+  EXPECT_EQ(walk(217, 2).second, (std::vector<std::string>{s200, s201})) << "the caller ends the walk";
+}
+
 struct CityRec {
   int state;
   int32_t x, y;

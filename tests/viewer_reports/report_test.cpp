@@ -17,6 +17,7 @@
 #include "platform/gui/promptservice.h"
 #include "reportfixture.h"
 #include "viewer/common/activityreport.h"
+#include "viewer/common/reportunits.h"
 
 using namespace reporttest;
 using viewer::ReportSettings;
@@ -230,6 +231,40 @@ TEST(Report, NauticalMiles) {
   expectRows(days[0], {{"09:00:00", "01m:35s", "09:01:35", street(41.819),
                         platform::cformat("%5.1f", 19 * kStepKm * 0.5399568034557235), "-"}});
   EXPECT_NE(html.find("https://www.bing.com/maps/default.aspx?v=2&amp;cp=41.819000~-87.600000"), std::string::npos);
+}
+
+// The driving-time texts of both reports, worked out by hand; a time that comes out negative (the
+// clock went back) is no time.
+TEST(Report, DrivingTimeTexts) {
+  struct Case {
+    int64_t seconds;
+    const char* cell;
+    const char* total;
+  };
+  for (const Case& c : {Case{0, "00m:00s", "0 minutes, 0 seconds"}, Case{59, "00m:59s", "0 minutes, 59 seconds"},
+                        Case{3599, "59m:59s", "59 minutes, 59 seconds"},
+                        Case{3600, "1h:00m:00s", "1 hours, 0 minutes, 0 seconds"},
+                        Case{26 * 3600 + 5 * 60 + 7, "26h:05m:07s", "26 hours, 5 minutes, 7 seconds"},
+                        Case{-1, "00m:00s", "0 minutes, 0 seconds"},
+                        Case{-(2 * 3600 + 61), "00m:00s", "0 minutes, 0 seconds"}}) {
+    EXPECT_EQ(viewer::drivingTimeText(c.seconds), c.cell) << c.seconds;
+    EXPECT_EQ(viewer::totalDrivingTimeText(c.seconds), c.total) << c.seconds;
+  }
+}
+
+// A recording whose clock went back ten minutes part way: the drive from its first to its last
+// point has no driving time, not a negative one.
+TEST(Report, ClockThatWentBack) {
+  TrackBuilder t(2008, 3, 10, 9, 0, 0, 41.8, -87.6);
+  t.drive(10, 5).wait(-600).drive(10, 5);
+  auto l = load("clock_back", t.fixes);
+  ASSERT_EQ(l->store.GetPointCount(0), 20);
+  ASSERT_EQ(l->store.GetStopCount(), 0);
+  const std::string html = report(l->store);
+  EXPECT_NE(html.find("Total Driving Time : 0 minutes, 0 seconds</font>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<td width=\"70\" align=\"center\"><font face=\"Arial\" size=\"1\">00m:00s</font></td>"),
+            std::string::npos)
+      << html;
 }
 
 // A drive over two midnights: a section for each of the three days it drives.

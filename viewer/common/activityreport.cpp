@@ -13,6 +13,7 @@
 #include "recorder/drivedays.h"
 #include "viewer/common/maplink.h"
 #include "viewer/common/reporttext.h"
+#include "viewer/common/reportunits.h"
 #include "viewer/common/sinkstream.h"
 
 namespace viewer {
@@ -21,42 +22,16 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 
-struct Unit {
-  const char* distance;  // after a day's mileage
-  const char* column;    // distance column head
-  const char* speed;
-  double factor;
-};
-
-Unit unitOf(int displayUnit) {
-  switch (displayUnit) {
-    case 1: return {"miles", "Distance (Miles)", "mph", 0.621371192237334};
-    case 2: return {"nm", "Distance (nm)", "knots", 0.5399568034557235};
-    default: return {"km", "Distance (km)", "kmh", 1.0};
-  }
-}
-
-std::string drivingTimeCell(int64_t s) {
-  const long long h = s / 3600, m = s / 60 - h * 60, sec = s - (s / 60) * 60;
-  return h > 0 ? platform::cformat("%lldh:%02lldm:%02llds", h, m, sec) : platform::cformat("%02lldm:%02llds", m, sec);
-}
-
 std::string stoppedCell(const recorder::StopEntry& e) {
   if (e.days >= 1) return platform::cformat("%ddays %dh:%02dm:%02ds", e.days, e.hours, e.minutes, e.seconds);
   if (e.hours >= 1) return platform::cformat("%dh:%02dm:%02ds", e.hours, e.minutes, e.seconds);
   return platform::cformat("%02dm:%02ds", e.minutes, e.seconds);
 }
 
-std::string totalDrivingTime(int64_t s) {
-  const long long h = s / 3600, m = (s % 3600) / 60, sec = s % 60;
-  return s >= 3600 ? platform::cformat("%lld hours, %lld minutes, %lld seconds", h, m, sec)
-                   : platform::cformat("%lld minutes, %lld seconds", m, sec);
-}
-
 class Page {
  public:
   Page(std::ostream& out, const recorder::CTrackApi& store, const ReportSettings& s, AddressLookup* lookup)
-      : out_(out), store_(store), s_(s), lookup_(lookup), unit_(unitOf(s.displayUnit)) {}
+      : out_(out), store_(store), s_(s), lookup_(lookup), unit_(reportUnit(s.displayUnit)) {}
 
   void write();
 
@@ -99,7 +74,7 @@ class Page {
   const recorder::CTrackApi& store_;
   const ReportSettings& s_;
   AddressLookup* lookup_;
-  Unit unit_;
+  const ReportUnit& unit_;
 };
 
 void Page::dayHead(const recorder::DriveDay& day) {
@@ -113,7 +88,7 @@ void Page::dayHead(const recorder::DriveDay& day) {
   line("<font face=\"Arial\" size=\"1\">Arrived At : " + link(day.arrived) + "</font>");
   line("</address>");
   line("<address>");
-  line("<font face=\"Arial\" size=\"1\">Total Driving Time : " + totalDrivingTime(day.seconds) + "</font>");
+  line("<font face=\"Arial\" size=\"1\">Total Driving Time : " + totalDrivingTimeText(day.seconds) + "</font>");
   line("</address>");
   line("<address>");
   line(platform::cformat("<font face=\"Arial\" size=\"1\">Total Mileage Driven : %7.1f %s</font>",
@@ -177,7 +152,7 @@ void Page::write() {
     for (const recorder::DrivePart& part : day.parts) {
       line("<tr>");
       cell(149, part.continued ? std::string("overnight") : time(part.from));
-      cell(70, drivingTimeCell(part.seconds));
+      cell(70, drivingTimeText(part.seconds));
       if (part.goesOn) {
         cell(142, "overnight");
         cell(285, "-");

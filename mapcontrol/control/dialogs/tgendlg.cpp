@@ -18,6 +18,7 @@
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "platform/core/numbers.h"
+#include "platform/core/textfields.h"
 #include "platform/draw/dcpainter.h"
 
 namespace mapcontrol {
@@ -29,18 +30,6 @@ using mapengine::mapFiles;
 constexpr int kFatCellWidths[10] = {20, 20, 50, 20, 20, 50, 20, 20, 50, 20};
 const char* const kFileColumns[6] = {"ID", "Type", "Name", "Pg", "Stat", "Vis"};
 constexpr int kFileColumnWidths[6] = {32, 40, 72, 24, 24, 18};
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = s.find(sep, start);
-    out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return out;
-}
 
 std::string pad4(int32_t v) { return mapengine::PadStr(mapengine::IntToShortStr(v), 4).str(); }
 
@@ -256,7 +245,7 @@ void TGendlg::buildForm() {
     dc.setBackgroundMode(platform::BackgroundMode::Transparent);
     dc.setTextColour(info.selected ? syscolours::white : syscolours::black);
     dc.setTextAlign(platform::textalign::Left | platform::textalign::Top);
-    const std::vector<std::string> cells = split(item(IdFat).string(info.index).toStdString(), '\t');
+    const std::vector<std::string> cells = platform::splitFields(item(IdFat).string(info.index).toStdString());
     int x = r.left + 2;
     for (size_t c = 0; c < cells.size() && c < std::size(kFatCellWidths); ++c) {
       const std::string text = mapengine::ProperCase(mapengine::ShortStr(cells[c])).str();
@@ -355,7 +344,7 @@ void TGendlg::refresh() {
   list.resetContent();
   int pages = 0;
   for (int i = 1; i <= files.count(); ++i) {
-    const std::vector<std::string> fields = split(FilesRow(i), ':');
+    const std::vector<std::string> fields = platform::splitFields(FilesRow(i), ':');
     list.insertItem(i - 1, QString::fromStdString(fields[0]));
     for (size_t c = 1; c < fields.size() && c < 6; ++c)
       list.setItemText(i - 1, int(c), QString::fromStdString(fields[c]));

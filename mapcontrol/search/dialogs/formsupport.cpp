@@ -82,15 +82,6 @@ QString qs(const ShortStr& s) { return qs(s.view()); }
 ShortStr ss(const QString& s) { return ShortStr(std::string_view(s.toLatin1().constData())); }
 std::string str(const QString& s) { return s.toLatin1().toStdString(); }
 
-std::vector<std::string> splitFields(std::string_view s, char sep) {
-  std::vector<std::string> f(1);
-  for (char c : s) {
-    if (c == sep) f.emplace_back();
-    else f.back() += c;
-  }
-  return f;
-}
-
 void fillChoices(platform::DialogItem item, const std::vector<const char*>& items, int index) {
   item.resetContent();
   for (const char* s : items) item.addString(QString::fromLatin1(s));

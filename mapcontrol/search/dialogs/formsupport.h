@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapcontrol/engine/shortstr.h"
+#include "platform/core/textfields.h"
 #include "platform/draw/dc.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/ownerdraw.h"
@@ -46,8 +47,7 @@ QString qs(std::string_view s);
 QString qs(const ShortStr& s);
 ShortStr ss(const QString& s);
 std::string str(const QString& s);
-// The fields of a row between `sep` characters (one empty field for empty text).
-std::vector<std::string> splitFields(std::string_view s, char sep = '\t');
+using platform::splitFields;
 
 // The light yellow of every other row of the search lists ($A2FFFF).
 inline constexpr platform::ColorRef kRowStripe = platform::ColorRef(0xA2FFFF);

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 
+#include "platform/core/textfields.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -371,15 +372,7 @@ void TQplace::MinusClick() {
   if (window_.pageDown()) showWindow(-1);
 }
 
-std::vector<std::string> TQplace::cells(int row) const {
-  const std::string text = window_.rowText(row);
-  std::vector<std::string> f(1);
-  for (char c : text) {
-    if (c == '\t') f.emplace_back();
-    else f.back() += c;
-  }
-  return f;
-}
+std::vector<std::string> TQplace::cells(int row) const { return platform::splitFields(window_.rowText(row)); }
 
 bool TQplace::rowPosition(int row, MapUnit& x, MapUnit& y) const {
   if (row < 0 || row >= int(window_.records().size())) return false;

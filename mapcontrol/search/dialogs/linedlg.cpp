@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/textfields.h"
 #include "mapcontrol/search/dialogs/mapformhost.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/userroads.h"
@@ -52,15 +53,6 @@ std::unique_ptr<TLineDlg>& editorSlot() {
 std::filesystem::path roadFile() {
   const RouteState& st = routeState();
   return st.userRoadPath.empty() ? UserRoadsPath() : st.userRoadPath;
-}
-
-std::vector<std::string> fields(const std::string& entry) {
-  std::vector<std::string> f(1);
-  for (char c : entry) {
-    if (c == '\t') f.emplace_back();
-    else f.back() += c;
-  }
-  return f;
 }
 
 }  // namespace
@@ -150,7 +142,7 @@ void TLineDlg::DeleteSelected() {
 
 void TLineDlg::EntryDoubleClick(int index) {
   if (index < 0 || index >= int(entries_.size())) return;
-  const std::vector<std::string> f = fields(entries_[size_t(index)]);
+  const std::vector<std::string> f = platform::splitFields(entries_[size_t(index)]);
   if (f.size() > 1) item(EdFrom).setText(qs(f[1]));
   if (f.size() > 2) item(EdTo).setText(qs(f[2]));
   if (f.size() > 3) {
@@ -187,7 +179,7 @@ void TLineDlg::drawEntry(platform::Dc& dc, const platform::DrawItemInfo& info) {
   if (info.index < 0 || info.index >= int(entries_.size())) return;
   const platform::Rect r = rectOf(info.rect);
   dc.frameRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, platform::Brush::solid(platform::colors::grey));
-  const std::vector<std::string> f = fields(entries_[size_t(info.index)]);
+  const std::vector<std::string> f = platform::splitFields(entries_[size_t(info.index)]);
   for (size_t i = 0; i < 4 && i < f.size(); ++i) dc.textOut(r.left + 4, r.top + 2 + int(i) * 14, f[i]);
 }
 

@@ -1,5 +1,6 @@
 #include "mapcontrol/search/dialogs/routehistory.h"
 
+#include "platform/core/textfields.h"
 #include "mapcontrol/engine/coords.h"
 #include "platform/core/files.h"
 
@@ -45,21 +46,8 @@ platform::Status WriteRouteHistory(const std::filesystem::path& path, const std:
   return platform::writeFileAtomic(path, std::string_view(RouteHistoryText(lines)));
 }
 
-namespace {
-
-std::vector<std::string> fields(std::string_view line) {
-  std::vector<std::string> f(1);
-  for (char c : line) {
-    if (c == '\t') f.emplace_back();
-    else f.back() += c;
-  }
-  return f;
-}
-
-}  // namespace
-
 HistoryLine ParseHistoryLine(std::string_view line) {
-  const std::vector<std::string> f = fields(line);
+  const std::vector<std::string> f = platform::splitFields(line);
   HistoryLine h;
   h.description = f[0];
   if (f.size() > 1) h.start = f[1];

@@ -226,6 +226,15 @@ platform::Bitmap marker() {
   return b;
 }
 
+// The pixels a refresh copies: the dirty rectangles' union (with their right and bottom edges).
+int64_t dirtyPixels() {
+  std::vector<platform::Rect> parts;
+  for (const platform::Rect& r : itemLayer().dirty) parts.push_back({r.left, r.top, r.right + 1, r.bottom + 1});
+  int64_t n = 0;
+  for (const platform::Rect& r : platform::Region::unionOf(parts).rects()) n += int64_t(r.width()) * r.height();
+  return n;
+}
+
 void BM_HundredItemsDirtyRefreshAgainstFullRedraw(benchmark::State& state) {
   city();
   const TViewRec v = CurView();
@@ -248,7 +257,7 @@ void BM_HundredItemsDirtyRefreshAgainstFullRedraw(benchmark::State& state) {
   }
   double dirty = 0, full = 0;
   int step = 0;
-  double itemsPart = 0;
+  double itemsPart = 0, pixels = 0;
   auto refresh = [&] {
     platform::PainterDc dc(window);
     RefreshDirtyAreas(dc, *backDc);
@@ -264,6 +273,7 @@ void BM_HundredItemsDirtyRefreshAgainstFullRedraw(benchmark::State& state) {
       }
     };
     moveAll();
+    pixels += double(dirtyPixels());
     dirty += timedMs(refresh);
     moveAll();
     full += timedMs([&] {
@@ -279,6 +289,7 @@ void BM_HundredItemsDirtyRefreshAgainstFullRedraw(benchmark::State& state) {
   state.counters["dirty_ms"] = benchmark::Counter(dirty, benchmark::Counter::kAvgIterations);
   state.counters["dirty_items_ms"] = benchmark::Counter(itemsPart, benchmark::Counter::kAvgIterations);
   state.counters["full_redraw_ms"] = benchmark::Counter(full, benchmark::Counter::kAvgIterations);
+  state.counters["dirty_pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
   state.counters["ratio_to_full_redraw"] = ratio;
   if (ratio > 0.1) std::fprintf(stderr, "The dirty refresh takes %.2f of a full redraw (goal 0.1)\n", ratio);
   ItemDeleteAll();

@@ -145,10 +145,10 @@ TEST_F(ItemsTest, DirtyRectanglesAreGrownKeptToAHundredCoveringAllAndBecomeTheCl
   EXPECT_TRUE(itemLayer().dirty.empty());
   ItemAddDirtyRect(Rect{50, 60, 70, 80});
   EXPECT_EQ(itemLayer().dirty[0], (Rect{48, 58, 72, 82}));
-  for (int i = 0; i < 120; ++i) ItemAddDirtyRect(Rect{3 * i, 0, 3 * i + 1, 1});
+  for (int i = 0; i < 120; ++i) ItemAddDirtyRect(Rect{6 * i, 0, 6 * i + 1, 1});
   ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
   // The rectangles past the hundredth widen the last one, so their areas are refreshed too.
-  EXPECT_EQ(itemLayer().dirty.back(), (Rect{3 * 98 - 2, -2, 3 * 119 + 3, 3}));
+  EXPECT_EQ(itemLayer().dirty.back(), (Rect{6 * 98 - 2, -2, 6 * 119 + 3, 3}));
   itemLayer().dirty.resize(1);
   const std::vector<Rect> kept = itemLayer().dirty;
   // The clip: the rectangle with its right and bottom edges, and the pixel at the origin.
@@ -180,51 +180,103 @@ TEST_F(ItemsTest, DirtyRectanglesAreGrownKeptToAHundredCoveringAllAndBecomeTheCl
   EXPECT_EQ(at(window, 100, 100).value(), platform::colors::white.value());
 }
 
+// A rectangle far over a held one widens it when their bounding box adds little to the two; one
+// that only touches a held one, or lies apart, is kept on its own. A full list takes a rectangle
+// lying apart at the least cost: into its nearest, or by merging the last two boxes held.
+TEST_F(ItemsTest, DirtyRectanglesMergeOnlyWhenTheirBoundingBoxAddsLittle) {
+  struct Case {
+    const char* what;
+    Rect added;
+    std::vector<Rect> held;  // grown by 2, as they come out
+  };
+  const Rect box{100, 100, 141, 141};
+  const Case cases[] = {
+      {"moved by a pixel", Rect{103, 103, 140, 140}, {Rect{100, 100, 142, 142}}},
+      {"moved by 30 on a diagonal", Rect{130, 130, 170, 170}, {box, Rect{128, 128, 172, 172}}},
+      {"beside it, overlapping a column", Rect{140, 102, 180, 138}, {Rect{100, 100, 182, 141}}},
+      {"apart", Rect{150, 102, 190, 138}, {box, Rect{148, 100, 192, 140}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    itemLayer().dirty = {box};
+    ItemAddDirtyRect(c.added);
+    EXPECT_EQ(itemLayer().dirty, c.held);
+  }
+  // A full list of 50 items' boxes, a bitmap box with its label box above it each: a new box far
+  // from all of them is kept on its own, the last item's two boxes becoming one.
+  itemLayer().dirty.clear();
+  for (int i = 0; i < 50; ++i) {
+    const int x = 200 * (i % 10), y = 300 * (i / 10);
+    ItemAddDirtyRect(Rect{x, y + 20, x + 20, y + 40});
+    ItemAddDirtyRect(Rect{x - 10, y, x + 30, y + 18});
+  }
+  ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
+  ItemAddDirtyRect(Rect{5000, 5000, 5020, 5020});
+  ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
+  EXPECT_EQ(itemLayer().dirty.back(), (Rect{4998, 4998, 5022, 5022}));
+  EXPECT_EQ(itemLayer().dirty[98], (Rect{1800 - 12, 1200 - 2, 1800 + 32, 1200 + 42}));
+  EXPECT_EQ(itemLayer().dirty[0], (Rect{-2, 18, 22, 42}));
+}
+
 // Moving and turning many items, then refreshing their dirty areas from the back buffer and
 // drawing them again, gives the window a full redraw would give it: no trails, nothing missed,
-// also with more dirty rectangles than the list holds and on a turned map.
+// also with more dirty rectangles than the list holds, on a turned map, with a turn before or
+// after the move, and with labels whose text reaches past their box, drawn from kept pictures
+// (a plain 32-bit window) or in place (a premultiplied one).
 TEST_F(ItemsTest, ADirtyRefreshEqualsAFullRedraw) {
-  for (const double mapDegrees : {0.0, 30.0}) {
-    SCOPED_TRACE(mapDegrees);
-    ItemDeleteAll();
-    renderState().options.RotationAngle = mapDegrees * 3.14159265358979 / 180;
-    setView(0, 0, 1.0, 320, 240);
-    QImage back(320, 240, QImage::Format_RGB32);
-    for (int y = 0; y < 240; ++y)
-      for (int x = 0; x < 320; ++x) back.setPixel(x, y, qRgb(x * 255 / 320, (x ^ y) & 0xFF, y * 255 / 240));
-    platform::PainterDc backDc(back);
-    QImage window = back;
-    for (int i = 1; i <= 60; ++i) {
-      ItemSet(i, 20 + i % 10 * 30, 20 + i / 10 * 35);
-      if (i % 4 == 0) ItemSetBitmap(i, 0x30001, strip());
-      else if (i % 4 != 3) ItemSetBitmap(i, 0x30002, marker(ColorRef::rgb(0, 100 + i, 0)));
-      if (i % 3 != 0) ItemSetLabel(i, ShortStr("Unit " + std::to_string(i)));
-    }
-    {
-      platform::PainterDc dc(window);
-      DrawItems(dc);
-    }
-    for (int step = 1; step <= 6; ++step) {
+  const std::string texts[] = {"Unit", "jjj gyp", "WWW", "|", "\xC3\x86gir \xC3\xA9t\xC3\xA9", std::string(40, 'M')};
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (const double mapDegrees : {0.0, 30.0}) {
+      SCOPED_TRACE(testing::Message() << "format " << int(format) << ", map turned by " << mapDegrees);
+      ItemDeleteAll();
+      renderState().options.RotationAngle = mapDegrees * 3.14159265358979 / 180;
+      setView(0, 0, 1.0, 320, 240);
+      QImage back(320, 240, QImage::Format_RGB32);
+      for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) back.setPixel(x, y, qRgb(x * 255 / 320, (x ^ y) & 0xFF, y * 255 / 240));
+      platform::PainterDc backDc(back);
+      QImage window = back.convertToFormat(format);
       for (int i = 1; i <= 60; ++i) {
-        const TMapItem* item = FindItem(i);
-        ItemSet(i, MapUnit(item->x) + (step % 2 ? 7 : -4), MapUnit(item->y) + (step % 3 ? 3 : -6));
-        if (i % 5 != 0) ItemSetAngle(i, (item->angle + 13 * step) % 360);
+        ItemSet(i, 20 + i % 10 * 30, 20 + i / 10 * 35);
+        if (i % 4 == 0) ItemSetBitmap(i, 0x30001, strip());
+        else if (i % 4 != 3) ItemSetBitmap(i, 0x30002, marker(ColorRef::rgb(0, 100 + i, 0)));
+        if (i % 3 != 0) ItemSetLabel(i, ShortStr(texts[i % 6] + (i % 6 ? "" : " " + std::to_string(i))));
       }
-      ASSERT_EQ(itemLayer().dirty.size(), size_t(ItemLayer::kMaxDirty));
       {
         platform::PainterDc dc(window);
-        RefreshDirtyAreas(dc, backDc);
         DrawItems(dc);
       }
-      QImage full = back;
-      {
-        platform::PainterDc dc(full);
-        DrawItems(dc);
+      bool filled = false;
+      for (int step = 1; step <= 8; ++step) {
+        // Every fourth step a long jump, and the host marks spots of its own, so that the list
+        // runs full.
+        if (step % 4 == 3)
+          for (int k = 0; k < 100; ++k) ItemAddDirtyRect(Rect{k * 29 % 317, k * 13 % 233, k * 29 % 317 + 1, k * 13 % 233 + 1});
+        const int dx = step % 4 == 3 ? 23 : step % 2 ? 7 : -4, dy = step % 4 == 3 ? -19 : step % 3 ? 3 : -6;
+        for (int i = 1; i <= 60; ++i) {
+          const TMapItem* item = FindItem(i);
+          const bool turn = i % 5 != 0, turnFirst = (i + step) % 2 == 0;
+          const int angle = (item->angle + 13 * step) % 360;
+          if (turn && turnFirst) ItemSetAngle(i, angle);
+          ItemSet(i, MapUnit(item->x) + dx, MapUnit(item->y) + dy);
+          if (turn && !turnFirst) ItemSetAngle(i, angle);
+        }
+        filled = filled || itemLayer().dirty.size() == size_t(ItemLayer::kMaxDirty);
+        {
+          platform::PainterDc dc(window);
+          RefreshDirtyAreas(dc, backDc);
+          DrawItems(dc);
+        }
+        QImage full = back.convertToFormat(format);
+        {
+          platform::PainterDc dc(full);
+          DrawItems(dc);
+        }
+        const platform::ImageComparison same = platform::compareImages(window, full, {0, 0});
+        ASSERT_TRUE(same.matches) << "step " << step << ": " << same.message;
       }
-      const platform::ImageComparison same = platform::compareImages(window, full, {0, 0});
-      ASSERT_TRUE(same.matches) << "step " << step << ": " << same.message;
+      EXPECT_TRUE(filled);
     }
-  }
 }
 
 // Labels on a plain 32-bit surface come from pictures kept per text; they set the same pixels as
@@ -376,26 +428,33 @@ TEST_F(ItemsTest, DirtyRectanglesFollowTheItemOnATurnedMap) {
   ItemSetLabel(1, "Truck");
   draw();
   const Rect before = FindItem(1)->rect;
+  const Rect labelBefore = FindItem(1)->labelRect;
   itemLayer().dirty.clear();
   ItemSet(1, 120, 90);
-  ASSERT_EQ(itemLayer().dirty.size(), 2u);
+  // The bitmap's box and the label's box, each where it was and where it goes.
+  ASSERT_EQ(itemLayer().dirty.size(), 4u);
   auto grown = [](Rect r) { return Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}; };
   EXPECT_EQ(itemLayer().dirty[0], grown(before));
+  EXPECT_EQ(itemLayer().dirty[2], grown(labelBefore));
   draw();
-  // Where the item is drawn now is the second dirty rectangle.
+  // Where the item is drawn now are the second and the fourth dirty rectangles.
   EXPECT_EQ(itemLayer().dirty[1], grown(FindItem(1)->rect));
+  EXPECT_EQ(itemLayer().dirty[3], grown(FindItem(1)->labelRect));
   // And the hit test finds it where it is drawn.
   const Rect r = FindItem(1)->rect;
   int32_t cx = 0, cy = 0;
   WorldToScreen(120, 90, cx, cy);
   EXPECT_TRUE(r.contains(cx, cy));
   EXPECT_EQ(ItemFindAt(120 * kDegPerUnit, 90 * kDegPerUnit), 1);
-  // Turning records the old and the new box too.
+  // Turning records the old and the new bitmap box, the new one here covering the old; the label
+  // does not turn.
   itemLayer().dirty.clear();
   ItemSetAngle(1, 45);
-  ASSERT_EQ(itemLayer().dirty.size(), 2u);
-  EXPECT_EQ(itemLayer().dirty[0], grown(r));
-  EXPECT_EQ(itemLayer().dirty[1], grown(RotateRectBounds(Rect{cx - 8, cy - 7, cx + 8, cy + 7}, 45)));
+  ASSERT_EQ(itemLayer().dirty.size(), 1u);
+  const Rect turned = grown(RotateRectBounds(Rect{cx - 8, cy - 7, cx + 8, cy + 7}, 45));
+  EXPECT_EQ(itemLayer().dirty[0], turned);
+  EXPECT_TRUE(turned.left <= r.left - 2 && turned.top <= r.top - 2 && turned.right >= r.right + 2 &&
+              turned.bottom >= r.bottom + 2);
 }
 
 TEST_F(ItemsTest, ItemsInTheCornersOfATurnedMapAreDrawn) {

@@ -165,6 +165,7 @@ struct LabelPicture {
     size_t at;  // its first pixel in `pixels`
   };
   std::vector<Run> runs;
+  Rect bounds{};  // of the runs, about the point
 };
 
 // Where the label's box lies about the point, from the text's extent: centred on it, or lifted
@@ -233,6 +234,10 @@ LabelPicture makeLabelPicture(const platform::Dc& dc, const std::string& text, i
       int end = x + 1;
       while (end < width && a[end] == b[end]) ++end;
       if (x == 0 || y == 0 || end == width || y == height - 1) return inPlace();  // may reach further
+      const Rect run{pic.left + x, pic.top + y, pic.left + end, pic.top + y + 1};
+      pic.bounds = pic.runs.empty() ? run
+                                    : Rect{std::min(pic.bounds.left, run.left), std::min(pic.bounds.top, run.top),
+                                           std::max(pic.bounds.right, run.right), run.bottom};
       pic.runs.push_back({y, x, end, pic.pixels.size()});
       pic.pixels.insert(pic.pixels.end(), a + x, a + end);
       x = end;
@@ -307,21 +312,22 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
       dc.transparentBlt(p.x - hw, p.y - hh, item.bitmap.width(), h, *memory, 0, 0, item.bitmap.width(), h,
                         item.bitmap.pixel(0, h - 1));
     }
-    item.rect = Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+    item.rect = RotateRectBounds(Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh}, item.angle);
   } else {
     item.rect = Rect{};
   }
-  item.rect = RotateRectBounds(item.rect, item.angle);
+  item.labelRect = Rect{};
   if (item.label.empty() || !itemLayer().LabelsShown) return;
-  if (item.rect.isEmpty()) {
-    item.rect = label;
+  if (picture && picture->usable) {
+    drawLabelPicture(dc, *picture, p);
+    // Text may reach past its box: the rectangle holds every pixel the picture sets.
+    const Rect& set = picture->bounds;
+    item.labelRect = Rect{std::min(label.left, p.x + set.left), std::min(label.top, p.y + set.top),
+                          std::max(label.right, p.x + set.right), std::max(label.bottom, p.y + set.bottom)};
   } else {
-    item.rect.top = std::min(item.rect.top, label.top);
-    item.rect.left = std::min(item.rect.left, label.left);
-    item.rect.right = std::max(item.rect.right, label.right);
+    drawLabel(dc, label, p.x, text);
+    item.labelRect = label;
   }
-  if (picture && picture->usable) drawLabelPicture(dc, *picture, p);
-  else drawLabel(dc, label, p.x, text);
 }
 
 // The drawn rectangle stays as it is: it is what the next move or turn marks dirty.
@@ -380,12 +386,14 @@ void ItemSet(int32_t id, MapUnit x, MapUnit y) {
   if (at >= 0) {
     TMapItem& item = *layer.items[size_t(at)];
     item.changed = true;
-    ItemAddDirtyRect(item.rect);
-    // The old rectangle moves with the item's screen point, so both areas are refreshed.
+    // The old rectangles move with the item's screen point, so both areas are refreshed.
     const platform::Point from = screenPoint(item.x, item.y), to = screenPoint(x, y);
     const int dx = to.x - from.x, dy = to.y - from.y;
-    item.rect = Rect{item.rect.left + dx, item.rect.top + dy, item.rect.right + dx, item.rect.bottom + dy};
-    ItemAddDirtyRect(item.rect);
+    for (Rect* r : {&item.rect, &item.labelRect}) {
+      ItemAddDirtyRect(*r);
+      *r = Rect{r->left + dx, r->top + dy, r->right + dx, r->bottom + dy};
+      ItemAddDirtyRect(*r);
+    }
     item.x = x;
     item.y = y;
     return;
@@ -436,6 +444,7 @@ void ItemSetLabel(int32_t id, const ShortStr& text) {
 void ItemSetAngle(int32_t id, int32_t degrees) {
   TMapItem* item = FindItem(id);
   if (!item) return;
+  // Only the bitmap turns: the label stays where it is drawn.
   ItemAddDirtyRect(item->rect);
   item->angle = int16_t(degrees);
   item->changed = true;
@@ -516,6 +525,40 @@ int32_t ItemFindAt(double lon, double lat) {
   return found;
 }
 
+namespace {
+
+int64_t area(const Rect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
+
+Rect boundsOf(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+int64_t overlapOf(const Rect& a, const Rect& b) {
+  const int64_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const int64_t h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The pixels the bounding box of two rectangles holds beyond the two.
+int64_t wasteOf(const Rect& a, const Rect& b) { return area(boundsOf(a, b)) - area(a) - area(b) + overlapOf(a, b); }
+
+// The held rectangle other than `skip` whose bounding box with `r` holds the fewest pixels
+// beyond the two; null when there is none.
+Rect* nearestTo(std::vector<Rect>& held, const Rect& r, const Rect* skip, int64_t& waste) {
+  Rect* best = nullptr;
+  for (Rect& h : held) {
+    if (&h == skip) continue;
+    const int64_t w = wasteOf(h, r);
+    if (!best || w < waste) {
+      best = &h;
+      waste = w;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 void ItemAddDirtyRect(const Rect& rect) {
   ItemLayer& layer = itemLayer();
   if (rect.right == rect.left || rect.bottom == rect.top) return;
@@ -524,27 +567,38 @@ void ItemAddDirtyRect(const Rect& rect) {
     return r.left <= grown.left && r.top <= grown.top && r.right >= grown.right && r.bottom >= grown.bottom;
   };
   if (std::any_of(layer.dirty.begin(), layer.dirty.end(), covers)) return;  // nothing new to refresh
+  // Far enough over a held one that their bounding box adds at most an eighth to the two.
+  Rect* merge = nullptr;
+  int64_t least = 0;
+  for (Rect& r : layer.dirty) {
+    const int64_t overlap = overlapOf(r, grown);
+    if (overlap == 0) continue;
+    const int64_t waste = wasteOf(r, grown);
+    if (waste * 8 <= area(r) + area(grown) - overlap && (!merge || waste < least)) {
+      merge = &r;
+      least = waste;
+    }
+  }
+  if (merge) {
+    *merge = boundsOf(*merge, grown);
+    return;
+  }
   if (int(layer.dirty.size()) < ItemLayer::kMaxDirty) {
     layer.dirty.push_back(grown);
     return;
   }
-  // A full list still refreshes every area asked for: the rectangle that grows least to cover
-  // it does (a moved item's new place mostly lies next to its old one).
-  auto bounds = [&](const Rect& r) {
-    return Rect{std::min(r.left, grown.left), std::min(r.top, grown.top), std::max(r.right, grown.right),
-                std::max(r.bottom, grown.bottom)};
-  };
-  auto area = [](const Rect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); };
-  Rect* best = nullptr;
-  int64_t bestGrowth = 0;
-  for (Rect& r : layer.dirty) {
-    const int64_t growth = area(bounds(r)) - area(r);
-    if (!best || growth < bestGrowth) {
-      best = &r;
-      bestGrowth = growth;
-    }
+  // A full list still refreshes every area asked for, at the least cost in extra pixels: the
+  // held rectangle nearest to the new one takes it, or the last one held (as a rule the other
+  // box of the same item) goes into its nearest and the new one takes its place.
+  int64_t intoHeld = 0, lastIntoNearest = 0;
+  Rect* nearest = nearestTo(layer.dirty, grown, nullptr, intoHeld);
+  Rect* partner = nearestTo(layer.dirty, layer.dirty.back(), &layer.dirty.back(), lastIntoNearest);
+  if (partner && lastIntoNearest < intoHeld) {
+    *partner = boundsOf(*partner, layer.dirty.back());
+    layer.dirty.back() = grown;
+    return;
   }
-  *best = bounds(*best);
+  *nearest = boundsOf(*nearest, grown);
 }
 
 namespace {
@@ -587,6 +641,7 @@ void RefreshDirtyAreas(platform::Dc& dc, const platform::Dc& backBuffer) {
   const auto* first = reinterpret_cast<const uint32_t*>(back->constScanLine(r.top)) + r.left;
   dc.drawPixelRows(r.left, r.top, r.width(), r.height(), first, int(back->bytesPerLine() / 4));
 }
+
 
 void DrawItems(platform::Dc& dc, bool changedOnly) {
   ItemLayer& layer = itemLayer();

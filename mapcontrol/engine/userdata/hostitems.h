@@ -29,7 +29,9 @@ struct TMapItem {
   bool visible = true;
   bool changed = false;  // moved or turned since it was last drawn
   bool rotated = false;  // once drawn turned, always drawn through the turned path
-  platform::Rect rect{};  // screen rectangle last covered
+  platform::Rect rect{};       // screen rectangle of the bitmap last drawn (turned)
+  platform::Rect labelRect{};  // screen rectangle of the label last drawn; apart, so a moved item
+                               // refreshes two snug boxes, not the corners beside the bitmap
   int16_t angle = 0;      // degrees
   platform::Bitmap bitmap;  // owned by a cache; null for none
   platform::Bitmap mask;    // of a strip: 1 where the image shows
@@ -98,8 +100,11 @@ int ItemCount();
 // The control's Result becomes "id TAB latitude TAB longitude TAB label" (degrees), or "".
 int32_t ItemFindAt(double lon, double lat);
 
-// Adds the rectangle grown by 2 pixels (an empty one, or one a held rectangle covers, is ignored);
-// with 100 held, the held one that grows least to cover it does.
+// Adds the rectangle grown by 2 pixels (an empty one, or one a held rectangle covers, is ignored).
+// One that overlaps a held rectangle so far that their bounding box is little more than their
+// union (an item's old and new place after a short move) widens that one instead. With 100 held,
+// either the held one that grows least takes it, or, when that costs less, the last one held is
+// merged with its nearest and the new one kept apart.
 void ItemAddDirtyRect(const platform::Rect& rect);
 // The union of the dirty rectangles (and the pixel at 0, 0) becomes the clip region; the list
 // is emptied.

@@ -1,6 +1,6 @@
 // Drawing speed of the device context on a 1024x768 back buffer: one-pixel segments (against
 // plain QPainter calls on the same image), rotated labels, a full-window block of pixel rows (an
-// underlay image) and Bezier curves.
+// underlay image), short pixel runs and Bezier curves.
 #include "platform/draw/dcpainter.h"
 
 #include <QGuiApplication>
@@ -155,6 +155,29 @@ void BM_DcPixelRowsFullWindow(benchmark::State& state) {
       benchmark::Counter(double(kWidth) * kHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DcPixelRowsFullWindow)->Unit(benchmark::kMillisecond);
+
+// Short runs of pixels in one call, as turned icons and labels reach the back buffer; argument 1
+// draws them under a clip of two rectangles side by side, with a gap that some runs cross.
+void BM_DcPixelRunsShort(benchmark::State& state) {
+  ensureApplication();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  std::vector<uint32_t> pixels(64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+  constexpr int kRuns = 50000;
+  std::vector<Dc::PixelRun> runs;
+  for (int i = 0; i < kRuns; ++i)
+    runs.push_back({(i * 37) % (kWidth - 40), (i * 13) % kHeight, 4 + (i * 7) % 37, pixels.data() + i % 16});
+  PainterDc dc(image);
+  if (state.range(0))
+    dc.selectClipRegion(Region::rect({0, 0, kWidth / 2, kHeight}).united(Region::rect({kWidth / 2 + 8, 0, kWidth, kHeight})));
+  for (auto _ : state) {
+    dc.drawPixelRuns(runs.data(), runs.size());
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["ns_per_run"] =
+      benchmark::Counter(kRuns / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DcPixelRunsShort)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DcBezierCurves(benchmark::State& state) {
   ensureApplication();

@@ -466,6 +466,16 @@ void PainterDc::forEachClipSpan(int y, int left0, int right0, F&& f) const {
   }
 }
 
+// Inline, like forEachClipSpan: otherwise the shared library calls it through the PLT for every
+// row and run, which short runs feel.
+inline void PainterDc::copyPixelRow(uchar* bits, qsizetype bytesPerLine, int y, int x0, int left, int right,
+                                    const uint32_t* pixels) {
+  // A row outside the clip is not addressed at all: it may lie outside the surface.
+  if (y < clipBounds_.top() || y > clipBounds_.bottom()) return;
+  QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(y) * bytesPerLine);
+  forEachClipSpan(y, left, right, [&](int a, int b) { copyOpaque(dst + a, pixels + (a - x0), b - a); });
+}
+
 // ----------------------------------------------------------------------------------- lines
 
 // Width 0 is one pixel whatever the mapping; other widths are logical units.
@@ -987,21 +997,15 @@ void PainterDc::drawPixelRows(int x, int y, int width, int height, const uint32_
     if (block.isEmpty()) return;
     uchar* bits = paintImage_->bits();
     const qsizetype bytesPerLine = paintImage_->bytesPerLine();
-    for (int dy = block.top(); dy <= block.bottom(); ++dy) {
-      const uint32_t* src = pixels + std::ptrdiff_t(dy - o.y) * stride;
-      QRgb* dst = reinterpret_cast<QRgb*>(bits + dy * bytesPerLine);
-      forEachClipSpan(dy, block.left(), block.right() + 1,
-                      [&](int a, int b) { copyOpaque(dst + a, src + (a - o.x), b - a); });
-    }
+    for (int dy = block.top(); dy <= block.bottom(); ++dy)
+      copyPixelRow(bits, bytesPerLine, dy, o.x, block.left(), block.right() + 1,
+                   pixels + std::ptrdiff_t(dy - o.y) * stride);
     return;
   }
   if (!painter_.isActive()) return;
   QImage block(width, height, QImage::Format_RGB32);
-  for (int r = 0; r < height; ++r) {
-    const uint32_t* src = pixels + std::ptrdiff_t(r) * stride;
-    QRgb* dst = reinterpret_cast<QRgb*>(block.scanLine(r));
-    for (int c = 0; c < width; ++c) dst[c] = src[c] | kOpaque;
-  }
+  for (int r = 0; r < height; ++r)
+    copyOpaque(reinterpret_cast<QRgb*>(block.scanLine(r)), pixels + std::ptrdiff_t(r) * stride, width);
   painter_.save();
   painter_.resetTransform();
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1020,10 +1024,7 @@ void PainterDc::drawPixelRuns(const PixelRun* runs, size_t count) {
     const PixelRun& run = runs[i];
     if (!run.pixels || run.width <= 0) continue;
     const Point o = toDevice({run.x, run.y});
-    if (o.y < clipBounds_.top() || o.y > clipBounds_.bottom()) continue;
-    QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(o.y) * bytesPerLine);
-    forEachClipSpan(o.y, o.x, o.x + run.width,
-                    [&](int a, int b) { copyOpaque(dst + a, run.pixels + (a - o.x), b - a); });
+    copyPixelRow(bits, bytesPerLine, o.y, o.x, o.x, o.x + run.width, run.pixels);
   }
 }
 

@@ -10,41 +10,6 @@ namespace {
 // Characters that Qt's input masks read as commands; as literals they need a backslash.
 bool qtSpecial(QChar c) { return QStringLiteral("AaNnXx90Dd#HhBb><![]{}\\").contains(c); }
 
-struct ParsedMask {
-  QString qt;     // Qt's notation, without the blank field
-  QString flags;  // per position: 'L' literal, '.' input
-};
-
-ParsedMask parse(const QString& body) {
-  ParsedMask m;
-  int i = 0;
-  if (body.startsWith(QLatin1Char('!'))) i = 1;
-  for (; i < body.size(); ++i) {
-    const QChar c = body[i];
-    QChar qt;
-    switch (c.unicode()) {
-      case '0': qt = QLatin1Char('9'); break;
-      case '9': qt = QLatin1Char('0'); break;
-      case 'L': qt = QLatin1Char('A'); break;
-      case 'l': qt = QLatin1Char('a'); break;
-      case 'A': qt = QLatin1Char('N'); break;
-      case 'a': qt = QLatin1Char('n'); break;
-      default: break;
-    }
-    if (!qt.isNull()) {
-      m.qt += qt;
-      m.flags += QLatin1Char('.');
-      continue;
-    }
-    QChar literal = c;
-    if (c == QLatin1Char('\\') && i + 1 < body.size()) literal = body[++i];
-    if (qtSpecial(literal)) m.qt += QLatin1Char('\\');
-    m.qt += literal;
-    m.flags += QLatin1Char('L');
-  }
-  return m;
-}
-
 void splitMask(const QString& mask, QString& body, bool& keep, QChar& blank) {
   body = mask;
   keep = true;
@@ -63,25 +28,51 @@ void splitMask(const QString& mask, QString& body, bool& keep, QChar& blank) {
 
 }  // namespace
 
+MaskedEdit::ParsedMask MaskedEdit::parseMask(const QString& mask) {
+  ParsedMask m;
+  QString body;
+  splitMask(mask, body, m.keepLiterals, m.blank);
+  int i = 0;
+  if (body.startsWith(QLatin1Char('!'))) i = 1;
+  for (; i < body.size(); ++i) {
+    const QChar c = body[i];
+    QChar qt;
+    switch (c.unicode()) {
+      case '0': qt = QLatin1Char('9'); break;
+      case '9': qt = QLatin1Char('0'); break;
+      case 'L': qt = QLatin1Char('A'); break;
+      case 'l': qt = QLatin1Char('a'); break;
+      case 'A': qt = QLatin1Char('N'); break;
+      case 'a': qt = QLatin1Char('n'); break;
+      default: break;
+    }
+    if (!qt.isNull()) {
+      m.qt += qt;
+      m.literalFlags += QLatin1Char('.');
+      continue;
+    }
+    QChar literal = c;
+    if (c == QLatin1Char('\\') && i + 1 < body.size()) literal = body[++i];
+    if (qtSpecial(literal)) m.qt += QLatin1Char('\\');
+    m.qt += literal;
+    m.literalFlags += QLatin1Char('L');
+  }
+  return m;
+}
+
 MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) { setEditMask(mask); }
 
 QString MaskedEdit::toQtMask(const QString& mask, QChar* blank, bool* keepLiterals) {
-  QString body;
-  bool keep = true;
-  QChar b;
-  splitMask(mask, body, keep, b);
-  if (blank) *blank = b;
-  if (keepLiterals) *keepLiterals = keep;
-  return parse(body).qt;
+  const ParsedMask m = parseMask(mask);
+  if (blank) *blank = m.blank;
+  if (keepLiterals) *keepLiterals = m.keepLiterals;
+  return m.qt;
 }
 
 void MaskedEdit::setEditMask(const QString& mask) {
   mask_ = mask;
-  QString body;
-  splitMask(mask, body, keepLiterals_, blank_);
-  const ParsedMask m = parse(body);
-  literalFlags_ = m.flags;
-  setInputMask(m.qt.isEmpty() ? QString() : m.qt + QLatin1Char(';') + blank_);
+  parsed_ = parseMask(mask);
+  setInputMask(parsed_.qt.isEmpty() ? QString() : parsed_.qt + QLatin1Char(';') + parsed_.blank);
 }
 
 QString MaskedEdit::maskedText() const {
@@ -93,9 +84,9 @@ QString MaskedEdit::savedText() const {
   const QString shown = maskedText();
   QString out;
   for (int i = 0; i < shown.size(); ++i) {
-    const bool literal = i < literalFlags_.size() && literalFlags_[i] == QLatin1Char('L');
-    if (literal && !keepLiterals_) continue;
-    out += !literal && shown[i] == blank_ ? QChar(' ') : shown[i];
+    const bool literal = i < parsed_.literalFlags.size() && parsed_.literalFlags[i] == QLatin1Char('L');
+    if (literal && !parsed_.keepLiterals) continue;
+    out += !literal && shown[i] == parsed_.blank ? QChar(' ') : shown[i];
   }
   return out;
 }

@@ -26,8 +26,8 @@ class MaskedEdit : public QLineEdit {
 
   void setEditMask(const QString& mask);
   QString editMask() const { return mask_; }
-  QChar blankChar() const { return blank_; }
-  bool keepsLiterals() const { return keepLiterals_; }
+  QChar blankChar() const { return parsed_.blank; }
+  bool keepsLiterals() const { return parsed_.keepLiterals; }
 
   // The text as shown: literals kept, a blank character in every empty position.
   QString maskedText() const;
@@ -43,10 +43,17 @@ class MaskedEdit : public QLineEdit {
   static MaskedEdit* of(const DialogItem& item);
 
  private:
+  // A mask as read once, kept for savedText and the accessors.
+  struct ParsedMask {
+    QString qt;            // Qt's notation, without the blank field
+    QString literalFlags;  // per shown position: 'L' literal, '.' input
+    QChar blank = QLatin1Char('_');
+    bool keepLiterals = true;
+  };
+  static ParsedMask parseMask(const QString& mask);
+
   QString mask_;
-  QChar blank_ = QLatin1Char('_');
-  bool keepLiterals_ = true;
-  QString literalFlags_;  // per shown position: 'L' literal, '.' input
+  ParsedMask parsed_;
 };
 
 }  // namespace platform

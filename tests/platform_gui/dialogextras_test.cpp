@@ -103,6 +103,30 @@ TEST_F(DialogExtras, MaskedEditKeepsItsCharactersInPlace) {
   EXPECT_EQ(MaskedEdit::toQtMask("\\0a9;1;_"), "\\0n0") << "a backslash makes a literal";
 }
 
+TEST_F(DialogExtras, MaskedEditDropsEscapedLiteralsByPositionNotByMaskCharacter) {
+  // An escaped literal takes two characters of the mask and a Qt command character as a literal
+  // takes two of Qt's, yet each fills one shown position.
+  struct Case {
+    const char* mask;
+    const char* typed;
+    const char* shown;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"\\L#00;0;_", "12", "L#12", "12"},
+      {"\\L#00;1;_", "12", "L#12", "L#12"},
+      {"\\L#00;0;_", "1", "L#1_", "1 "},
+      {"!0\\0x0;0;*", "57", "50x7", "57"},
+      {"!0\\0x0;0;*", "5", "50x*", "5 "},
+  };
+  for (const Case& c : cases) {
+    MaskedEdit e(QString::fromUtf8(c.mask));
+    e.setText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(e.maskedText(), QString::fromUtf8(c.shown)) << c.mask << " " << c.typed;
+    EXPECT_EQ(e.savedText(), QString::fromUtf8(c.saved)) << c.mask << " " << c.typed;
+  }
+}
+
 TEST_F(DialogExtras, HoverTellsTheRowUnderThePointerOnce) {
   QListWidget list;
   list.resize(100, 100);

@@ -5,6 +5,8 @@
 #include "platform/draw/recordingdc.h"
 
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 using namespace dctest;
 
@@ -15,6 +17,20 @@ QPointF cubic(const Point p[4], double t) {
   const double u = 1 - t;
   const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
   return {a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y};
+}
+
+// `image` after `paint` drew on it: straight on its pixels, or through a painter as a printer page
+// is drawn.
+template <class F>
+QImage paintedOn(QImage image, bool throughPainter, F&& paint) {
+  if (throughPainter) {
+    PainterDc dc(static_cast<QPaintDevice&>(image), true);
+    paint(dc);
+  } else {
+    PainterDc dc(image);
+    paint(dc);
+  }
+  return image;
 }
 
 // Whether a pen pixel lies within `r` pixels of (x, y).
@@ -115,22 +131,14 @@ TEST(DcCurves, PixelRunsInOneCallMatchRunsDrawnOneByOne) {
       {6, -1, 5, pixels.data()},       {6, 29, 5, pixels.data()},      {0, 12, 0, pixels.data()},
       {4, 14, 20, nullptr},            {1, 7, 36, pixels.data() + 20}, {10, 7, 3, pixels.data() + 40},
   };
-  auto draw = [&](QImage image, bool oneCall, bool painterOnly) {
-    auto paint = [&](PainterDc& dc) {
+  auto draw = [&](const QImage& image, bool oneCall, bool painterOnly) {
+    return paintedOn(image, painterOnly, [&](PainterDc& dc) {
       dc.setWindowOrg(-1, 1);
       dc.selectClipRegion(Region::rect({0, 0, 15, 9}).united(Region::rect({20, 4, 33, 20})));
       if (oneCall) dc.drawPixelRuns(runs.data(), runs.size());
       else
         for (const Dc::PixelRun& r : runs) dc.drawPixelRows(r.x, r.y, r.width, 1, r.pixels, 0);
-    };
-    if (painterOnly) {
-      PainterDc dc(static_cast<QPaintDevice&>(image), true);
-      paint(dc);
-    } else {
-      PainterDc dc(image);
-      paint(dc);
-    }
-    return image;
+    });
   };
   const QImage base = whiteImage(32, 24);
   // A monochrome target as the contexts make them: 0 black, 1 white.
@@ -141,6 +149,38 @@ TEST(DcCurves, PixelRunsInOneCallMatchRunsDrawnOneByOne) {
     EXPECT_EQ(draw(target, true, false), draw(target, false, false)) << target.format();
   EXPECT_EQ(draw(base, true, true), draw(base, false, true));
   EXPECT_NE(draw(base, true, false), base);
+}
+
+// Across a gap in the clip the copy resumes with the pixel that belongs to the column, for a block
+// of rows and for runs that start or end exactly at a span's edge; checked by hand and against the
+// painter's own clipping.
+TEST(DcCurves, PixelRowsAndRunsResumeAtTheirOwnPixelAcrossAClipGap) {
+  std::vector<uint32_t> pixels(32);
+  for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = (i * 8) << 16 | 0x0307u;
+  auto px = [](int i) { return ColorRef::rgb(i * 8, 3, 7); };
+  auto draw = [&](bool painterOnly) {
+    return paintedOn(whiteImage(28, 8), painterOnly, [&](PainterDc& dc) {
+      // Device columns 0..9 and 14..23; the surface goes on to column 27.
+      dc.selectClipRegion(Region::rect({0, 0, 10, 6}).united(Region::rect({14, 0, 24, 6})));
+      dc.drawPixelRows(6, 0, 12, 2, pixels.data(), 16);  // columns 6..17 of rows 0 and 1
+      const Dc::PixelRun runs[] = {
+          {9, 3, 5, pixels.data()},    // ends in the gap: only column 9
+          {14, 4, 10, pixels.data()},  // exactly the second span
+          {10, 5, 4, pixels.data()},   // exactly the gap: nothing
+      };
+      dc.drawPixelRuns(runs, std::size(runs));
+    });
+  };
+  const QImage img = draw(false);
+  const std::vector<std::tuple<int, int, ColorRef>> want = {
+      {5, 0, colors::white}, {6, 0, px(0)},          {9, 0, px(3)},  {10, 0, colors::white},
+      {13, 0, colors::white}, {14, 0, px(8)},        {17, 0, px(11)}, {18, 0, colors::white},
+      {6, 1, px(16)},         {14, 1, px(24)},       {9, 3, px(0)},  {10, 3, colors::white},
+      {13, 4, colors::white}, {14, 4, px(0)},        {23, 4, px(9)}, {24, 4, colors::white},
+  };
+  for (const auto& [x, y, colour] : want) EXPECT_EQ(at(img, x, y), colour) << x << "," << y;
+  for (int x = 0; x < 28; ++x) EXPECT_EQ(at(img, x, 5), colors::white) << x;
+  EXPECT_EQ(img, draw(true));
 }
 
 TEST(DcCurves, AMonochromeTargetKeepsItsOwnColourTable) {

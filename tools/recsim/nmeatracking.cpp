@@ -5,24 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/calendar.h"
 #include "tools/recsim/simcodec.h"
 
 namespace recsim {
 
 namespace {
-
-// Civil date of a day count since 1970-01-01.
-void civilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
 
 bool wholeNumber(std::string_view text, int& out) {
   if (text.empty() || text.size() > 9) return false;
@@ -70,15 +58,10 @@ std::string nmeaCoordinate(double degrees, bool latitude) {
 }
 
 FixFields fixFields(const TruthFix& f, const TruthFix& next) {
-  const int64_t t = f.utcSeconds;
-  const int64_t day = (t >= 0 ? t : t - 86399) / 86400;
-  const int64_t sod = t - day * 86400;
-  int y, m, d;
-  civilFromDays(day, y, m, d);
+  const platform::CivilTime c = platform::civilFromSeconds(f.utcSeconds);
   char hms[16], dmy[16];
-  std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60),
-                static_cast<int>(sod % 60));
-  std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", d, m, y % 100);
+  std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", c.hour, c.minute, c.second);
+  std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", c.date.day, c.date.month, c.date.year % 100);
   FixFields out;
   out.hms = hms;
   out.dmy = dmy;

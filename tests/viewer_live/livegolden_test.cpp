@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,40 +12,18 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/draw/gdicolor.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/areafile.h"
 #include "tests/viewer_live/livefixture.h"
+#include "tests/viewer_trackview/trackfixtures.h"
 #include "tests/viewer_trackview/trackviewapp.h"
 #include "viewer/livetracking.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Differing pixels against tests/viewer_live/golden/<name>.png by ImageMagick's compare (a small
-// colour fuzz for the gauges' smoothed needles); -1 when it could not compare. UPDATE_GOLDEN
-// writes the golden from the picture first.
-long goldenDifference(const QImage& actual, const std::string& name) {
-  const fs::path golden = fs::path(PROJECT_SOURCE_DIR) / "tests" / "viewer_live" / "golden" / (name + ".png");
-  const fs::path out = fs::path(PROJECT_BINARY_DIR) / "test-output" / "viewer_live";
-  fs::create_directories(out);
-  const fs::path got = out / (name + ".png"), diff = out / (name + "-diff.png");
-  actual.save(QString::fromStdString(got.string()), "PNG");
-  if (std::getenv("UPDATE_GOLDEN")) actual.save(QString::fromStdString(golden.string()), "PNG");
-  if (!fs::exists(golden)) return -1;
-  QProcess compare;
-  compare.start("compare", {"-metric", "AE", "-fuzz", "2%", QString::fromStdString(got.string()),
-                            QString::fromStdString(golden.string()), QString::fromStdString(diff.string())});
-  if (!compare.waitForFinished(60000) || compare.exitCode() == 2) return -1;
-  bool ok = false;
-  const double n = QString::fromLocal8Bit(compare.readAllStandardError()).trimmed().section(' ', 0, 0).toDouble(&ok);
-  return ok ? static_cast<long>(n) : -1;
-}
-
 // 0x00BBGGRR as QImage gives it (0x00RRGGBB).
-QRgb rgbOf(uint32_t colorRef) {
-  return qRgb(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF) & 0xFFFFFF;
-}
+QRgb rgbOf(uint32_t colorRef) { return platform::ColorRef(colorRef).toArgb() & 0xFFFFFF; }
 
 constexpr int kFixes = 60;
 
@@ -83,22 +60,34 @@ class LiveGolden : public tvtest::TrackViewApp {
     return view;
   }
 
+  // Starts the receiver and the viewer on its port with the map on the box around its first
+  // `areaFixes` fixes, then opens Navigate Current Position; none when a step failed.
+  viewer::CNimbrelView* followReceiver(livetest::Receiver& receiver, int areaFixes) {
+    // Under load the watchdog may speak between two lines; the picture does not change for it.
+    platform::PromptService::instance().setFailureHandler([](const std::string& text) {
+      if (text.find(viewer::LiveTracking::kNoUnit) == std::string::npos) ADD_FAILURE() << text;
+    });
+    if (!receiver.start()) {
+      ADD_FAILURE() << receiver.runner->errorText();
+      return nullptr;
+    }
+    if (!start()) {
+      ADD_FAILURE() << "the viewer did not start";
+      return nullptr;
+    }
+    livetest::mapReceiverPort(settings(), receiver.runner->slavePath(), 0, app->realTimeAreaPath());
+    areaAroundTheStart(receiver, areaFixes);
+    return HasFatalFailure() ? nullptr : openRealTime();
+  }
+
   recorder::CNimbrelDoc* doc = nullptr;
 };
 
 TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
   platform::ScopedTimeScale fast(0.1);
-  // Under load the watchdog may speak between two lines; the picture does not change for it.
-  platform::PromptService::instance().setFailureHandler([](const std::string& text) {
-    if (text.find(viewer::LiveTracking::kNoUnit) == std::string::npos) ADD_FAILURE() << text;
-  });
   livetest::Receiver receiver(recsim::NmeaTracking{}, kFixes);
-  ASSERT_TRUE(receiver.start()) << receiver.runner->errorText();
-  ASSERT_TRUE(start());
-  livetest::mapReceiverPort(settings(), receiver.runner->slavePath(), 0, app->realTimeAreaPath());
   // The map opens on the whole drive with a margin around it, so that every segment is seen.
-  areaAroundTheStart(receiver, kFixes);
-  viewer::CNimbrelView* view = openRealTime();
+  viewer::CNimbrelView* view = followReceiver(receiver, kFixes);
   ASSERT_NE(view, nullptr);
   const int paintsBefore = paints(view);
   receiver.switchOn();
@@ -138,7 +127,7 @@ TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
     ++checked;
   }
   EXPECT_GT(checked, kFixes / 2);
-  EXPECT_EQ(goldenDifference(shot, "live-track"), 0);
+  EXPECT_EQ(tvfix::goldenDifference(shot, "live-track", 2, "viewer_live"), 0);
 
   // The map painted afresh with the whole overlay shows the same track, pixel for pixel, as the
   // segments drawn one at a time (the marker and the gauges aside: they follow on their own).
@@ -166,15 +155,8 @@ TEST_F(LiveGolden, TheLiveTrackGrowsUnderTheMarker) {
 // marker pans the map after it, and at the end the newest point is in view under the marker.
 TEST_F(LiveGolden, TheMapFollowsTheNewestPoint) {
   platform::ScopedTimeScale fast(0.1);
-  platform::PromptService::instance().setFailureHandler([](const std::string& text) {
-    if (text.find(viewer::LiveTracking::kNoUnit) == std::string::npos) ADD_FAILURE() << text;
-  });
   livetest::Receiver receiver(recsim::NmeaTracking{}, kFixes);
-  ASSERT_TRUE(receiver.start()) << receiver.runner->errorText();
-  ASSERT_TRUE(start());
-  livetest::mapReceiverPort(settings(), receiver.runner->slavePath(), 0, app->realTimeAreaPath());
-  areaAroundTheStart(receiver, 20);
-  viewer::CNimbrelView* view = openRealTime();
+  viewer::CNimbrelView* view = followReceiver(receiver, 20);
   ASSERT_NE(view, nullptr);
   viewer::CVexel& map = view->vexel();
   const double startWest = *map.GetLonLeft(), startNorth = *map.GetLatTop();

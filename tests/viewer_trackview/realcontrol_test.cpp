@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -56,13 +55,6 @@ class RealControl : public TrackViewApp {
     return n;
   }
 };
-
-std::string run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000)) return "(did not finish)";
-  return QString::fromUtf8(p.readAllStandardOutput()).toStdString();
-}
 
 }  // namespace
 
@@ -134,7 +126,7 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   frame().routeCommand(platform::cmd::kFilePrintDirect);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::string text =
-      QString::fromStdString(run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"}))
+      QString::fromStdString(programOutput("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"}))
           .simplified()
           .toStdString();
   std::string first;
@@ -147,7 +139,7 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   // is left on the page, and there is more black than on the colour page.
   auto colours = [&](const std::filesystem::path& file) {
     const std::string base = (data / (file.stem().string() + "-page")).string();
-    run("pdftoppm",
+    programOutput("pdftoppm",
         {"-r", "60", "-png", "-singlefile", QString::fromStdString(file.string()), QString::fromStdString(base)});
     const QImage page(QString::fromStdString(base + ".png"));
     std::pair<int, int> blackAndTrack{0, 0};

@@ -113,18 +113,18 @@ int differingPixels(const QImage& a, const QImage& b) {
   return n;
 }
 
-std::filesystem::path saveOutput(const QImage& image, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(PROJECT_BINARY_DIR) / "test-output" / "viewer_trackview";
+std::filesystem::path saveOutput(const QImage& image, const std::string& name, const std::string& testFolder) {
+  const std::filesystem::path dir = std::filesystem::path(PROJECT_BINARY_DIR) / "test-output" / testFolder;
   std::filesystem::create_directories(dir);
   const std::filesystem::path p = dir / (name + ".png");
   image.save(QString::fromStdString(p.string()), "PNG");
   return p;
 }
 
-long goldenDifference(const QImage& actual, const std::string& name, int fuzzPercent) {
+long goldenDifference(const QImage& actual, const std::string& name, int fuzzPercent, const std::string& testFolder) {
   const std::filesystem::path golden =
-      std::filesystem::path(PROJECT_SOURCE_DIR) / "tests" / "viewer_trackview" / "golden" / (name + ".png");
-  const std::filesystem::path got = saveOutput(actual, name);
+      std::filesystem::path(PROJECT_SOURCE_DIR) / "tests" / testFolder / "golden" / (name + ".png");
+  const std::filesystem::path got = saveOutput(actual, name, testFolder);
   if (std::getenv("UPDATE_GOLDEN")) actual.save(QString::fromStdString(golden.string()), "PNG");
   if (!std::filesystem::exists(golden)) return -1;
   QProcess compare;
@@ -139,6 +139,13 @@ long goldenDifference(const QImage& actual, const std::string& name, int fuzzPer
   const QString text = QString::fromLocal8Bit(compare.readAllStandardError()).trimmed();
   const double n = text.section(' ', 0, 0).toDouble(&ok);
   return ok ? static_cast<long>(n) : -1;
+}
+
+std::string programOutput(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return "(did not finish)";
+  return QString::fromUtf8(p.readAllStandardOutput()).toStdString();
 }
 
 }  // namespace tvfix

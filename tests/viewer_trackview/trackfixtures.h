@@ -2,6 +2,7 @@
 // Small recordings for the track-view tests, written point by point, and the stores and
 // pictures they are checked with.
 #include <QImage>
+#include <QStringList>
 
 #include <filesystem>
 #include <memory>
@@ -46,11 +47,17 @@ inline constexpr double kCityWest = -121.856, kCitySouth = 37.6826, kCityEast = 
 
 // Pixels of two images that differ (different sizes: all of the larger).
 int differingPixels(const QImage& a, const QImage& b);
-// An image written as PNG into the test's output folder (build tree), returning its path.
-std::filesystem::path saveOutput(const QImage& image, const std::string& name);
-// The golden image `name` (tests/viewer_trackview/golden); with UPDATE_GOLDEN set it is written
-// from `actual` first. Compares with ImageMagick's `compare -metric AE -fuzz <fuzz>%`; the number
-// of differing pixels, or -1 when the golden is missing or compare failed.
-long goldenDifference(const QImage& actual, const std::string& name, int fuzzPercent = 2);
+// An image written as PNG into the output folder of the tests in tests/<testFolder> (build tree),
+// returning its path.
+std::filesystem::path saveOutput(const QImage& image, const std::string& name,
+                                 const std::string& testFolder = "viewer_trackview");
+// The golden image `name` (tests/<testFolder>/golden); with UPDATE_GOLDEN set it is written from
+// `actual` first. Compares with ImageMagick's `compare -metric AE -fuzz <fuzz>%`; the number of
+// differing pixels, or -1 when the golden is missing or compare failed.
+long goldenDifference(const QImage& actual, const std::string& name, int fuzzPercent = 2,
+                      const std::string& testFolder = "viewer_trackview");
+
+// What a program printed on its standard output ("(did not finish)" after a minute).
+std::string programOutput(const QString& program, const QStringList& args);
 
 }  // namespace tvfix

@@ -3,7 +3,6 @@
 // trackdump, printing to PDF checked with poppler, the outputs, and two windows.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -33,15 +32,8 @@ namespace {
 
 class TrackView : public TrackViewApp {};
 
-std::string run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000)) return "(did not finish)";
-  return QString::fromUtf8(p.readAllStandardOutput()).toStdString();
-}
-
 std::string trackdump(const std::filesystem::path& file) {
-  return run(TRACKDUMP_PATH, {QString::fromStdString(file.string()), "--zone", "0"});
+  return programOutput(TRACKDUMP_PATH, {QString::fromStdString(file.string()), "--zone", "0"});
 }
 
 // The map's extent at a tenth of a thousandth of a degree a pixel from (lon0, lat0) at the top left.
@@ -377,7 +369,7 @@ TEST_F(TrackView, PrintingWritesTitlePeriodAndABlackTrackOnOneColour) {
   EXPECT_FALSE(view->printTitleChosen());  // asked again at the next real print
   // pdftotext writes runs of blanks as one.
   const std::string text =
-      QString::fromStdString(run("pdftotext", {"-layout", QString::fromStdString(colour.string()), "-"}))
+      QString::fromStdString(programOutput("pdftotext", {"-layout", QString::fromStdString(colour.string()), "-"}))
           .simplified()
           .toStdString();
   std::string first, last;
@@ -403,7 +395,7 @@ TEST_F(TrackView, PrintingWritesTitlePeriodAndABlackTrackOnOneColour) {
   // Count the track's colours and black in the page's picture.
   auto colours = [&](const std::filesystem::path& pdf) {
     const std::string base = (data / (pdf.stem().string() + "-page")).string();
-    run("pdftoppm",
+    programOutput("pdftoppm",
         {"-r", "75", "-png", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(base)});
     QImage page(QString::fromStdString(base + ".png"));
     std::map<std::string, int> n;

@@ -13,6 +13,7 @@
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
 #include "tests/support/programapp.h"
+#include "tests/support/testfiles.h"
 
 namespace dltest {
 
@@ -57,14 +58,7 @@ std::string hexBytes(const std::vector<uint8_t>& bytes) {
   return s;
 }
 
-std::filesystem::path freshFolder(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "Quorix");
-  std::filesystem::path p = (cache.ok() ? cache.value() : std::filesystem::temp_directory_path()) / name;
-  std::error_code ec;
-  std::filesystem::remove_all(p, ec);
-  std::filesystem::create_directories(p, ec);
-  return p;
-}
+std::filesystem::path freshFolder(const std::string& name) { return testsupport::scratchDir("Quorix", name); }
 
 std::vector<recorder::TrackPointRecord> readPointFile(const std::filesystem::path& path) {
   std::vector<recorder::TrackPointRecord> out;

@@ -13,8 +13,9 @@ namespace testsupport {
 std::filesystem::path scratchDir(const std::string& area, const std::string& name) {
   auto cache = platform::userFolder(platform::UserFolder::Cache, area);
   std::filesystem::path p = (cache ? *cache : std::filesystem::temp_directory_path()) / name;
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
+  std::error_code ec;
+  std::filesystem::remove_all(p, ec);
+  std::filesystem::create_directories(p, ec);
   return p;
 }
 

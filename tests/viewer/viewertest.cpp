@@ -10,6 +10,7 @@
 #include "platform/core/files.h"
 #include "platform/core/settings.h"
 #include "viewer/viewersettings.h"
+#include "tests/support/testfiles.h"
 
 namespace vtest {
 
@@ -50,14 +51,7 @@ std::string testName() {
   return name;
 }
 
-std::filesystem::path freshFolder(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "viewer_tests");
-  std::filesystem::path p = (cache.ok() ? cache.value() : std::filesystem::temp_directory_path()) / name;
-  std::error_code ec;
-  std::filesystem::remove_all(p, ec);
-  std::filesystem::create_directories(p, ec);
-  return p;
-}
+std::filesystem::path freshFolder(const std::string& name) { return testsupport::scratchDir("viewer_tests", name); }
 
 std::filesystem::path makeMapFolder(const std::filesystem::path& base, const std::string& stateFileName) {
   const std::filesystem::path map = base / "map";

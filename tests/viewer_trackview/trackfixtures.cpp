@@ -11,6 +11,7 @@
 #include "platform/core/files.h"
 #include "recorder/trackpointrecord.h"
 #include "tests/support/citytrack.h"
+#include "tests/support/testfiles.h"
 
 namespace tvfix {
 
@@ -60,14 +61,7 @@ std::unique_ptr<recorder::CTrackApi> loadStore(const std::filesystem::path& path
   return store;
 }
 
-std::filesystem::path scratch(const std::string& name) {
-  auto cache = platform::userFolder(platform::UserFolder::Cache, "viewer_trackview_tests");
-  std::filesystem::path p = (cache.ok() ? cache.value() : std::filesystem::temp_directory_path()) / name;
-  std::error_code ec;
-  std::filesystem::remove_all(p, ec);
-  std::filesystem::create_directories(p, ec);
-  return p;
-}
+std::filesystem::path scratch(const std::string& name) { return testsupport::scratchDir("viewer_trackview_tests", name); }
 
 std::vector<Pt> everyBubbleTrip() {
   std::vector<Pt> pts;

@@ -292,11 +292,6 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
   const platform::Point p = screenPoint(item.x, item.y);
   const platform::Size bs = bitmapSize(item);
   const int hw = bs.width / 2 + 1, hh = bs.height / 2 + 1;
-  const std::string text = EngineTextToUtf8(item.label.view());
-  const bool plain = !item.label.empty() && plainSurface(dc);
-  const LabelPicture* picture = plain ? &labelPicture(dc, text, item.bitmap.isNull() ? -1 : hh) : nullptr;
-  const platform::Size extent = picture ? picture->extent : dc.textExtent(text);
-  const Rect label = labelBox(p, extent, item.bitmap.isNull() ? -1 : hh);
   if (!item.bitmap.isNull()) {
     if (item.angle != 0 || item.rotated) {
       item.rotated = true;
@@ -318,6 +313,12 @@ void drawItem(platform::Dc& dc, TMapItem& item) {
   }
   item.labelRect = Rect{};
   if (item.label.empty() || !itemLayer().LabelsShown) return;
+  // The label is measured (or its picture made) only when it is drawn.
+  const std::string text = EngineTextToUtf8(item.label.view());
+  const int lift = item.bitmap.isNull() ? -1 : hh;
+  const LabelPicture* picture = plainSurface(dc) ? &labelPicture(dc, text, lift) : nullptr;
+  const platform::Size extent = picture ? picture->extent : dc.textExtent(text);
+  const Rect label = labelBox(p, extent, lift);
   if (picture && picture->usable) {
     drawLabelPicture(dc, *picture, p);
     // Text may reach past its box: the rectangle holds every pixel the picture sets.

@@ -104,8 +104,9 @@ private:
   std::vector<const uint8_t*> rows_;
 };
 
-// The drawn runs of row y, columns x0.. of `line`, to the context.
-void drawRuns(platform::Dc& dc, int64_t x0, int64_t y, int64_t n, const uint32_t* line, const uint8_t* drawn) {
+// Calls f(left, right) for each run left..right-1 of set flags among drawn[0..n-1], left to right.
+template <class F>
+void forEachDrawnRun(const uint8_t* drawn, int64_t n, F&& f) {
   for (int64_t k = 0; k < n;) {
     if (!drawn[k]) {
       ++k;
@@ -113,9 +114,16 @@ void drawRuns(platform::Dc& dc, int64_t x0, int64_t y, int64_t n, const uint32_t
     }
     int64_t end = k + 1;
     while (end < n && drawn[end]) ++end;
-    dc.drawPixelRows(int(x0 + k), int(y), int(end - k), 1, line + k, 0);
+    f(k, end);
     k = end;
   }
+}
+
+// The drawn runs of row y, columns x0.. of `line`, to the context.
+void drawRuns(platform::Dc& dc, int64_t x0, int64_t y, int64_t n, const uint32_t* line, const uint8_t* drawn) {
+  forEachDrawnRun(drawn, n, [&](int64_t left, int64_t right) {
+    dc.drawPixelRows(int(x0 + left), int(y), int(right - left), 1, line + left, 0);
+  });
 }
 
 // A whole turned box, mapped once: items mostly share a few bitmaps and angles. Each row of the
@@ -180,16 +188,8 @@ const TurnedBox& makeTurnedBox(const platform::Bitmap& bitmap, Turning& turning,
   std::vector<uint8_t> drawn(size_t(b.boxW));
   for (int32_t r = 0; r < b.boxH; ++r) {
     turning.mapRow(-(b.boxW / 2), r - b.boxH / 2, b.boxW, b.line.data() + size_t(r) * size_t(b.boxW), drawn.data());
-    for (int32_t k = 0; k < b.boxW;) {
-      if (!drawn[size_t(k)]) {
-        ++k;
-        continue;
-      }
-      int32_t end = k + 1;
-      while (end < b.boxW && drawn[size_t(end)]) ++end;
-      b.runs.push_back({k, end});
-      k = end;
-    }
+    forEachDrawnRun(drawn.data(), b.boxW,
+                    [&](int64_t left, int64_t right) { b.runs.push_back({int32_t(left), int32_t(right)}); });
     b.rowRuns.push_back(uint32_t(b.runs.size()));
   }
   return b;

@@ -8,6 +8,7 @@
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "recorder/dialogs/cutility.h"
+#include "viewer/common/reportunits.h"
 #include "viewer/viewersettings.h"
 
 namespace viewer {
@@ -280,13 +281,10 @@ std::string TrackOverlay::DistanceLines(int64_t seconds, double distance, int un
   if (seconds < 0) seconds = -seconds;
   const double hours = static_cast<double>(seconds) / 3600.0;
   const double average = distance == 0 || hours == 0 ? 0 : distance / hours;
-  static const char* const kSpeed[] = {"Average Speed: %5.1fkmh\r\n", "Average Speed: %5.1fmph\r\n",
-                                       "Average Speed: %5.1fknots\r\n"};
   // Nautical miles are "nm"; knots measure speed.
-  static const char* const kDistance[] = {"Distance Covered: %7.1fkm\r\n", "Distance Covered: %7.1fmiles\r\n",
-                                          "Distance Covered: %7.1fnm\r\n"};
-  const int u = unit >= 0 && unit <= 2 ? unit : 0;
-  return DurationText(seconds) + platform::cformat(kSpeed[u], average) + platform::cformat(kDistance[u], distance);
+  const ReportUnit& u = reportUnit(unit);
+  return DurationText(seconds) + platform::cformat("Average Speed: %5.1f%s\r\n", average, u.speed) +
+         platform::cformat("Distance Covered: %7.1f%s\r\n", distance, u.distance);
 }
 
 int64_t TrackOverlay::SecondsBetween(const recorder::CTrackApi& store, int a, int b) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/numbers.h"
 #include "platform/gui/windowdc.h"
+#include "viewer/common/reportunits.h"
 #include "viewer/viewersettings.h"
 
 namespace viewer {
@@ -67,10 +68,9 @@ StatusTexts StatusTexts::of(const recorder::CTrackApi& store, int live, int inde
     const int altitude = store.GetAltitude(live, index, unit == 0 ? 0 : 1);
     if (altitude != recorder::kNoAltitude) t.altitude = platform::cformat(unit == 0 ? "%d m" : "%d ft.", altitude);
   }
-  static const char* const kSpeed[] = {"%#7.2fkmh", "%#7.2fmph", "%#7.2fknots"};
   const int u = unit >= 0 && unit <= 2 ? unit : 0;
   const double speed = store.GetSpeed(live, index, u);
-  if (speed >= 0) t.speed = platform::cformat(kSpeed[u], speed);
+  if (speed >= 0) t.speed = platform::cformat("%#7.2f%s", speed, reportUnit(u).speed);
   store.FormatTime(live, index, t.time, twelveHour ? 1 : 0, 0);
   store.FormatLongDate(live, index, t.date, 0);
   if (dataCutting) t.sample = platform::cformat(sampleFormat, (index < 0 ? count - 1 : index) + 1);

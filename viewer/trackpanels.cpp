@@ -82,9 +82,17 @@ TrackPanels::TrackPanels() = default;
 void TrackPanels::Discard() {
   marker_.DiscardBackground();
   mark_.Discard();
-  for (TrackGauge* g :
-       std::initializer_list<TrackGauge*>{&clock, &speed, &compass, &altimeter, &analog, &elapsed, &coordinate})
-    g->DiscardBackground();
+  for (const auto& [g, r] : gauges()) g->DiscardBackground();
+}
+
+std::array<std::pair<TrackGauge*, QRect>, 7> TrackPanels::gauges() {
+  return {{{&clock, layout_.clock},
+           {&speed, layout_.speed},
+           {&compass, layout_.compass},
+           {&altimeter, layout_.altimeter},
+           {&analog, layout_.analog},
+           {&elapsed, layout_.elapsed},
+           {&coordinate, layout_.coordinate}}};
 }
 
 void TrackPanels::EraseMarker(platform::Window* surface) {
@@ -96,11 +104,7 @@ void TrackPanels::EraseMarker(platform::Window* surface) {
 }
 
 void TrackPanels::restoreGauges(platform::Window* surface) {
-  const std::pair<TrackGauge*, QRect> gauges[] = {{&clock, layout_.clock},         {&speed, layout_.speed},
-                                                  {&compass, layout_.compass},     {&altimeter, layout_.altimeter},
-                                                  {&analog, layout_.analog},       {&elapsed, layout_.elapsed},
-                                                  {&coordinate, layout_.coordinate}};
-  for (const auto& [g, r] : gauges) {
+  for (const auto& [g, r] : gauges()) {
     if (r.isEmpty() || !g->Saver().IsSaved()) continue;
     platform::WindowDc dc(*surface, r);
     g->SetDC(&dc);
@@ -178,11 +182,7 @@ void TrackPanels::Draw(const PanelContext& c) {
   speed.SetUnit(s.displayUnit);
   altimeter.SetUnit(s.displayUnit);
   analog.SetChannel(s.channelNumber);
-  const std::pair<TrackGauge*, QRect> gauges[] = {{&clock, layout_.clock},         {&speed, layout_.speed},
-                                                  {&compass, layout_.compass},     {&altimeter, layout_.altimeter},
-                                                  {&analog, layout_.analog},       {&elapsed, layout_.elapsed},
-                                                  {&coordinate, layout_.coordinate}};
-  for (const auto& [g, r] : gauges) {
+  for (const auto& [g, r] : gauges()) {
     g->DiscardBackground();  // the dial is drawn anew over whatever was there
     if (r.isEmpty()) continue;
     platform::WindowDc dc(*c.surface, r);

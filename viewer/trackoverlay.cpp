@@ -9,6 +9,7 @@
 #include "platform/draw/dcpainter.h"
 #include "recorder/dialogs/cutility.h"
 #include "viewer/common/reportunits.h"
+#include "viewer/playback.h"
 #include "viewer/viewersettings.h"
 
 namespace viewer {
@@ -323,11 +324,8 @@ void TrackOverlay::bubble(const std::string& text, platform::Point at, int mode)
 
 // The first point shown: the first point of the first visible day when days can be hidden.
 int TrackOverlay::firstShownIndex() const {
-  std::vector<recorder::DayEntry>& days = store_->GetDayList();
-  if (days.size() < 2) return 0;
-  for (const recorder::DayEntry& d : days)
-    if (d.visible) return d.firstIndex;
-  return 0;
+  const std::vector<recorder::DayEntry>& days = store_->GetDayList();
+  return days.size() < 2 ? 0 : playback::FirstShownIndex(days);
 }
 
 int TrackOverlay::lastShownIndex() const {

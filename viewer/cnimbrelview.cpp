@@ -585,25 +585,19 @@ void CNimbrelView::StepForward() {
   UpdatePanels(1, 0);
 }
 
-void CNimbrelView::PlayFaster() {
+void CNimbrelView::changeSpeed(playback::SpeedChange (*next)(int)) {
   recorder::CNimbrelDoc* doc = GetDocument();
   if (!doc || !doc->store().HasStoredPoints()) return;
   const bool ran = stopTimer(kPlaybackTimer);
-  const playback::SpeedChange c = playback::Faster(app_.settings().playbackSpeed);
+  const playback::SpeedChange c = next(app_.settings().playbackSpeed);
   if (c.limited) platform::beep(platform::BeepKind::Warning);
   app_.settings().playbackSpeed = c.interval;
   if (ran) setTimer(kPlaybackTimer, c.interval);
 }
 
-void CNimbrelView::PlaySlower() {
-  recorder::CNimbrelDoc* doc = GetDocument();
-  if (!doc || !doc->store().HasStoredPoints()) return;
-  const bool ran = stopTimer(kPlaybackTimer);
-  const playback::SpeedChange c = playback::Slower(app_.settings().playbackSpeed);
-  if (c.limited) platform::beep(platform::BeepKind::Warning);
-  app_.settings().playbackSpeed = c.interval;
-  if (ran) setTimer(kPlaybackTimer, c.interval);
-}
+void CNimbrelView::PlayFaster() { changeSpeed(&playback::Faster); }
+
+void CNimbrelView::PlaySlower() { changeSpeed(&playback::Slower); }
 
 void CNimbrelView::RewindPlayback() {
   recorder::CNimbrelDoc* doc = GetDocument();

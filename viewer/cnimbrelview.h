@@ -25,6 +25,7 @@
 #include "viewer/cselectdatedlg.h"
 #include "viewer/cvexel.h"
 #include "viewer/livetracking.h"
+#include "viewer/playback.h"
 #include "viewer/trackoverlay.h"
 #include "viewer/trackpanels.h"
 
@@ -200,6 +201,8 @@ class CNimbrelView : public platform::View,
   PanelContext panelContext();
   bool realTime() const;
   void stepPlayback();
+  // A new playback interval from `next` (a beep at its limit); a running playback goes on at it.
+  void changeSpeed(playback::SpeedChange (*next)(int));
   void OnViewByDate();
   void OnTrackColor();
   void OnExportText();

@@ -8,6 +8,8 @@
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "recorder/dialogs/cutility.h"
+#include "viewer/common/reportunits.h"
+#include "viewer/playback.h"
 #include "viewer/viewersettings.h"
 
 namespace viewer {
@@ -280,13 +282,10 @@ std::string TrackOverlay::DistanceLines(int64_t seconds, double distance, int un
   if (seconds < 0) seconds = -seconds;
   const double hours = static_cast<double>(seconds) / 3600.0;
   const double average = distance == 0 || hours == 0 ? 0 : distance / hours;
-  static const char* const kSpeed[] = {"Average Speed: %5.1fkmh\r\n", "Average Speed: %5.1fmph\r\n",
-                                       "Average Speed: %5.1fknots\r\n"};
   // Nautical miles are "nm"; knots measure speed.
-  static const char* const kDistance[] = {"Distance Covered: %7.1fkm\r\n", "Distance Covered: %7.1fmiles\r\n",
-                                          "Distance Covered: %7.1fnm\r\n"};
-  const int u = unit >= 0 && unit <= 2 ? unit : 0;
-  return DurationText(seconds) + platform::cformat(kSpeed[u], average) + platform::cformat(kDistance[u], distance);
+  const ReportUnit& u = reportUnit(unit);
+  return DurationText(seconds) + platform::cformat("Average Speed: %5.1f%s\r\n", average, u.speed) +
+         platform::cformat("Distance Covered: %7.1f%s\r\n", distance, u.distance);
 }
 
 int64_t TrackOverlay::SecondsBetween(const recorder::CTrackApi& store, int a, int b) {
@@ -325,11 +324,8 @@ void TrackOverlay::bubble(const std::string& text, platform::Point at, int mode)
 
 // The first point shown: the first point of the first visible day when days can be hidden.
 int TrackOverlay::firstShownIndex() const {
-  std::vector<recorder::DayEntry>& days = store_->GetDayList();
-  if (days.size() < 2) return 0;
-  for (const recorder::DayEntry& d : days)
-    if (d.visible) return d.firstIndex;
-  return 0;
+  const std::vector<recorder::DayEntry>& days = store_->GetDayList();
+  return days.size() < 2 ? 0 : playback::FirstShownIndex(days);
 }
 
 int TrackOverlay::lastShownIndex() const {

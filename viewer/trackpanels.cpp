@@ -2,6 +2,7 @@
 
 #include "platform/core/numbers.h"
 #include "platform/gui/windowdc.h"
+#include "viewer/common/reportunits.h"
 #include "viewer/viewersettings.h"
 
 namespace viewer {
@@ -67,10 +68,9 @@ StatusTexts StatusTexts::of(const recorder::CTrackApi& store, int live, int inde
     const int altitude = store.GetAltitude(live, index, unit == 0 ? 0 : 1);
     if (altitude != recorder::kNoAltitude) t.altitude = platform::cformat(unit == 0 ? "%d m" : "%d ft.", altitude);
   }
-  static const char* const kSpeed[] = {"%#7.2fkmh", "%#7.2fmph", "%#7.2fknots"};
   const int u = unit >= 0 && unit <= 2 ? unit : 0;
   const double speed = store.GetSpeed(live, index, u);
-  if (speed >= 0) t.speed = platform::cformat(kSpeed[u], speed);
+  if (speed >= 0) t.speed = platform::cformat("%#7.2f%s", speed, reportUnit(u).speed);
   store.FormatTime(live, index, t.time, twelveHour ? 1 : 0, 0);
   store.FormatLongDate(live, index, t.date, 0);
   if (dataCutting) t.sample = platform::cformat(sampleFormat, (index < 0 ? count - 1 : index) + 1);
@@ -82,9 +82,17 @@ TrackPanels::TrackPanels() = default;
 void TrackPanels::Discard() {
   marker_.DiscardBackground();
   mark_.Discard();
-  for (TrackGauge* g :
-       std::initializer_list<TrackGauge*>{&clock, &speed, &compass, &altimeter, &analog, &elapsed, &coordinate})
-    g->DiscardBackground();
+  for (const auto& [g, r] : gauges()) g->DiscardBackground();
+}
+
+std::array<std::pair<TrackGauge*, QRect>, 7> TrackPanels::gauges() {
+  return {{{&clock, layout_.clock},
+           {&speed, layout_.speed},
+           {&compass, layout_.compass},
+           {&altimeter, layout_.altimeter},
+           {&analog, layout_.analog},
+           {&elapsed, layout_.elapsed},
+           {&coordinate, layout_.coordinate}}};
 }
 
 void TrackPanels::EraseMarker(platform::Window* surface) {
@@ -96,11 +104,7 @@ void TrackPanels::EraseMarker(platform::Window* surface) {
 }
 
 void TrackPanels::restoreGauges(platform::Window* surface) {
-  const std::pair<TrackGauge*, QRect> gauges[] = {{&clock, layout_.clock},         {&speed, layout_.speed},
-                                                  {&compass, layout_.compass},     {&altimeter, layout_.altimeter},
-                                                  {&analog, layout_.analog},       {&elapsed, layout_.elapsed},
-                                                  {&coordinate, layout_.coordinate}};
-  for (const auto& [g, r] : gauges) {
+  for (const auto& [g, r] : gauges()) {
     if (r.isEmpty() || !g->Saver().IsSaved()) continue;
     platform::WindowDc dc(*surface, r);
     g->SetDC(&dc);
@@ -178,11 +182,7 @@ void TrackPanels::Draw(const PanelContext& c) {
   speed.SetUnit(s.displayUnit);
   altimeter.SetUnit(s.displayUnit);
   analog.SetChannel(s.channelNumber);
-  const std::pair<TrackGauge*, QRect> gauges[] = {{&clock, layout_.clock},         {&speed, layout_.speed},
-                                                  {&compass, layout_.compass},     {&altimeter, layout_.altimeter},
-                                                  {&analog, layout_.analog},       {&elapsed, layout_.elapsed},
-                                                  {&coordinate, layout_.coordinate}};
-  for (const auto& [g, r] : gauges) {
+  for (const auto& [g, r] : gauges()) {
     g->DiscardBackground();  // the dial is drawn anew over whatever was there
     if (r.isEmpty()) continue;
     platform::WindowDc dc(*c.surface, r);

@@ -9,7 +9,9 @@
 // them those pixels are dropped instead.
 #include <QRect>
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "platform/gui/window.h"
 #include "recorder/ctrackapi.h"
@@ -96,6 +98,8 @@ class TrackPanels {
   void updateGauges(const PanelContext& c);
   void restoreGauges(platform::Window* surface);
   void moveMarker(const PanelContext& c, int follow);
+  // Every gauge with its place in the current layout (empty when it is not shown), top to bottom.
+  std::array<std::pair<TrackGauge*, QRect>, 7> gauges();
 
   CHeadingMarker marker_;
   platform::Window* window_ = nullptr;  // the view the marker stands on

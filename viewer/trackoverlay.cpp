@@ -173,8 +173,9 @@ struct TrackOverlay::PointCache {
     return id;
   }
 
-  void refresh(recorder::CTrackApi& store, int unit) {
-    const Identity id = identify(store);
+  void refresh(recorder::CTrackApi& store, int unit) { refresh(store, unit, identify(store)); }
+  // The same, with the store's identity already taken.
+  void refresh(recorder::CTrackApi& store, int unit, const Identity& id) {
     if (!(id == identity)) {
       identity = id;
       const int n = id.count;
@@ -808,7 +809,7 @@ void TrackOverlay::drawDistanceBubbles(const OverlayRequest& request) {
   // The sum over every segment between them is kept while the two points stay.
   const PointCache::Identity id = PointCache::identify(store);
   if (!(id == c.identity) || c.distanceA != a || c.distanceB != b || c.distanceUnit != unit) {
-    c.refresh(store, unit);
+    c.refresh(store, unit, id);
     c.distance = TrackDistance(store, a, b, unit);
     c.distanceA = a, c.distanceB = b, c.distanceUnit = unit;
   }

@@ -54,7 +54,7 @@ LiveEpochAssembler::Outcome LiveEpochAssembler::feed(std::string_view line) {
   // A damaged sentence belongs to no epoch: its time cannot be trusted either.
   if (nmea::checkChecksum(line) == nmea::ChecksumState::Invalid) return out;
   const char* text = line.data();
-  const int length = static_cast<int>(line.size() < 0x7fffffff ? line.size() : 0x7fffffff);
+  const int length = static_cast<int>(line.size());  // at most kMaxLine
 
   switch (kind) {
     case Sentence::Gga: {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/calendar.h"
+#include "platform/core/numbers.h"
 #include "tools/recsim/simcodec.h"
 
 namespace recsim {
@@ -46,15 +47,7 @@ bool NmeaTracking::silentAt(int epoch) const {
 
 std::string nmeaCoordinate(double degrees, bool latitude) {
   const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
-  // Whole ten-thousandths of a minute first, so that 59.99996 minutes becomes the next degree.
-  const int64_t units = std::llround(std::fabs(degrees) * 600000.0);
-  const int64_t whole = units / 600000;
-  const int64_t rest = units % 600000;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, latitude ? "%02lld%02lld.%04lld,%c" : "%03lld%02lld.%04lld,%c",
-                static_cast<long long>(whole), static_cast<long long>(rest / 10000),
-                static_cast<long long>(rest % 10000), hemisphere);
-  return buf;
+  return platform::formatDegreesMinutes(degrees, latitude ? 2 : 3, 4) + ',' + hemisphere;
 }
 
 FixFields fixFields(const TruthFix& f, const TruthFix& next) {
@@ -114,7 +107,7 @@ std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const
 
 TrackShape cityTrackShape(int fixes) {
   TrackShape s;
-  s.startUtc = daysFromDate(2024, 6, 30) * 86400 + 23 * 3600 + 59 * 60 + 40;
+  s.startUtc = platform::daysFromCivil(2024, 6, 30) * 86400 + 23 * 3600 + 59 * 60 + 40;
   s.latitude = 37.82;
   s.longitude = -121.69;
   s.height = 95;

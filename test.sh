@@ -40,10 +40,8 @@ if [[ -x build/release/tools/mapbench/mapbench ]]; then
 fi
 
 echo "== Tests and fuzz targets"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
-export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export QT_QPA_PLATFORM=offscreen
+# Each test carries its own environment (sanitizer options, offscreen platform, private folders):
+# plain `ctest --test-dir build/check` runs them as this does.
 status=0
 ctest --test-dir build/check -j "$jobs" --output-on-failure --timeout 600 || status=$?
 exit $(( status != 0 || bench_failed != 0 ))

@@ -30,6 +30,22 @@ function(project_glob_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# What every test runs with, set as its CTest environment so that `ctest` alone runs the tests as the
+# test command does: the sanitizers' options (LeakSanitizer with the tree's suppression file, for the
+# font library's one-time caches) and Qt's offscreen platform. A test's own entries come after these
+# and win.
+set(PROJECT_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "QT_QPA_PLATFORM=offscreen")
+
+# project_test_environment(<test> [<VAR=value>...])
+# Sets a test's CTest environment: the common entries above, then the given ones.
+function(project_test_environment test)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT};${ARGN}")
+endfunction()
+
 # project_add_gtest(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [ENV <VAR=value>...] [TIMEOUT <s>])
 # One GoogleTest program registered with CTest. Each test gets private XDG folders so that
 # settings, data and scratch files never touch the developer's own.
@@ -41,16 +57,15 @@ function(project_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PROJECT_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    PROJECT_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+    PROJECT_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${T_LABEL}"
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_DIRS=${home}/etc-xdg;XDG_RUNTIME_DIR=${home}/run;${T_ENV}")
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  project_test_environment(${name} "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data"
+    "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_DIRS=${home}/etc-xdg" "XDG_RUNTIME_DIR=${home}/run" ${T_ENV})
   file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache" "${home}/etc-xdg" "${home}/run")
   # Qt wants the runtime folder private to its user.
   file(CHMOD "${home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -82,8 +97,8 @@ function(project_add_fuzzer name source)
   string(REGEX REPLACE "^fuzz_" "" short "${name}")
   add_test(NAME fuzz_${short}
            COMMAND ${name} ${dirs} -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=20 -print_final_stats=1)
-  set_tests_properties(fuzz_${short} PROPERTIES LABELS "fuzz" TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1")
+  set_tests_properties(fuzz_${short} PROPERTIES LABELS "fuzz" TIMEOUT 300)
+  project_test_environment(fuzz_${short} "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1")
 endfunction()
 
 # project_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
@@ -99,7 +114,7 @@ function(project_add_benchmark name)
   target_compile_definitions(${name} PRIVATE
     PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PROJECT_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    PROJECT_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+    PROJECT_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   set_property(GLOBAL APPEND PROPERTY PROJECT_BENCHMARKS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benchmarks")
 endfunction()

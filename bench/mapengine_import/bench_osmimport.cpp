@@ -28,9 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string decompressedExtract() {
-  std::string path = std::string(PROJECT_SHARED_DATA_DIR) + "/West-Oakland.osm.bz2";
-  // A worktree one level further down finds the shared data beside its parent.
-  if (!fs::exists(path)) path = std::string(PROJECT_SOURCE_DIR) + "/../../shared/data/West-Oakland.osm.bz2";
+  const std::string path = std::string(PROJECT_TEST_DATA_DIR) + "/West-Oakland.osm.bz2";
   if (!fs::exists(path)) return {};
   std::string xml;
   if (FILE* p = ::popen(("bzip2 -dc '" + path + "'").c_str(), "r")) {

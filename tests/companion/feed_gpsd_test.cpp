@@ -30,6 +30,7 @@
 #include "companionharness.h"
 #include "platform/core/clock.h"
 #include "platform/gui/promptservice.h"
+#include "tests/support/testfiles.h"
 
 using namespace companion;
 
@@ -118,7 +119,9 @@ class GpsdChain {
     if (port == 0) return fail("no free port");
     gpsd_.setProcessChannelMode(QProcess::MergedChannels);
     gpsd_.setStandardOutputFile(QString::fromStdString((dir_ / "gpsd.log").string()));
-    gpsd_.start("gpsd", {"-N", "-n", "-b", "-S", QString::number(port), "-F",
+    const std::string gpsd = testsupport::systemProgram("gpsd");
+    if (gpsd.empty()) return fail("gpsd is not installed (the set-up installs the gpsd package)");
+    gpsd_.start(QString::fromStdString(gpsd), {"-N", "-n", "-b", "-S", QString::number(port), "-F",
                          QString::fromStdString((dir_ / "gpsd.sock").string()),
                          QString::fromStdString(gpsdEnd.string())});
     if (!gpsd_.waitForStarted(10000)) return fail("gpsd did not start");

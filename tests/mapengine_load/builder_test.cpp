@@ -126,10 +126,8 @@ TEST_F(BuilderTest, HighwayNetworkCarriesRouteNumbers) {
 }
 
 TEST_F(BuilderTest, WestOaklandExtractBecomesALoadableFolder) {
-  std::string osm = std::string(PROJECT_SHARED_DATA_DIR) + "/West-Oakland.osm.bz2";
-  // A worktree one level further down finds the shared data beside its parent.
-  if (!std::filesystem::exists(osm)) osm = std::string(PROJECT_SOURCE_DIR) + "/../../shared/data/West-Oakland.osm.bz2";
-  if (!std::filesystem::exists(osm)) GTEST_SKIP() << "no extract at " << osm;
+  const std::string osm = std::string(PROJECT_TEST_DATA_DIR) + "/West-Oakland.osm.bz2";
+  ASSERT_TRUE(std::filesystem::exists(osm)) << "the tree's own extract is missing: " << osm;
   std::string out;
   ASSERT_EQ(loadtest::run("bzip2 -dc " + loadtest::shellQuote(osm) + " | " + loadtest::shellQuote(MAPBUILD_PATH) + " osm - " +
                               loadtest::shellQuote(dir.string()),

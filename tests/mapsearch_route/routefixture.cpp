@@ -33,9 +33,7 @@ std::string westOaklandDir() {
   static std::once_flag once;
   static std::string folder;
   std::call_once(once, [] {
-    // The shared data beside the tree; PROJECT_SHARED_DATA points elsewhere (a work tree).
-    const char* env = std::getenv("PROJECT_SHARED_DATA");
-    const std::string source = std::string(env && *env ? env : PROJECT_SHARED_DATA_DIR) + "/West-Oakland.osm.bz2";
+    const std::string source = std::string(PROJECT_TEST_DATA_DIR) + "/West-Oakland.osm.bz2";
     if (!std::filesystem::exists(source)) return;
     const std::filesystem::path out = scratchDir("west-oakland");
     const std::string cmd = "bzip2 -dc '" + source + "' | '" + MAPBUILD_PATH + "' osm - '" + out.string() + "' >/dev/null";

@@ -22,4 +22,9 @@ int run(const std::string& command, std::string* out = nullptr);
 // `s` as one word of a shell command line.
 std::string shellQuote(const std::string& s);
 
+// The full path of an installed program: the search path first, then the system folders that an
+// ordinary user's search path often leaves out (daemons such as gpsd and cupsd live in sbin).
+// Empty when it is not installed.
+std::string systemProgram(const std::string& name);
+
 }  // namespace testsupport

@@ -32,13 +32,15 @@ endfunction()
 
 # What every test runs with, set as its CTest environment so that `ctest` alone runs the tests as the
 # test command does: the sanitizers' options (LeakSanitizer with the tree's suppression file, for the
-# font library's one-time caches) and Qt's offscreen platform. A test's own entries come after these
-# and win.
+# font library's one-time caches), Qt's offscreen platform, and a print server that is not there, so
+# that no test finds the machine's own printers (the print-queue tests start a scheduler of their
+# own). A test's own entries come after these and win.
 set(PROJECT_TEST_ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "QT_QPA_PLATFORM=offscreen")
+  "QT_QPA_PLATFORM=offscreen"
+  "CUPS_SERVER=${CMAKE_BINARY_DIR}/testhome/no-print-server.sock")
 
 # project_test_environment(<test> [<VAR=value>...])
 # Sets a test's CTest environment: the common entries above, then the given ones.

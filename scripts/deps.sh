@@ -11,6 +11,7 @@ packages=(
   libxml2-utils chromium imagemagick netpbm poppler-utils xvfb xauth x11-apps python3 locales tzdata
   nodejs npm libboost-dev
   xdg-utils binutils
+  cups cups-client cups-filters libcups2-dev
 )
 
 # Tried but not required: the benchmark script bench/mapnik_compare.py compares the renderer with

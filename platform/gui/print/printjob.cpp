@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <cerrno>
@@ -16,13 +16,15 @@
 
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/print/printer.h"
+#include "platform/gui/print/printqueue.h"
 
 namespace platform {
 
-// Where the pages go: a PDF writer on the temporary file, or a printer.
+// Where the pages go: a PDF writer on the temporary file beside the target, or, for a printer, on
+// a spool file that the queue is handed at the end.
 struct PrintJob::Device {
+  std::unique_ptr<QTemporaryFile> spool;
   std::unique_ptr<QPdfWriter> pdf;
-  std::unique_ptr<QPrinter> printer;
 };
 
 PrintJob::PrintJob() = default;
@@ -83,11 +85,27 @@ Status PrintJob::begin(const QString& documentName, const PrinterSettings& setti
     w.setCreator(QCoreApplication::applicationName());
     dc_ = std::make_unique<PainterDc>(w, true);
   } else {
-    device_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter& p = *device_->printer;
-    applyToPrinter(settings_, p);
-    p.setDocName(documentName);
-    dc_ = std::make_unique<PainterDc>(p, true);
+    if (Status s = queueTakesJobs(settings_.printerName); !s) {
+      device_.reset();
+      return s;
+    }
+    device_->spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/print-XXXXXX.pdf"));
+    if (!device_->spool->open()) {
+      const std::string why = device_->spool->errorString().toStdString();
+      device_.reset();
+      return Status::failure("Cannot make the spool file for the printer \"" + settings_.printerName.toStdString() +
+                             "\": " + why);
+    }
+    // The printer's unreachable edges are the page's margins: the context starts at the
+    // printable area's corner, as on the printer itself.
+    device_->pdf = std::make_unique<QPdfWriter>(device_->spool.get());
+    QPdfWriter& w = *device_->pdf;
+    w.setResolution(settings_.resolution);
+    w.setPageLayout(QPageLayout(settings_.paper, orientation, settings_.unprintable, QPageLayout::Point));
+    w.setTitle(documentName);
+    w.setCreator(QCoreApplication::applicationName());
+    documentName_ = documentName;
+    dc_ = std::make_unique<PainterDc>(w, true);
   }
   if (!dc_->isActive()) {
     const std::string where = settings_.describe().toStdString();
@@ -119,9 +137,12 @@ Status PrintJob::end() {
   if (!active()) return Status::failure("No print job is under way.");
   dc_->finish();
   dc_.reset();
-  if (device_->printer) {
+  if (device_->spool) {
+    device_->pdf.reset();  // the writer finishes the file
+    device_->spool->flush();
+    const Result<int> job = submitPdfToQueue(settings_.printerName, device_->spool->fileName(), documentName_, settings_);
     device_.reset();
-    return {};
+    return job.status();
   }
   device_.reset();  // the writer lets go of the file
   const QString temp = tempPath_;
@@ -141,15 +162,12 @@ Status PrintJob::end() {
   return {};
 }
 
-void PrintJob::abort() {
-  if (device_ && device_->printer && dc_) device_->printer->abort();
-  discard();
-}
+void PrintJob::abort() { discard(); }
 
 void PrintJob::discard() {
   if (dc_) dc_->finish();
   dc_.reset();
-  device_.reset();
+  device_.reset();  // a spool file goes with it, never handed to the queue
   if (!tempPath_.isEmpty()) {
     QFile::remove(tempPath_);
     tempPath_.clear();

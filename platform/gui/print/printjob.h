@@ -7,7 +7,9 @@
 //
 // A PDF is written under a temporary name beside the target and renamed into place by `end`, so
 // an aborted or failed job leaves no file under the target's name (a file already there stays as
-// it was). A job destroyed without `end` is aborted: a printout that fails half-way never leaves
+// it was). A job for a printer is drawn into a PDF spool file that `end` hands to the printer's
+// queue (printqueue.h): `begin` fails when the queue does not take jobs, and `end` when it refuses
+// this one. A job destroyed without `end` is aborted: a printout that fails half-way never leaves
 // a job open. Every failure is returned with what failed; none is announced as success.
 #include <QRect>
 #include <QString>
@@ -58,6 +60,7 @@ class PrintJob {
   std::unique_ptr<Device> device_;
   std::unique_ptr<PainterDc> dc_;
   QString tempPath_;
+  QString documentName_;
   int pages_ = 0;
   int pageLevel_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "tests/support/printqueue.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,22 @@ constexpr std::size_t kMaxSocketPath = 100;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// A scheduler started by root runs its filters as the unprivileged "lp", which must be able to
+// walk down to the queue's description and spool files; true when it can reach `folder`.
+bool filterUserReaches(const fs::path& folder) {
+  if (::geteuid() != 0) return true;  // the filters run as this user
+  const struct passwd* lp = ::getpwnam("lp");
+  if (!lp) return false;
+  for (fs::path p = fs::absolute(folder); ; p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return false;
+    const bool passes = (st.st_mode & S_IXOTH) || (st.st_uid == lp->pw_uid && (st.st_mode & S_IXUSR)) ||
+                        (st.st_gid == lp->pw_gid && (st.st_mode & S_IXGRP));
+    if (!passes) return false;
+    if (p == p.root_path()) return true;
+  }
+}
+
 }  // namespace
 
 PrivatePrintQueue::PrivatePrintQueue(fs::path folder) : folder_(std::move(folder)) {}
@@ -57,17 +75,23 @@ std::string PrivatePrintQueue::start() {
 
   std::error_code ec;
   fs::remove_all(folder_, ec);
-  for (const char* sub : {"etc", "spool/tmp", "cache", "state", "log", "out"}) fs::create_directories(folder_ / sub, ec);
+  fs::create_directories(folder_ / "out", ec);
   if (ec) return "cannot make " + folder_.string() + ": " + ec.message();
-  socket_ = folder_ / "cups.sock";
-  if (socket_.string().size() > kMaxSocketPath) {
-    // A deep build folder: the socket alone goes to a short private folder.
+  // The scheduler's own files stay with the output, unless the filters could not reach them there
+  // (a tree inside a private folder) or the socket's path would be too long: then they go to a
+  // private folder of their own that the filters can walk into.
+  schedulerDir_ = folder_;
+  if (!filterUserReaches(folder_) || (folder_ / "cups.sock").string().size() > kMaxSocketPath) {
     std::string templ = (fs::temp_directory_path() / "cupsq-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) return "cannot make a folder for the scheduler's socket";
-    socket_ = fs::path(templ) / "cups.sock";
+    if (!::mkdtemp(templ.data())) return "cannot make a folder for the scheduler";
+    ::chmod(templ.c_str(), 0711);
+    schedulerDir_ = templ;
   }
+  for (const char* sub : {"etc", "spool/tmp", "cache", "state", "log"}) fs::create_directories(schedulerDir_ / sub, ec);
+  if (ec) return "cannot make " + schedulerDir_.string() + ": " + ec.message();
+  socket_ = schedulerDir_ / "cups.sock";
 
-  const std::string root = folder_.string();
+  const std::string root = schedulerDir_.string();
   writeText(folder_ / "etc/cupsd.conf",
             "Listen " + socket_.string() +
                 "\n"
@@ -85,7 +109,7 @@ std::string PrivatePrintQueue::start() {
   // The client side of this process and of every program it starts speaks to this scheduler
   // only, and reads no client settings or default printer of the machine's own.
   ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-  ::setenv("CUPS_SERVERROOT", (folder_ / "etc").c_str(), 1);
+  ::setenv("CUPS_SERVERROOT", (schedulerDir_ / "etc").c_str(), 1);
   ::unsetenv("LPDEST");
   ::unsetenv("PRINTER");
 
@@ -110,7 +134,7 @@ std::string PrivatePrintQueue::start() {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return "cupsd stopped at once: " + readText(out) + readText(folder_ / "log/error_log");
+      return "cupsd stopped at once: " + readText(out) + readText(schedulerDir_ / "log/error_log");
     }
     if (fs::exists(socket_)) {
       int code = -1;
@@ -158,9 +182,9 @@ void PrivatePrintQueue::stop() {
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
-  if (socket_.parent_path() != folder_) {
+  if (schedulerDir_ != folder_) {
     std::error_code ec;
-    fs::remove_all(socket_.parent_path(), ec);
+    fs::remove_all(schedulerDir_, ec);
   }
 }
 
@@ -202,7 +226,7 @@ bool PrivatePrintQueue::setAccepting(bool accepting, std::string* why) {
   return code == 0;
 }
 
-std::string PrivatePrintQueue::log() const { return readText(folder_ / "log/error_log"); }
+std::string PrivatePrintQueue::log() const { return readText(schedulerDir_ / "log/error_log"); }
 
 PrivatePrintQueue& programPrintQueue(std::string* whyNot) {
   static const fs::path folder = [] {

@@ -2,7 +2,10 @@
 // A print queue of its own for tests that print the way a user does: a private CUPS scheduler
 // (cupsd from the set-up's `cups` package) with its configuration, socket, spool, logs and output
 // under one folder of the test's own, and one PDF queue ("QuorixTestPDF", the generic PDF printer
-// of cups-filters) that writes every finished job to a file in that folder. The queue is the
+// of cups-filters) that writes every finished job to a file in that folder. (A scheduler started by
+// root runs its filters as "lp": where lp cannot walk into that folder, or the socket's path would
+// be too long, the scheduler's own files go to a private temporary folder it can reach, removed
+// when the scheduler stops; the output stays in the test's folder.) The queue is the
 // scheduler's default, so a program's ordinary printer selection (Qt's system printers, the
 // default printer) finds it; nothing of the machine's own printing is used or changed.
 //
@@ -45,7 +48,8 @@ class PrivatePrintQueue {
   std::string client(const std::string& program, const std::string& arguments, int* status = nullptr) const;
   void stop();
 
-  std::filesystem::path folder_;
+  std::filesystem::path folder_;        // the output, and the scheduler's files where they can be
+  std::filesystem::path schedulerDir_;  // configuration, socket, spool and logs
   std::filesystem::path socket_;
   std::string cupsd_;
   int pid_ = -1;

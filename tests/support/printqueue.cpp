@@ -92,14 +92,14 @@ std::string PrivatePrintQueue::start() {
   socket_ = schedulerDir_ / "cups.sock";
 
   const std::string root = schedulerDir_.string();
-  writeText(folder_ / "etc/cupsd.conf",
+  writeText(schedulerDir_ / "etc/cupsd.conf",
             "Listen " + socket_.string() +
                 "\n"
                 "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
   // FileDevice lets the queue write its PDF into the output folder.
-  writeText(folder_ / "etc/cups-files.conf", "ServerRoot " + root + "/etc\nRequestRoot " + root +
+  writeText(schedulerDir_ / "etc/cups-files.conf", "ServerRoot " + root + "/etc\nRequestRoot " + root +
                                                  "/spool\nTempDir " + root + "/spool/tmp\nCacheDir " + root +
                                                  "/cache\nStateDir " + root + "/state\nAccessLog " + root +
                                                  "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " +
@@ -125,7 +125,10 @@ std::string PrivatePrintQueue::start() {
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, cupsd_.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return "cupsd did not start: " + std::string(std::strerror(spawned));
+  if (spawned != 0) {
+    stop();
+    return "cupsd did not start: " + std::string(std::strerror(spawned));
+  }
   pid_ = pid;
 
   // The scheduler answers once its socket listens; a generous wait for a loaded machine.
@@ -134,7 +137,9 @@ std::string PrivatePrintQueue::start() {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return "cupsd stopped at once: " + readText(out) + readText(schedulerDir_ / "log/error_log");
+      const std::string why = "cupsd stopped at once: " + readText(out) + log();
+      stop();
+      return why;
     }
     if (fs::exists(socket_)) {
       int code = -1;
@@ -167,9 +172,8 @@ std::string PrivatePrintQueue::start() {
 }
 
 void PrivatePrintQueue::stop() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
+  if (pid_ > 0) ::kill(pid_, SIGTERM);
+  for (int i = 0; i < 200 && pid_ > 0; ++i) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -182,9 +186,10 @@ void PrivatePrintQueue::stop() {
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
-  if (schedulerDir_ != folder_) {
+  if (!schedulerDir_.empty() && schedulerDir_ != folder_) {
     std::error_code ec;
     fs::remove_all(schedulerDir_, ec);
+    schedulerDir_.clear();
   }
 }
 

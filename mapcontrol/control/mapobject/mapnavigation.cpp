@@ -250,7 +250,7 @@ void TVxObject::setScreen_Aspect(double a) {
   // for the next load would be lost again.
   if (!mapengine::SetViewAspect(a)) return;
   if (IsDesigning()) {
-    mapengine::AutoSaveConfig();
+    (void)autoSaveConfig();
     ZoomAll();
   } else {
     viewChanged_ = true;

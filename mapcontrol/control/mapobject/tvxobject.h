@@ -430,6 +430,8 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   void streetMouseMove(int x, int y);
   void streetMouseUp(MouseButton button);
   bool zoomedInForStreets() const;
+  // The configuration saved after a setting changed; a failed write beeps and is traced.
+  platform::Status autoSaveConfig();
 
   platform::LResult onMouseMessage(unsigned msg, platform::WParam w, platform::LParam l);
   platform::LResult onRecreateToolbar(platform::WParam, platform::LParam);

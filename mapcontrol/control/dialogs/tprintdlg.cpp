@@ -119,12 +119,13 @@ void PaperPicture::setLayout(const PaperLayout& layout, const Rect& marginRect, 
   rect_ = marginRect;
   locked_ = locked;
   if (locked_) grabbed_ = DragPart::None;
-  update();
+  invalidate(QRect(), false);
 }
 
 void PaperPicture::setPreview(const platform::Bitmap& picture) {
   preview_ = picture;
-  update();
+  // The window's own paint cycle draws it (a plain update would only copy the old picture).
+  invalidate(QRect(), false);
 }
 
 void PaperPicture::onPaint(platform::Dc& dc, const QRegion&) {
@@ -236,7 +237,7 @@ void PaperPicture::drag(int x, int y) {
   if (r == rect_) return;
   rect_ = r;
   preview_ = platform::Bitmap();
-  update();
+  invalidate(QRect(), false);
   owner_.marginsDragged(MarginsOfRect(layout_, r), changed);
 }
 

@@ -2,25 +2,18 @@
 // save heard), the module's memory-warning switch at construction, the footer title's default.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "../mapcontrol/widgettest.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapobjectfixture.h"
 #include "platform/gui/beep.h"
+#include "tests/support/testfiles.h"
 
 using namespace mapobjecttest;
 using mapcontrol::TVxObject;
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class PropertiesTest : public MapObjectTest {
  protected:
@@ -56,7 +49,7 @@ TEST_F(PropertiesTest, AConfigurationThatCannotBeSavedBeepsAndIsTraced) {
   configInsideAFile();
   c->setUnderlayFile(dir + "other.bmp");
   EXPECT_EQ(platform::beepLog(), std::vector<platform::BeepKind>{platform::BeepKind::Simple});
-  const std::string trace = readText(dir + "trace.txt");
+  const std::string trace = testsupport::readText(dir + "trace.txt");
   EXPECT_NE(trace.find("The configuration file \"" + dir + "plain/Geodrel40.cfg\" was not saved"), std::string::npos)
       << trace;
 

@@ -186,9 +186,10 @@ TEST_F(NavigationTest, ZoomsFitsAndTurns) {
 }
 
 // A turn by any number of degrees shows what the same angle within one turn shows: the angle is
-// taken modulo 360 (3e9 degrees once overflowed the street labels' whole degrees).
+// taken modulo 360 (3e9 degrees once overflowed the street labels' whole degrees). The view is
+// close enough in the synthetic city for street labels.
 TEST_F(NavigationTest, TurnsAreTakenWithinOneTurnAndNonFiniteAnglesAreRefused) {
-  c->ZoomWindow(-121.80, 37.85, -121.70, 37.95);
+  c->ZoomWindow(-121.76, 37.89, -121.74, 37.91);
   c->Rotate(120);
   const QImage turned = c->surfaceImage();
   struct Case {

@@ -56,28 +56,41 @@ void MapFiles::MapFileZoomWindow(const ShortStr& name, double& start, double& en
   if (zoomWindow) zoomWindow(name, start, end);
 }
 
-void MapFiles::AddMapFile(std::string_view name) {
+bool MapFiles::AddMapFile(std::string_view name) {
   const ShortStr n = upperCut(name, 12);
-  if (FindMapFile(n.view()) || count_ >= kMaxFiles) return;
+  if (FindMapFile(n.view())) return true;
+  if (count_ >= kMaxFiles) return false;
   EmsPool& pool = engine_.pool;
+  const int32_t previousTag = pool.CurrentTag;
+  const uint16_t previousCursor = pool.PageCursor;
   const bool base = expectBase_ && count_ == 0;
-  TMapFileRec& e = entries_[size_t(count_++)];
+  TMapFileRec& e = entries_[size_t(count_)];
   e = TMapFileRec{};
   e.name = n;
   e.tag = int16_t(pool.EmsNewTag());
   // Tag 1 is freed only with the whole pool: a file that may be unloaded must not hold it.
   if (!base && e.tag <= 1) e.tag = int16_t(pool.EmsNewTag());
-  baseMap_ = base || baseMap_;
   pool.EmsSeekFreePage();
+  e.ids = pool.EmsAlloc(uint16_t(sizeof(RecordStore::IdTable)));
+  if (!e.ids) {
+    // No room for the file's id table: the file is not registered, and nothing of the pool or of
+    // the file selected before changes, so that no record of another file is written over.
+    if (e.tag > 1) pool.EmsFreeTag(e.tag);
+    e = TMapFileRec{};
+    pool.CurrentTag = previousTag;
+    pool.PageCursor = previousCursor;
+    pool.EmsReselect();
+    return false;
+  }
+  ++count_;
+  baseMap_ = base || baseMap_;
   MapFileZoomWindow(n, e.windowStart, e.windowEnd);
   e.flags = 0;
   e.lastId = 0;
   e.blockCount = -1;
-  e.ids = pool.EmsAlloc(uint16_t(sizeof(RecordStore::IdTable)));
-  if (e.ids) {
-    const RecordStore::IdTable empty;
-    std::memcpy(e.ids, &empty, sizeof empty);
-  }
+  const RecordStore::IdTable empty;
+  std::memcpy(e.ids, &empty, sizeof empty);
+  return true;
 }
 
 void MapFiles::StoreMapFileResult(std::string_view name, const std::array<MapUnit, 4>& extent) {
@@ -110,8 +123,11 @@ bool MapFiles::SelectMapFile(int index) {
     t.lastId = e.lastId;
     r.restoreIds(t);
   } else {
-    r.RecordBlockCount = e.blockCount;
-    r.RecordLastId = e.lastId;
+    // A file without its table has no records here: never those of the file selected before.
+    RecordStore::IdTable t;
+    t.blockCount = e.blockCount;
+    t.lastId = e.lastId;
+    r.restoreIds(t);
   }
   const double s = engine_.view.cur().ScaleX;
   const double t = ScaleForMiles(TigerMiles);
@@ -192,6 +208,8 @@ void MapFiles::FreeMapFilePages(int index) {
   if (index < 1 || index > count_) return;
   TMapFileRec& e = entry(index);
   if (e.tag > 1) {
+    // The record store must not keep pointers into the pages about to go.
+    if (engine_.records.heldInTag(e.tag)) engine_.records.ResetRecordStore();
     engine_.pool.EmsFreeTag(e.tag);
     e.ids = nullptr;
   }

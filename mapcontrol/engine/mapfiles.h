@@ -56,7 +56,10 @@ class MapFiles {
   void reset();
 
   int16_t FindMapFile(std::string_view name) const;
-  void AddMapFile(std::string_view name);
+  // Registers a file (cut to 12 characters, upper case); true when it is registered, also when
+  // it was already. False when the table is full or the page pool has no room for the file's id
+  // table: nothing is registered then and the pool and the other files stay as they were.
+  bool AddMapFile(std::string_view name);
   void StoreMapFileResult(std::string_view name, const std::array<MapUnit, 4>& extent);
   bool SelectMapFile(int index);
   bool SelectMapFileByName(std::string_view name);
@@ -70,6 +73,7 @@ class MapFiles {
   void MarkMapFileUnload(int index);
   int16_t CompactMapFiles();
   void MapFileZoomWindow(const ShortStr& name, double& start, double& end) const;
+  // FreeMapFilePages also empties the record store when it holds the freed file's table.
   // Frees a file's pages and removes its entry, entry 1 included: for a load that failed, whose
   // records must not be used.
   void RemoveFailedMapFile(int index);

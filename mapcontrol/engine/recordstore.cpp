@@ -47,6 +47,15 @@ void RecordStore::restoreIds(const IdTable& t) {
   CurValueList = nullptr;
 }
 
+bool RecordStore::heldInTag(int32_t tag) const {
+  for (const uint8_t* block : blocks_) {
+    if (!block) continue;
+    const int32_t page = pool_.EmsPageOf(block);
+    return page >= 0 && pool_.slot(page).tag == tag;
+  }
+  return false;
+}
+
 void* RecordStore::AllocRecord(int32_t id, int32_t size) {
   // Ids come from file data: anything outside the 879 blocks is refused.
   if (id < 1 || id > kMaxId || size < 0 || size > 0xFFFF) return nullptr;

@@ -57,6 +57,9 @@ class RecordStore {
   void AddRouteName(const ShortStr& s);
   void ClearRouteNames() { RouteNameCount = 0; }
 
+  // True when the current id table lies in pages of `tag` (the selected file's pages).
+  bool heldInTag(int32_t tag) const;
+
   IdTable saveIds() const { return {blocks_, RecordBlockCount, RecordLastId}; }
   void restoreIds(const IdTable& t);
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "mapcontrol/engine/engine.h"
@@ -248,16 +250,42 @@ ShortStr BlockCodeAt(int32_t x, int32_t y) {
   return s.cutTo(80);
 }
 
+ShortStr ProcessorTypeName(std::string_view cpuinfo) {
+  size_t at = 0;
+  while (at < cpuinfo.size()) {
+    size_t end = cpuinfo.find('\n', at);
+    if (end == std::string_view::npos) end = cpuinfo.size();
+    const std::string_view line = cpuinfo.substr(at, end - at);
+    at = end + 1;
+    if (line.substr(0, 10) != "cpu family") continue;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) break;
+    const auto family = platform::parseInt(line.substr(colon + 1));
+    switch (family ? *family : 0) {
+      case 3: return "i386";
+      case 4: return "i486";
+      case 5: return "Pentium";
+      case 6: return "Pentium Pro";
+      default: return "Not Known!";
+    }
+  }
+  return "Not Known!";
+}
+
 void SystemInfoText(int kind, ShortStr& s) {
   struct sysinfo si {};
   switch (kind) {
-    case 0:
+    case 0: {
 #if defined(__i386__) || defined(__x86_64__)
-      s = "Pentium";
+      std::ifstream in("/proc/cpuinfo");
+      std::stringstream text;
+      text << in.rdbuf();
+      s = ProcessorTypeName(text.str());
 #else
       s = "Not an Intel CPU";
 #endif
       return;
+    }
     case 1:
     case 2:
     case 3:

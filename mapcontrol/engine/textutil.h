@@ -60,7 +60,13 @@ int32_t TileColumn(int32_t cellSize, int32_t x);
 ShortStr BlockCodeAt(int32_t x, int32_t y);
 
 // Other helpers.
+// Kind 0 the processor's name (read from /proc/cpuinfo), 1 and 2 the total and available
+// physical memory, 3 and 4 the total and available virtual memory in bytes; other kinds leave
+// `s` as it is.
 void SystemInfoText(int kind, ShortStr& s);
+// The name of an Intel-architecture processor by the first "cpu family" of a /proc/cpuinfo
+// text: 3 "i386", 4 "i486", 5 "Pentium", 6 "Pentium Pro", any other or none "Not Known!".
+ShortStr ProcessorTypeName(std::string_view cpuinfo);
 
 // The renderer's two small stacks, 40 entries each; a push on a full stack is ignored and a pop
 // from an empty one leaves the target unchanged.

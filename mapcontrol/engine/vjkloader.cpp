@@ -676,7 +676,13 @@ void VjkLoader::LoadMapFile(int mode, std::string_view fileNameIn, std::string_v
   bufPos_ = bufLen_ = 0;
 
   if (reload && !registered.empty()) registered[0] = 'Z';
-  files_.AddMapFile(registered);
+  if (!files_.AddMapFile(registered)) {
+    // Only a full page pool refuses a file here (the table's limit was checked above).
+    MapLoadError = MlePoolFull;
+    LoadFailure = "the page pool has no room for the record table of " + registered;
+    closeSource();
+    return;
+  }
   const int index = files_.FindMapFile(registered);
   files_.SelectMapFile(index);
 

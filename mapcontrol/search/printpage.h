@@ -16,7 +16,7 @@ namespace mapsearch {
 struct RoutePrintState {
   int32_t RoutePrintMode = 1;                       // bit 0 route maps, bit 1 directions
   mapengine::ShortStr TitleP = "Point to Point Directions";  // the print title
-  mapengine::ShortStr TitleU;                       // the footer's user title
+  mapengine::ShortStr TitleU = "Your title here";   // the footer's user title (a placeholder)
   int32_t PrintPageCount = 0;                       // the last page whose footer was printed
   int32_t PrinterDpiX = 300, PrinterDpiY = 300;     // of the job being printed
   bool RoutePrintBusy = false;                      // a route printout runs (the hover query waits)

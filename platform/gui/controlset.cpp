@@ -111,20 +111,7 @@ QSize OwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 
 void ControlSet::build(QWidget* parent, const std::vector<ControlTemplate>& controls, const DialogUnits& units,
                        const QFont& font, const Sink& sink) {
-  std::vector<QWidget*> made;
-  for (const ControlTemplate& c : controls) made.push_back(add(parent, c, units.toPixels(c.rect), font, sink).widget());
-  // A label's "&" marks the key that takes the focus to the control after it (in template order),
-  // and is not shown itself.
-  for (size_t i = 0; i < controls.size(); ++i) {
-    auto* label = qobject_cast<QLabel*>(made[i]);
-    if (!label || controls[i].kind != ControlKind::Static || !controls[i].text.contains('&')) continue;
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      const ControlKind k = controls[j].kind;
-      if (k == ControlKind::Static || k == ControlKind::GroupBox || k == ControlKind::Icon || !made[j]) continue;
-      label->setBuddy(made[j]);
-      break;
-    }
-  }
+  for (const ControlTemplate& c : controls) add(parent, c, units.toPixels(c.rect), font, sink);
   // Frames go behind what they frame.
   for (auto& [id, e] : byId_) {
     if (e.kind == ControlKind::GroupBox && e.widget) e.widget->lower();
@@ -334,12 +321,24 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
   w->setGeometry(geometry);
   w->setEnabled(!(c.style & kStyleDisabled));
   w->setVisible(!(c.style & kStyleHidden));
+  linkLabels(c, w);
   if (id == kIdStatic) {
     unnamed_.push_back(w);
   } else {
     byId_[id] = Entry{c.kind, w};
   }
   return DialogItem(id, c.kind, w);
+}
+
+void ControlSet::linkLabels(const ControlTemplate& c, QWidget* w) {
+  if (c.kind == ControlKind::Static) {
+    if (auto* label = qobject_cast<QLabel*>(w); label && c.text.contains('&')) waitingLabels_.emplace_back(label);
+    return;
+  }
+  if (c.kind == ControlKind::GroupBox || c.kind == ControlKind::Icon) return;
+  for (const QPointer<QLabel>& label : waitingLabels_)
+    if (label) label->setBuddy(w);
+  waitingLabels_.clear();
 }
 
 DialogItem ControlSet::item(int id) const {
@@ -362,6 +361,7 @@ void ControlSet::clear() {
   radioGroup_ = nullptr;
   lastWasRadio_ = false;
   defaultButton_ = 0;
+  waitingLabels_.clear();
 }
 
 void ControlSet::setDefaultButton(int id) {

@@ -14,6 +14,7 @@
 #include "platform/gui/dialogunits.h"
 
 class QButtonGroup;
+class QLabel;
 
 namespace platform {
 
@@ -31,7 +32,9 @@ class ControlSet {
   // Builds every control of `controls` (rectangles in dialog units of `units`).
   void build(QWidget* parent, const std::vector<ControlTemplate>& controls, const DialogUnits& units,
              const QFont& font, const Sink& sink);
-  // Adds one control at a rectangle in pixels.
+  // Adds one control at a rectangle in pixels. Whichever way controls are made, a label's "&"
+  // marks the key that takes the focus to the next control made that can take it (a label, frame
+  // or icon cannot), and is not shown itself.
   DialogItem add(QWidget* parent, const ControlTemplate& control, const QRect& pixels, const QFont& font,
                  const Sink& sink);
 
@@ -44,6 +47,8 @@ class ControlSet {
   void setDefaultButton(int id);
 
  private:
+  void linkLabels(const ControlTemplate& c, QWidget* w);
+
   struct Entry {
     ControlKind kind;
     QPointer<QWidget> widget;
@@ -53,6 +58,7 @@ class ControlSet {
   QButtonGroup* radioGroup_ = nullptr;
   bool lastWasRadio_ = false;
   int defaultButton_ = 0;
+  std::vector<QPointer<QLabel>> waitingLabels_;  // labels with a key, waiting for their control
 };
 
 }  // namespace platform

@@ -111,10 +111,14 @@ TEST_F(LayerDialogTest, TexasTakesShadeFiveAndItsSwatchShowsIt) {
   answer<TLayerdlg>(kIdCancel, [&](TLayerdlg& d) {
     d.selectPage(TLayerdlg::PageStates);
     d.item(TLayerdlg::IdStateList).setCurSel(d.rowOfStateCode(48));
+    const platform::Rect five = d.shadeGrid()->cellRect(5);
+    const auto frame = [&] { return QColor(d.shadeGrid()->surfaceImage().pixel(five.left, five.top + 3)); };
+    ASSERT_TRUE(widgettest::pumpUntil([&] { return frame() == QColor(192, 192, 192); }, 3000)) << "drawn unchosen";
     widgettest::press(d.shadeGrid(), cellCentre(d, 5));
     widgettest::release(d.shadeGrid(), cellCentre(d, 5));
     EXPECT_EQ(d.selectedCell(), 5);
     EXPECT_EQ(d.item(TLayerdlg::IdStateLabel).text(), "PAL: 5");
+    EXPECT_TRUE(widgettest::pumpUntil([&] { return frame() == QColor(Qt::black); }, 3000)) << "the chosen cell is framed";
   });
   run();
   EXPECT_EQ(states[47], 0x08000005u) << "Cancel does not undo the States page";

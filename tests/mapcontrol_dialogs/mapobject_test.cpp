@@ -15,6 +15,7 @@
 #include "mapcontrol/control/dialogs/tstrform.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
+#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/search/dialogs/mapobjectforms.h"
 #include "mapcontrol/search/printpage.h"
@@ -126,9 +127,22 @@ TEST_F(MapObjectDialogs, ThePrintoutDrawsTheCityInGreysInsideTheFrame) {
   const PrintSettings saved = printSettings();
   SetPrintMarginsInches({0.5, 0.5, 0.5, 0.5});
   for (bool mono : {true, false}) {
-    prompts->service().queue(platform::PromptAnswer::dialogButton(TPrintdlg::IdPrint, [mono](platform::Window& w) {
-      dynamic_cast<TPrintdlg&>(w).item(TPrintdlg::IdBlackWhite).setCheck(mono ? 1 : 0);
-    }));
+    bool previewColoured = false;
+    prompts->service().queue(
+        platform::PromptAnswer::dialogButton(TPrintdlg::IdPrint, [mono, &previewColoured](platform::Window& w) {
+          auto& d = dynamic_cast<TPrintdlg&>(w);
+          d.item(TPrintdlg::IdBlackWhite).setCheck(mono ? 1 : 0);
+          // The preview is the page in small, in black and white as the page is.
+          d.command(TPrintdlg::IdPreview);
+          const platform::Rect r = d.paper()->marginRect();
+          const platform::Bitmap& shown = d.paper()->previewPicture();
+          for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+              const platform::ColorRef p = shown.pixel(x, y);
+              previewColoured = previewColoured || p.red() != p.green() || p.green() != p.blue();
+            }
+          EXPECT_FALSE(mapengine::renderState().options.Printing) << "the preview leaves the printing flag clear";
+        }));
     const mapengine::TViewRec view = mapengine::CurView();
     ASSERT_TRUE(PrintMap(*map));
     EXPECT_EQ(mapengine::CurView(), view) << "printing leaves the view";
@@ -146,6 +160,7 @@ TEST_F(MapObjectDialogs, ThePrintoutDrawsTheCityInGreysInsideTheFrame) {
       }
     EXPECT_GE(inside.size(), 3u) << "the city is drawn";
     EXPECT_EQ(coloured, !mono);
+    EXPECT_EQ(previewColoured, !mono);
   }
   printSettings() = saved;
   platform::PrinterSelection::instance().setSettings(platform::PrinterSettings{});

@@ -199,9 +199,13 @@ TEST_F(MapBlocksTest, TheDialogShowsTheTablesAndPurgesOnRequest) {
     EXPECT_EQ(d.item(TGendlg::IdAllVisible).check(), 0);
     d.item(TGendlg::IdAllVisible).setCheck(1);
     d.command(TGendlg::IdAllVisible);
+    widgettest::pumpFor(20);
+    const QImage before = d.compass()->surfaceImage().copy();
     d.item(TGendlg::IdAngle).setPos(90);
     d.command(TGendlg::IdAngle, platform::Notify::Scrolled);
     EXPECT_EQ(d.compass()->angle(), 90);
+    EXPECT_TRUE(widgettest::pumpUntil([&] { return d.compass()->surfaceImage() != before; }, 3000))
+        << "the strip shows the new heading";
   });
   EXPECT_EQ(ShowMapBlocksDialog(host), kIdOk);
   EXPECT_FALSE(mapengine::mapSettings().Shadows);

@@ -300,8 +300,12 @@ TEST_F(PrintTest, PreviewDrawsTheViewInsideTheMarginsInBlackAndWhite) {
     const platform::Bitmap& shown = d.paper()->previewPicture();
     EXPECT_EQ(shown.pixel(r.left, r.top + 5), platform::colors::black) << "the frame";
     EXPECT_EQ(shown.pixel(r.left + 3, r.top + 10), platform::ColorRef::rgb(128, 128, 128)) << "the view";
+    // The paper picture on the screen shows it, and shows the paper again once it is dropped.
+    const auto onScreen = [&](int x, int y) { return QColor(d.paper()->surfaceImage().pixel(x, y)); };
+    EXPECT_TRUE(widgettest::pumpUntil([&] { return onScreen(r.left + 3, r.top + 10) == QColor(128, 128, 128); }, 3000));
     d.spin(1, true);
     EXPECT_FALSE(d.paper()->hasPreview()) << "a new margin drops the preview";
+    EXPECT_TRUE(widgettest::pumpUntil([&] { return onScreen(r.left + 3, r.top + 10) == QColor(Qt::white); }, 3000));
   });
   dialog.ShowPage(TPrintdlg::PageMap);
 }

@@ -2,6 +2,8 @@
 // it gives its caller, and the file menu's new, open, save and import with the street files.
 #include "mapcontrol/control/dialogs/tstrform.h"
 
+#include <QTest>
+
 #include <filesystem>
 
 #include "dialogtest.h"
@@ -81,6 +83,36 @@ TEST_F(StreetEditorTest, EachModeShowsItsButtonsAndRoadTypes) {
     });
     EXPECT_EQ(ShowStreetEditor(host, c.mode), c.street ? TStrForm::Cancelled : TStrForm::Cancelled);
   }
+}
+
+// The hint of the control under the pointer shows in the status panel, and goes when the pointer
+// leaves it; the first button's hint is the one of the editor's mode.
+TEST_F(StreetEditorTest, TheHintOfTheControlUnderThePointerShowsInTheStatusPanel) {
+  drawStreet("ELM ST", 59, {{100, 100}, {200, 100}});
+  answer<TStrForm>(TStrForm::IdCancel, [](TStrForm& f) {
+    const std::pair<int, const char*> cases[] = {
+        {TStrForm::IdName, "Name of Street"},
+        {TStrForm::IdApply, "Modify name and attributes of Street(s)"},
+        {TStrForm::IdDelete, "Delete Selected Street(s)"},
+        {TStrForm::IdCancel, "Exit Dialog"},
+        {TStrForm::IdRb1, "Limited Access Highways"},
+        {TStrForm::IdRb4, "Neighborhood Roads"},
+        {TStrForm::IdRb5, "Access Ramps"},
+    };
+    // The pointer comes into the form over the status panel, then visits each control.
+    QTest::mouseMove(&f, QPoint(2, TStrForm::kHeight - 8));
+    widgettest::pumpFor(20);
+    for (const auto& [id, text] : cases) {
+      const QString hint = QString::fromLatin1(text);
+      QWidget* w = f.item(id).widget();
+      QTest::mouseMove(w, w->rect().center());
+      EXPECT_TRUE(widgettest::pumpUntil([&] { return f.item(TStrForm::IdStatus).text() == hint; }, 2000))
+          << text << ": the panel says \"" << f.item(TStrForm::IdStatus).text().toStdString() << "\"";
+    }
+    QTest::mouseMove(&f, QPoint(2, TStrForm::kHeight - 30));
+    EXPECT_TRUE(widgettest::pumpUntil([&] { return f.item(TStrForm::IdStatus).text().isEmpty(); }, 2000));
+  });
+  ShowStreetEditor(host, SeSelected);
 }
 
 TEST_F(StreetEditorTest, RoadTypesNamesAndTheResultsTheCallerGets) {

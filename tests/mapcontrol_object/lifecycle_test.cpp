@@ -27,24 +27,6 @@ using mapengine::CurView;
 using mapengine::engine;
 using mapengine::mapFiles;
 
-namespace {
-
-// A site whose ambient UserMode is fixed (false: the host designs), or that answers nothing.
-class FixedSite : public comlite::ComObject<comlite::ClientSite> {
- public:
-  explicit FixedSite(std::optional<bool> userMode) : userMode_(userMode) {}
-  comlite::HResult ambientProperty(comlite::DispId id, comlite::Variant* out) noexcept override {
-    if (id != comlite::kAmbientUserMode || !userMode_) return comlite::hresult::memberNotFound;
-    *out = comlite::Variant(*userMode_);
-    return comlite::hresult::ok;
-  }
-
- private:
-  std::optional<bool> userMode_;
-};
-
-}  // namespace
-
 TEST_F(MapObjectTest, NothingLoadsBeforeTheFirstPaintWhichLoadsShowsTheFullViewAndAsksForTheToolBar) {
   auto c = std::make_unique<TVxObject>();
   c->setBevelOuter(mapcontrol::TBevelCut::None);

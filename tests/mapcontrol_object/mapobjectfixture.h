@@ -7,12 +7,15 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/engine/viewport.h"
+#include "platform/comlite/control.h"
+#include "platform/comlite/variant.h"
 
 namespace mapobjecttest {
 
@@ -56,6 +59,20 @@ class MapObjectTest : public ::testing::Test {
   std::unique_ptr<mapcontrol::TVxObject> makeControl(int width = 250, int height = 165);
 
   ToolbarLog toolbar;
+};
+
+// A site whose ambient UserMode is fixed (false: the host designs), or that answers nothing.
+class FixedSite : public comlite::ComObject<comlite::ClientSite> {
+ public:
+  explicit FixedSite(std::optional<bool> userMode) : userMode_(userMode) {}
+  comlite::HResult ambientProperty(comlite::DispId id, comlite::Variant* out) noexcept override {
+    if (id != comlite::kAmbientUserMode || !userMode_) return comlite::hresult::memberNotFound;
+    *out = comlite::Variant(*userMode_);
+    return comlite::hresult::ok;
+  }
+
+ private:
+  std::optional<bool> userMode_;
 };
 
 // The picture of the current view as the engine draws it (underlay, map, overlays) on an image of

@@ -393,6 +393,20 @@ TEST_F(MouseTest, ModesAndTheHostCursor) {
   c->setCustom(handle);
   EXPECT_EQ(c->cursorNumber(), 2);
   EXPECT_EQ(c->cursor().shape(), Qt::PointingHandCursor);
+  // A control writing one host cursor after another keeps one handle: the table does not grow.
+  const size_t handles = mapcontrol::cursorHandleCount();
+  intptr_t owned = 0;
+  for (int i = 0; i < 50; ++i) {
+    const Qt::CursorShape shape = i % 2 ? Qt::IBeamCursor : Qt::SizeAllCursor;
+    c->setCustom(mapcontrol::holdCursorHandle(owned, QCursor(shape)));
+    EXPECT_EQ(c->cursor().shape(), shape) << i;
+  }
+  EXPECT_EQ(mapcontrol::cursorHandleCount(), handles + 1);
+  EXPECT_EQ(c->Custom(), owned);
+  mapcontrol::releaseCursorHandle(owned);
+  EXPECT_EQ(mapcontrol::cursorHandleCount(), handles);
+  EXPECT_NE(mapcontrol::registerCursorHandle(QCursor()), handle) << "a handle is never given twice";
+  c->setCustom(handle);
   // In MdUser the host handles the mouse: no band.
   widgettest::press(c.get(), QPoint(50, 50));
   EXPECT_FALSE(c->BandActive());

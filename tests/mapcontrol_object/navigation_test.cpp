@@ -93,19 +93,29 @@ TEST_F(MapObjectTest, MagnitudeWrittenBeforeTheFirstPaintIsIgnored) {
   EXPECT_EQ(CurView(), view);
 }
 
+// Pixels per map unit at which one screen inch shows `miles` at `latitude` (a sphere of radius
+// 3960 miles); the same formula turns a scale back into miles per inch.
+double scaleFor(double miles, double latitude) {
+  const double ppi = engine().coord.ScreenPPI;
+  return ppi * 0.000064 / (57.2957795 / (3960 * std::cos(latitude * M_PI / 180)) * miles);
+}
+
 TEST_F(NavigationTest, MilesAreCutToHundredths) {
   const TViewRec before = CurView();
   c->setMiles(2.567);
-  const double got = CurView().ScaleX;
-  EXPECT_TRUE(c->ViewChanged() || passes() > 0);
-  CurView() = before;
-  mapengine::ViewSetMilesPerInch(2.56);
-  EXPECT_DOUBLE_EQ(got, CurView().ScaleX);
-  const double miles = mapengine::ViewScaleForMiles(CurView().ScaleX);
-  EXPECT_DOUBLE_EQ(c->Miles(), std::trunc(miles * 100) / 100);
-  EXPECT_DOUBLE_EQ(c->Kms(), std::trunc(miles * 1.609344 * 100) / 100);
+  EXPECT_TRUE(c->ViewChanged()) << "the view is marked for the next paint";
+  EXPECT_EQ(engine().view.slot(mapengine::VsPrevious), before) << "the view it replaced is the previous view";
+  // The value is cut to 2.56, not rounded to 2.57, and set at the engine's fixed latitude of 40 degrees.
+  EXPECT_NEAR(CurView().ScaleX / scaleFor(2.56, 40), 1.0, 1e-6);
+  EXPECT_NEAR((double(CurView().Left) + CurView().Right) / 2, (double(before.Left) + before.Right) / 2, 1);
+  // Read back at the view centre's latitude, cut toward zero.
+  const double lat = double((int64_t(CurView().Bottom) + CurView().Top) / 2) * 6.4e-5;
+  const double miles = scaleFor(CurView().ScaleX, lat);
+  EXPECT_NEAR(c->Miles(), std::trunc(miles * 100) / 100, 1e-9);
+  EXPECT_NEAR(c->Kms(), std::trunc(miles * 1.609344 * 100) / 100, 1e-9);
+  EXPECT_LE(c->Miles(), miles);
   c->setKms(10);
-  EXPECT_NEAR(mapengine::ScaleForMiles(1) / CurView().ScaleX, 6.21, 0.01);
+  EXPECT_NEAR(CurView().ScaleX / scaleFor(6.21, 40), 1.0, 1e-6) << "10 km is 6.2137 miles, cut to 6.21";
 }
 
 TEST_F(NavigationTest, ZoomPanMovesThreeQuartersOfTheView) {
@@ -139,8 +149,22 @@ TEST_F(NavigationTest, ZoomsFitsAndTurns) {
   EXPECT_GE(c->LonRight(), -122.2 - 1e-3);
   c->ZoomAll();
   EXPECT_NEAR(c->LonLeft(), -130, 5);
-  // Fitting to the window's pixels.
+  // Fitting to the window's pixels: the 100 by 100 pixel square fits the 300 by 200 window by its
+  // height, so the scale doubles around the square's centre.
+  const TViewRec all = CurView();
+  const double px = 6.4e-5 / all.ScaleX, py = 6.4e-5 / all.ScaleY;
+  const double west = c->LonLeft() + 50 * px, east = c->LonLeft() + 150 * px;
+  const double north = c->LatTop() - 40 * py, south = c->LatTop() - 140 * py;
+  const size_t fitted = passes();
   c->ZoomIWindow(50, 40, 150, 140);
+  EXPECT_NEAR(CurView().ScaleX / all.ScaleX, 2.0, 0.02);
+  EXPECT_LE(c->LonLeft(), west + px);
+  EXPECT_GE(c->LonRight(), east - px);
+  EXPECT_NEAR(c->LatTop(), north, 2 * py);
+  EXPECT_NEAR(c->LatBottom(), south, 2 * py);
+  EXPECT_NEAR((c->LonLeft() + c->LonRight()) / 2, (west + east) / 2, 2 * px);
+  EXPECT_EQ(engine().view.slot(mapengine::VsPrevious), all);
+  EXPECT_EQ(passes(), fitted + 1);
   // No underlay: no fit and no repaint.
   const size_t before = passes();
   const TViewRec view = CurView();
@@ -159,6 +183,35 @@ TEST_F(NavigationTest, ZoomsFitsAndTurns) {
   const TViewRec old = CurView();
   c->ResizeCtl(600, 400);
   EXPECT_NEAR(CurView().ScaleX / old.ScaleX, 2.0, 0.02);
+}
+
+// A turn by any number of degrees shows what the same angle within one turn shows: the angle is
+// taken modulo 360 (3e9 degrees once overflowed the street labels' whole degrees). The view is
+// close enough in the synthetic city for street labels.
+TEST_F(NavigationTest, TurnsAreTakenWithinOneTurnAndNonFiniteAnglesAreRefused) {
+  c->ZoomWindow(-121.76, 37.89, -121.74, 37.91);
+  c->Rotate(120);
+  const QImage turned = c->surfaceImage();
+  struct Case {
+    double degrees;
+    int whole;
+  } cases[] = {{3e9, 120}, {-3e9, -120}, {360 * 1e12 + 120, 120}, {-240, -240}, {720, 0}};
+  for (const Case& k : cases) {
+    c->Rotate(k.degrees);
+    EXPECT_EQ(mapengine::CurrentTransform().RotationDegrees, k.whole) << k.degrees;
+    EXPECT_NEAR(mapengine::renderState().options.RotationAngle, k.whole * M_PI / 180, 1e-9) << k.degrees;
+  }
+  c->Rotate(3e9);
+  EXPECT_EQ(c->surfaceImage(), turned) << "3e9 degrees draw as 120";
+  for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+    c->Rotate(bad);
+    EXPECT_NEAR(mapengine::renderState().options.RotationAngle, 120 * M_PI / 180, 1e-9) << bad;
+  }
+  // An angle set on the engine directly is turned into whole degrees within one turn as well.
+  mapengine::renderState().options.RotationAngle = 3e9 * M_PI / 180;
+  EXPECT_EQ(mapengine::CurrentTransform().RotationDegrees, 120);
+  c->RepaintNow();
+  c->Rotate(0);
 }
 
 TEST_F(NavigationTest, ScreenAspectSetsTheVerticalScaleAtOnce) {

@@ -153,12 +153,16 @@ TEST_F(MapObjectTest, DirectDrawWidensToTheTargetsShapeAtTheSameScaleAndRestores
   auto c = makeControl(200, 200);
   PaintLog log;
   log.attach(*c);
-  c->OndirectBefore = [&](platform::Dc&) { log.events.push_back("directBefore"); };
+  QImage target(400, 200, QImage::Format_RGB32);
+  QColor cleared;
+  c->OndirectBefore = [&](platform::Dc&) {
+    log.events.push_back("directBefore");
+    cleared = target.pixelColor(399, 199);
+  };
   c->OnDirect = [&](platform::Dc&) { log.events.push_back("direct"); };
   const mapengine::TViewRec view = CurView();
   ASSERT_EQ(view.WindowWidth, view.WindowHeight);
 
-  QImage target(400, 200, QImage::Format_RGB32);
   target.fill(Qt::black);
   {
     platform::PainterDc dc(target);
@@ -176,7 +180,7 @@ TEST_F(MapObjectTest, DirectDrawWidensToTheTargetsShapeAtTheSameScaleAndRestores
   EXPECT_EQ(CurView(), view) << "the view is exactly as it was";
   EXPECT_FALSE(mapengine::renderState().options.Printing);
   EXPECT_FALSE(mapengine::mapSettings().BlackWhite);
-  EXPECT_EQ(target.pixelColor(399, 199), QColor(Qt::white)) << "cleared to the target's corner";
+  EXPECT_EQ(cleared, QColor(Qt::white)) << "cleared to the target's corner before the map is drawn";
 
   // Without keeping the aspect the target's own size is the window.
   log.clear();
@@ -189,6 +193,40 @@ TEST_F(MapObjectTest, DirectDrawWidensToTheTargetsShapeAtTheSameScaleAndRestores
   EXPECT_EQ(log.mapViews[0].WindowWidth, 300);
   EXPECT_EQ(log.mapViews[0].WindowHeight, 120);
   EXPECT_EQ(CurView(), view);
+}
+
+// A host's context is no printer: its pass draws with the printing flag as the caller left it
+// (set only by the print command), and the flag is clear afterwards. Rectangles at the ends of
+// the 32-bit range draw nothing outside the target and leave the view as it was.
+TEST_F(MapObjectTest, DirectDrawLeavesPrintingToThePrintCommandAndTakesAnyRectangle) {
+  auto c = makeControl(200, 150);
+  std::vector<bool> printing;
+  c->OnDirect = [&](platform::Dc&) { printing.push_back(mapengine::renderState().options.Printing); };
+  const mapengine::TViewRec view = CurView();
+  QImage target(120, 90, QImage::Format_RGB32);
+  {
+    platform::PainterDc dc(target);
+    c->DirectDraw(dc, 0, 0, 120, 90, true, true, false);
+    mapengine::renderState().options.Printing = true;  // as the print command sets it
+    c->DirectDraw(dc, 0, 0, 120, 90, true, true, true);
+  }
+  EXPECT_EQ(printing, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(mapengine::renderState().options.Printing);
+
+  target.fill(Qt::black);
+  struct Case {
+    int32_t x, y, w, h;
+  } cases[] = {{INT32_MAX, INT32_MAX, 100, 100}, {INT32_MAX - 50, 0, 100, 100}, {INT32_MIN, INT32_MIN, 100, 100},
+               {0, INT32_MIN + 10, 100, 100}, {-40, -40, 60, 60}};
+  for (const Case& k : cases) {
+    for (bool keepAspect : {true, false}) {
+      platform::PainterDc dc(target);
+      c->DirectDraw(dc, k.x, k.y, k.w, k.h, true, keepAspect, false);
+      EXPECT_EQ(CurView(), view) << k.x << "," << k.y << " " << k.w << "x" << k.h;
+    }
+  }
+  EXPECT_EQ(target.pixelColor(60, 45), QColor(Qt::black)) << "nothing of the map reaches the target's middle";
+  EXPECT_NE(target.pixelColor(10, 10), QColor(Qt::black)) << "the last rectangle reaches into the target's corner";
 }
 
 TEST_F(MapObjectTest, SaveToBitmapWritesTheControlsSizeOrReportsTheFailure) {

@@ -522,6 +522,12 @@ TEST_F(VexelTest, ItemBitmapAndOverlayFilesOpenByTheirWholePath) {
     for (int dx = -8; dx <= 8; ++dx)
       if (shown.pixel(int(p >> 16) + dx, int(p & 0xFFFF) + dy) == qRgb(255, 0, 0)) ++red;
   EXPECT_GE(red, 150) << "the item shows the file's picture";
+  // A file that is not there is the member's failure, with its reason; the item keeps its picture.
+  EXPECT_EQ(c->call(SetItemLocalBitmap, kMethod, {7, dir + "missing.bmp"}), hresult::unexpected);
+  const std::string why = errorText();
+  EXPECT_NE(why.find("missing.bmp"), std::string::npos) << why;
+  c->method(Refresh);
+  EXPECT_EQ(c->window()->surfaceImage(), shown);
   c->method(DeleteAllItems);
 
   std::ofstream(dir + "lines.zxq") << "KARTUVEL\r\nDATA\r\nLine\r\n-121.60,37.80\r\n-121.50,37.90\r\n";

@@ -470,7 +470,7 @@ void MemberTable::defineRows() {
   readOnly(IsDrawing, [](HostedControl&, const Variant& r) { EXPECT_EQ(r, Variant::boolean(false)); });
   enumProperty(LLmode, 0, 1);
   textProperty(TitlePrint, "Point to Point Directions", std::string(300, 't'), std::string(255, 't'));
-  textProperty(TitleUser, "", "Caf\xC3\xA9 map", "Caf\xC3\xA9 map");
+  textProperty(TitleUser, "Your title here", "Caf\xC3\xA9 map", "Caf\xC3\xA9 map");
   modal(Aboutbox, {}, platform::kIdOk, none, std::vector<DispId>{});
   method(Lat2Int, {Variant::r4(37.9f)}, [](HostedControl& h, const Variant& r) {
     EXPECT_EQ(r, h.method(Lat2Int, {Variant::r8(double(37.9f))}));

@@ -132,6 +132,66 @@ TEST_F(MapFilesTest, SelectingAFileMakesItsTagCurrent) {
   EXPECT_EQ(mapengine::engine().records.RecordText(2).str(), "added to A");
 }
 
+// A file that finds no room in a full page pool for its id table is not registered, and the file
+// selected before keeps every record: the load used to write a nil into that file's first block.
+TEST_F(MapFilesTest, AFileRefusedByAFullPoolLeavesTheOtherFilesAsTheyWere) {
+  mapengine::VjkWriter a;
+  a.text("A-ONE");
+  a.text("A-TWO");
+  ASSERT_EQ(loadPlain("A.VJK", a.bytes()), 1);
+  auto& pool = mapengine::engine().pool;
+  pool.requestedLimit = uint16_t(pool.highest() + 1);
+  pool.EmsSetLimit();
+  const int tagBefore = pool.CurrentTag;
+  const int livePages = pool.livePages();
+
+  mapengine::VjkWriter b;
+  b.text("B-ONE");
+  EXPECT_EQ(loadPlain("B.VJK", b.bytes()), 0) << "B is not registered";
+  EXPECT_EQ(loader().MapLoadError, mapengine::MlePoolFull);
+  EXPECT_NE(loader().LoadFailure.find("B.VJK"), std::string::npos) << loader().LoadFailure;
+  EXPECT_EQ(files().count(), 1);
+  EXPECT_EQ(pool.CurrentTag, tagBefore);
+  EXPECT_EQ(pool.livePages(), livePages);
+  ASSERT_TRUE(files().SelectMapFile(1));
+  auto& rec = mapengine::engine().records;
+  EXPECT_EQ(rec.RecordText(1).str(), "A-ONE");
+  EXPECT_EQ(rec.RecordText(2).str(), "A-TWO");
+
+  // With room again the same file loads.
+  pool.requestedLimit = mapengine::EmsPool::kMaxPages;
+  pool.EmsSetLimit();
+  const int i = loadPlain("B.VJK", b.bytes());
+  ASSERT_EQ(i, 2);
+  EXPECT_EQ(loader().MapLoadError, 0);
+  files().SelectMapFile(i);
+  EXPECT_EQ(rec.RecordText(1).str(), "B-ONE");
+}
+
+// Unloading the selected file empties the record store: no pointer into its freed pages is left
+// to read (AddressSanitizer reports any read of them).
+TEST_F(MapFilesTest, UnloadingTheSelectedFileLeavesNoRecordOfIt) {
+  mapengine::VjkWriter w;
+  w.text("kept");
+  loadPlain("A.VJK", w.bytes());
+  loadPlain("B.VJK", w.bytes());
+  loadPlain("C.VJK", w.bytes());
+  auto& rec = mapengine::engine().records;
+  ASSERT_TRUE(files().SelectMapFile(2));
+  files().UnloadMapFile(2);
+  EXPECT_EQ(rec.RecordText(1).str(), "");
+  EXPECT_EQ(rec.RecordById(1), nullptr);
+  // Unloading a file that is not selected leaves the selected one's records.
+  files().SelectMapFile(1);
+  files().UnloadMapFile(2);
+  EXPECT_EQ(rec.RecordText(1).str(), "kept");
+  // The view loader's own unloading frees pages the same way.
+  loadPlain("D.VJK", w.bytes());
+  files().SelectMapFile(2);
+  files().FreeMapFilePages(2);
+  EXPECT_EQ(rec.RecordById(1), nullptr);
+}
+
 TEST_F(MapFilesTest, ExtentsAndTheViewTestRectangle) {
   auto& v = mapengine::engine().view.cur();
   v.Left = 0;

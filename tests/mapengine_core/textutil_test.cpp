@@ -1,5 +1,8 @@
 // Short strings and the text, number, file-name and tile-code helpers.
 #include <climits>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "enginefixture.h"
@@ -195,8 +198,44 @@ TEST(TextUtil, StateCodesAndSystemInfo) {
   EXPECT_EQ(s, "unchanged");
   SystemInfoText(1, s);
   EXPECT_GT(std::stoll(s.str()), 0);
+}
+
+// The processor's name comes from the system: the first "cpu family" of /proc/cpuinfo, named as
+// the table of Intel processor types does.
+TEST(TextUtil, TheProcessorIsNamedFromItsFamily) {
+  struct Case {
+    const char* cpuinfo;
+    const char* name;
+  } cases[] = {
+      {"processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 85\n", "Pentium Pro"},
+      {"cpu family\t: 5\n", "Pentium"},
+      {"cpu family : 4", "i486"},
+      {"cpu family\t: 3\n\ncpu family\t: 6\n", "i386"},
+      {"vendor_id\t: AuthenticAMD\ncpu family\t: 25\n", "Not Known!"},
+      {"cpu family\t: 15\n", "Not Known!"},
+      {"cpu family\t: six\n", "Not Known!"},
+      {"processor\t: 0\nmodel name\t: ARMv8\n", "Not Known!"},
+      {"", "Not Known!"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(ProcessorTypeName(k.cpuinfo), k.name) << k.cpuinfo;
+
+  // What this machine says, read here on its own.
+  std::string expected = "Not an Intel CPU";
+#if defined(__i386__) || defined(__x86_64__)
+  expected = "Not Known!";
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);) {
+    int family = 0;
+    if (std::sscanf(line.c_str(), "cpu family : %d", &family) == 1) {
+      const std::map<int, std::string> names = {{3, "i386"}, {4, "i486"}, {5, "Pentium"}, {6, "Pentium Pro"}};
+      if (names.count(family)) expected = names.at(family);
+      break;
+    }
+  }
+#endif
+  ShortStr s("unchanged");
   SystemInfoText(0, s);
-  EXPECT_FALSE(s.empty());
+  EXPECT_EQ(s.str(), expected);
 }
 
 }  // namespace

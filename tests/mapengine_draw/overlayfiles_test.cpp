@@ -287,6 +287,51 @@ TEST_F(OverlayFileTest, DeepGroupsEndTheReading) {
   EXPECT_TRUE(ReadOvrBytes(ok.bytes()).ok()) << "16 levels are read";
 }
 
+// A text file whose "Group" lines each take the group before nests one level per line; drawing,
+// measuring and freeing go down a level at a time, so 30000 levels used to overflow the stack.
+TEST_F(OverlayFileTest, TextGroupsNestAtMostSixteenDeep) {
+  const fs::path deep = scratch("deep.zxq");
+  {
+    std::ofstream out(deep, std::ios::binary);
+    out << "KARTUVEL\nDATA\nLine\n0,0\n0.001,0.001\n";
+    for (int i = 0; i < 31990; ++i) out << "Group0001\n";
+  }
+  const platform::Status s = OpenOverlayFile(deep.string());
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("line 22"), std::string::npos) << s.message();
+  EXPECT_NE(s.message().find("16"), std::string::npos) << s.message();
+  // Loaded to the limit: one group holding the line sixteen levels down.
+  std::vector<const OverlayObject*> listed;
+  for (int id = 1; id <= overlayList().count(); ++id)
+    if (const OverlayObject* o = OverlayById(id)) listed.push_back(o);
+  ASSERT_EQ(listed.size(), 1u);
+  int levels = 0;
+  const OverlayObject* o = listed[0];
+  while (o->kindNumber() == OkGroup) {
+    ++levels;
+    ASSERT_EQ(o->members.size(), 1u);
+    o = o->members[0].get();
+  }
+  EXPECT_EQ(levels, 16);
+  EXPECT_EQ(o->kindNumber(), OkLine);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_TRUE(OverlayExtent(x1, y1, x2, y2));
+  EXPECT_EQ(x1, 0);
+  EXPECT_DOUBLE_EQ(x2, 15.625);
+  platform::RecordingDc dc;
+  DrawOverlays(dc);
+  ClearOverlays();
+
+  // Sixteen levels read whole; a group beside a deep one counts its own depth.
+  std::string text = std::string(kHeader) + "Line\n0,0\n1,1\n";
+  for (int i = 0; i < 16; ++i) text += "Group0001\n";
+  text += "Box\n0,0\n1,1\nGroup0001\nGroup0002\n";
+  const platform::Status mixed = ReadZxqText(text);
+  EXPECT_FALSE(mixed.ok()) << "the last group would hold 17 levels";
+  text.resize(text.size() - std::string("Group0002\n").size());
+  EXPECT_TRUE(ReadZxqText(text).ok());
+}
+
 TEST_F(OverlayFileTest, TheListStopsAt32000AndReportsProgress) {
   std::vector<std::string> status;
   rs().statusTextHook = [&](std::string_view t) { status.emplace_back(t); };

@@ -371,22 +371,31 @@ TEST_F(ItemsTest, HostBitmapsAreCopiedAndFileBitmapsAreKeyedByTheirWholePath) {
   EXPECT_EQ(itemLayer().handleCache.size(), 1u);
 }
 
-TEST_F(ItemsTest, AFileThatCannotBeLoadedGivesNoBitmapAndSetsTheErrorFlag) {
+TEST_F(ItemsTest, AFileThatCannotBeLoadedIsReportedAndTheItemKeepsItsBitmap) {
   engine().trace.setPath(dir / "trace.txt");
   engine().DebugOn = true;
   writeText(dir / "broken.png", "not a picture");
   QImage huge(5000, 2, QImage::Format_RGB32);
   huge.fill(Qt::red);
   ASSERT_TRUE(huge.save(QString::fromStdString((dir / "huge.png").string()), "PNG"));
-  for (const std::string name : {"broken.png", "missing.png", "huge.png"}) {
+  struct Case {
+    const char* name;
+    const char* why;
+  } cases[] = {{"broken.png", "not a picture"}, {"missing.png", "no such file"}, {"huge.png", "too large"}};
+  for (const Case& k : cases) {
     ItemSet(1, 0, 0);
     ItemSetBitmap(1, 0x10003, marker(ColorRef::rgb(0, 128, 0)));
+    const Bitmap before = FindItem(1)->bitmap;
     engine().EngineError = false;
-    ItemSetLocalBitmap(1, (dir / name).string());
-    EXPECT_TRUE(FindItem(1)->bitmap.isNull()) << name;
-    EXPECT_TRUE(engine().EngineError) << name;
-    EXPECT_TRUE(itemLayer().fileCache.empty()) << name;
+    const platform::Status s = ItemSetLocalBitmap(1, (dir / k.name).string());
+    EXPECT_FALSE(s.ok()) << k.name;
+    EXPECT_NE(s.message().find((dir / k.name).string()), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(k.why), std::string::npos) << s.message();
+    EXPECT_TRUE(FindItem(1)->bitmap.sameAs(before)) << k.name << ": the item keeps its bitmap";
+    EXPECT_TRUE(engine().EngineError) << k.name;
+    EXPECT_TRUE(itemLayer().fileCache.empty()) << k.name;
   }
+  EXPECT_TRUE(ItemSetLocalBitmap(99, (dir / "missing.png").string()).ok()) << "no item: nothing to do";
   engine().DebugOn = false;
   EXPECT_NE(readText(dir / "trace.txt").find("Item bitmap " + (dir / "huge.png").string()), std::string::npos);
 }

@@ -162,6 +162,7 @@ Vexel::Vexel() {
 Vexel::~Vexel() {
   mapengine::TraceLine("Tvexel.destroy");
   delete map_.data();
+  if (cursorHandle_) mapcontrol::releaseCursorHandle(cursorHandle_);
 }
 
 QWidget* Vexel::makeWidget(QWidget* parent) {
@@ -295,7 +296,8 @@ void Vexel::setCustomCursor(int32_t value) {
     return;
   }
   auto* cursor = static_cast<QCursor*>(handleObject(value, HandleKind::Other, 0, "Custom"));
-  m.setCustom(mapcontrol::registerCursorHandle(*cursor));
+  // One cursor handle per control, given each new cursor.
+  m.setCustom(mapcontrol::holdCursorHandle(cursorHandle_, *cursor));
   customCursor_ = value;
 }
 

@@ -78,6 +78,7 @@ class Vexel final : public comlite::ControlObject<Vexel> {
   int events_ = 0;
   uint32_t oleColor_ = 0xAFFFFF;
   int32_t customCursor_ = 0;
+  intptr_t cursorHandle_ = 0;  // the map object's handle of the host's cursor
   bool visible_ = true;
   comlite::ComPtr<comlite::FontObject> font_;
 };

@@ -6,6 +6,7 @@
 #include "mapcontrol/control/com/vexel.h"
 #include "mapcontrol/control/com/vexelids.h"
 #include "mapcontrol/control/com/vexelpages.h"
+#include "mapcontrol/control/creationfailure.h"
 #include "platform/comlite/server.h"
 
 namespace vexel {
@@ -65,7 +66,7 @@ comlite::ServerModule& module() {
     control.miscStatus = kMiscStatus;
     control.toolboxBitmap = kToolboxBitmap;
     control.verbs = {"Properties,0,2"};
-    control.create = comlite::creatorOf<Vexel>();
+    control.create = mapcontrol::showingCreationFailures(comlite::creatorOf<Vexel>(), kClassName);
     classes.push_back(std::move(control));
     const std::array<const char*, 4> pageIds = {kPageScreenId, kPagePathsId, kPageOverlaysId, kPageUnderlayId};
     for (int i = 0; i < 4; ++i) {

@@ -483,7 +483,7 @@ Table makeTable() {
            [](Vexel& v, Args& a, Variant&) {
              const char* m = "SetItemLocalBitmap";
              const uint16_t id = itemId(a, 0, m);
-             v.map().SetItemLocalBitmap(id, textOf(a[1], 1, m));
+             check(v.map().SetItemLocalBitmap(id, textOf(a[1], 1, m)), m);
              return kOk;
            });
   VX_PLAIN(DeleteAllItems);

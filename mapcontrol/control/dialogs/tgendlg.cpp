@@ -151,12 +151,12 @@ CompassBox::CompassBox(QWidget* parent) : Window(parent) {}
 
 void CompassBox::setAngle(int degrees) {
   angle_ = ((degrees % 360) + 360) % 360;
-  update();
+  invalidate(QRect(), false);
 }
 
 void CompassBox::setStrip(const platform::Bitmap& strip) {
   strip_ = strip;
-  update();
+  invalidate(QRect(), false);
 }
 
 void CompassBox::onPaint(platform::Dc& dc, const QRegion&) {
@@ -179,7 +179,7 @@ PaletteGrid::PaletteGrid(QWidget* parent) : Window(parent) {}
 
 void PaletteGrid::setMapping(Mapping m) {
   mapping_ = m;
-  update();
+  invalidate(QRect(), false);
 }
 
 void PaletteGrid::onPaint(platform::Dc& dc, const QRegion&) {

@@ -318,14 +318,14 @@ void TLayerdlg::setAllLandmarks(bool on) {
 }
 
 void TLayerdlg::repaintStates() {
-  if (grid_) grid_->update();
+  if (grid_) grid_->invalidate(QRect(), false);
   repaintList(item(IdStateList));
 }
 
 void TLayerdlg::cellPressed(int n) {
   selectedCell_ = n;
   item(IdStateLabel).setText(QStringLiteral("PAL: %1").arg(n));
-  if (grid_) grid_->update();
+  if (grid_) grid_->invalidate(QRect(), false);
   const int code = stateCodeOfRow(item(IdStateList).curSel());
   if (code >= 1 && code <= 72) {
     mapSettings().StateColors[size_t(code - 1)] = kShadeRef + uint32_t(n);

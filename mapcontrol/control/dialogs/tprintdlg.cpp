@@ -10,6 +10,7 @@
 #include "mapcontrol/control/dialogs/printsettings.h"
 #include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/search/printpage.h"
 #include "platform/core/numbers.h"
@@ -118,12 +119,13 @@ void PaperPicture::setLayout(const PaperLayout& layout, const Rect& marginRect, 
   rect_ = marginRect;
   locked_ = locked;
   if (locked_) grabbed_ = DragPart::None;
-  update();
+  invalidate(QRect(), false);
 }
 
 void PaperPicture::setPreview(const platform::Bitmap& picture) {
   preview_ = picture;
-  update();
+  // The window's own paint cycle draws it (a plain update would only copy the old picture).
+  invalidate(QRect(), false);
 }
 
 void PaperPicture::onPaint(platform::Dc& dc, const QRegion&) {
@@ -235,7 +237,7 @@ void PaperPicture::drag(int x, int y) {
   if (r == rect_) return;
   rect_ = r;
   preview_ = platform::Bitmap();
-  update();
+  invalidate(QRect(), false);
   owner_.marginsDragged(MarginsOfRect(layout_, r), changed);
 }
 
@@ -425,9 +427,14 @@ void TPrintdlg::preview() {
   dc.rectangle(r.left, r.top, r.right, r.bottom);
   dc.selectPen(old);
   dc.selectBrush(oldBrush);
-  if (host_ && r.width() > 2 && r.height() > 2)
+  if (host_ && r.width() > 2 && r.height() > 2) {
+    // The page in small, drawn as the print command draws it (black and white only prints so);
+    // the direct drawing clears the flag when it ends.
+    mapengine::renderState().options.Printing = true;
     host_->DirectDraw(dc, r.left + 1, r.top + 1, r.width() - 2, r.height() - 2, true, false,
                       item(IdBlackWhite).check() == 1);
+    mapengine::renderState().options.Printing = false;
+  }
   dc.selectBitmap(platform::Bitmap());
   paper_->setPreview(picture);
 }

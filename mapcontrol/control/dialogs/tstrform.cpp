@@ -60,24 +60,24 @@ const MenuEntry kOptionsMenu[] = {
     {TStrForm::IdOrtho, "&Ortho", "Street Horiz/Vert"},
 };
 
-// Shows a widget's hint in the status panel while the pointer is over it.
+// Shows a widget's hint (its tool tip, as the form set it last) in the status panel while the
+// pointer is over it.
 class HintWatcher : public QObject {
  public:
-  HintWatcher(QWidget* w, std::function<void(const QString&)> show, QString hint)
-      : QObject(w), show_(std::move(show)), hint_(std::move(hint)) {
+  HintWatcher(QWidget* w, std::function<void(const QString&)> show) : QObject(w), w_(w), show_(std::move(show)) {
     w->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Enter) show_(hint_);
+    if (e->type() == QEvent::Enter) show_(w_->toolTip());
     if (e->type() == QEvent::Leave) show_({});
     return QObject::eventFilter(o, e);
   }
 
  private:
+  QWidget* w_;
   std::function<void(const QString&)> show_;
-  QString hint_;
 };
 
 mapengine::UserStreetState& streets() { return mapengine::userStreetState(); }
@@ -177,6 +177,9 @@ void TStrForm::buildForm() {
                                                {IdCancel, "Exit Dialog"}};
   for (const auto& [id, text] : hints) item(id).widget()->setToolTip(QString::fromLatin1(text));
   for (const RoadType& r : kRoadTypes) item(r.id).widget()->setToolTip(QString::fromLatin1(r.hint));
+  auto show = [this](const QString& text) { showHint(text); };
+  for (const auto& [id, text] : hints) new HintWatcher(item(id).widget(), show);
+  for (const RoadType& r : kRoadTypes) new HintWatcher(item(r.id).widget(), show);
 
   addCommand(IdName, [this] {
     streets().edit.name = mapengine::ShortStr(item(IdName).text().toStdString()).cutTo(

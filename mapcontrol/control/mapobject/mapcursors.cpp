@@ -59,10 +59,22 @@ void setScreenCursor(int number, const QCursor& cursor) { cursorList()[number] =
 bool hasScreenCursor(int number) { return cursorList().count(number) != 0; }
 
 intptr_t registerCursorHandle(const QCursor& cursor) {
-  const intptr_t h = intptr_t(handles().size()) + 1;
+  static intptr_t last = 0;
+  const intptr_t h = ++last;
   handles()[h] = cursor;
   return h;
 }
+
+intptr_t holdCursorHandle(intptr_t& owned, const QCursor& cursor) {
+  auto it = handles().find(owned);
+  if (it == handles().end()) owned = registerCursorHandle(cursor);
+  else it->second = cursor;
+  return owned;
+}
+
+void releaseCursorHandle(intptr_t handle) { handles().erase(handle); }
+
+size_t cursorHandleCount() { return handles().size(); }
 
 std::optional<QCursor> cursorOfHandle(intptr_t handle) {
   auto it = handles().find(handle);

@@ -19,10 +19,17 @@ QCursor screenCursor(int number);
 void setScreenCursor(int number, const QCursor& cursor);
 bool hasScreenCursor(int number);
 
-// Host cursors travel as handles: a cursor registered here gets a handle (never 0) that the host
-// may pass back, for example to the `Custom` property.
+// Host cursors travel as handles: a cursor registered here gets a handle (never 0, never given
+// twice) that the host may pass back, for example to the `Custom` property. Whoever registers a
+// cursor owns its handle: it gives the handle another cursor or releases it, so that the table
+// does not grow with every cursor written.
 intptr_t registerCursorHandle(const QCursor& cursor);
+// The owner's one handle (`owned`, 0 before the first call) given `cursor`: registered at the
+// first call, the same handle with the new cursor afterwards.
+intptr_t holdCursorHandle(intptr_t& owned, const QCursor& cursor);
+void releaseCursorHandle(intptr_t handle);
 std::optional<QCursor> cursorOfHandle(intptr_t handle);
+size_t cursorHandleCount();
 
 // The pictures of the numbered cursors (1, 9, 10 to 17): 32 by 32 with transparent surroundings.
 QCursor mapCursorPicture(int number);

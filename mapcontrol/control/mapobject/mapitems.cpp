@@ -22,7 +22,9 @@ void TVxObject::SetItemBitmap(uint16_t id, uint32_t handle, const platform::Bitm
   mapengine::ItemSetBitmap(id, handle, bitmap);
 }
 
-void TVxObject::SetItemLocalBitmap(uint16_t id, const std::string& path) { mapengine::ItemSetLocalBitmap(id, path); }
+platform::Status TVxObject::SetItemLocalBitmap(uint16_t id, const std::string& path) {
+  return mapengine::ItemSetLocalBitmap(id, path);
+}
 
 void TVxObject::SetItemString(uint16_t id, const ShortStr& text) {
   ShortStr label = text;

@@ -147,7 +147,10 @@ void TVxObject::GotoPoint(double lon, double lat) {
 }
 
 void TVxObject::Rotate(double degrees) {
-  mapengine::renderState().options.RotationAngle = degrees * std::numbers::pi / 180;
+  // Whole turns change nothing of the picture: taken within one turn, the angle stays in the range
+  // that the drawing's whole degrees are computed in.
+  if (!std::isfinite(degrees)) return;
+  mapengine::renderState().options.RotationAngle = std::fmod(degrees, 360.0) * std::numbers::pi / 180;
   RepaintNow();
 }
 
@@ -247,7 +250,7 @@ void TVxObject::setScreen_Aspect(double a) {
   // for the next load would be lost again.
   if (!mapengine::SetViewAspect(a)) return;
   if (IsDesigning()) {
-    mapengine::AutoSaveConfig();
+    (void)autoSaveConfig();
     ZoomAll();
   } else {
     viewChanged_ = true;

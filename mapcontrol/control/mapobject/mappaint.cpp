@@ -314,13 +314,11 @@ platform::Status TVxObject::SavetoBitmap(const std::string& filename) {
 
 void TVxObject::DirectDraw(Dc& dc, int32_t x, int32_t y, int32_t w, int32_t h, bool flag, bool scaleflag, bool mono) {
   if (w <= 0 || h <= 0) return;
-  mapengine::RendererOptions& options = renderState().options;
-  // 1. A pass for a foreign context, in black and white when asked (the renderer draws black
-  // and white while printing with the black-and-white setting on).
+  // 1. A pass for a foreign context, in black and white when asked. The printing flag is the
+  // print command's to set (a host's context is no printer); the pass only clears it at the end.
   mapengine::MapSettings& settings = mapengine::mapSettings();
   const bool blackWhite = settings.BlackWhite;
   settings.BlackWhite = mono;
-  options.Printing = true;
   TViewRec& v = mapengine::CurView();
   const TViewRec saved = v;
   struct Restore {
@@ -332,6 +330,18 @@ void TVxObject::DirectDraw(Dc& dc, int32_t x, int32_t y, int32_t w, int32_t h, b
       mapengine::mapSettings().BlackWhite = blackWhite;
     }
   } restore{saved, blackWhite};
+  // The host's rectangle is taken in 64 bits and cut to the coordinate space of a device context
+  // (27 bits, as GDI's): what lies beyond is on no device, and a rectangle wholly beyond draws
+  // nothing. So no sum of its values overflows.
+  static constexpr int64_t kDeviceLimit = int64_t{1} << 27;
+  auto device = [](int64_t u) { return static_cast<int32_t>(std::clamp(u, -kDeviceLimit, kDeviceLimit)); };
+  const int32_t right = device(int64_t{x} + w), bottom = device(int64_t{y} + h);
+  x = device(x);
+  y = device(y);
+  if (right <= x || bottom <= y) return;
+  w = right - x;
+  h = bottom - y;
+  auto clamped = [](int64_t u) { return static_cast<int32_t>(std::clamp<int64_t>(u, INT32_MIN, INT32_MAX)); };
   const int64_t cx = (int64_t{v.Left} + v.Right) / 2, cy = (int64_t{v.Bottom} + v.Top) / 2;
   // 2. The window: the target's own size, or the view's shape made the target's.
   if (!scaleflag) {
@@ -348,13 +358,13 @@ void TVxObject::DirectDraw(Dc& dc, int32_t x, int32_t y, int32_t w, int32_t h, b
   v.DrawHeight = v.WindowHeight;
   // 3. The same centre at the same scales.
   if (v.ScaleX > 0 && v.ScaleY > 0) {
-    v.Left = static_cast<MapUnit>(cx - mapengine::SafeRoundDbl(v.WindowWidth / v.ScaleX * 0.5));
-    v.Bottom = static_cast<MapUnit>(cy - mapengine::SafeRoundDbl(v.WindowHeight / v.ScaleY * 0.5));
-    v.Right = v.Left + mapengine::SafeRoundDbl(v.WindowWidth / v.ScaleX);
-    v.Top = v.Bottom + mapengine::SafeRoundDbl(v.WindowHeight / v.ScaleY);
+    v.Left = clamped(cx - mapengine::SafeRoundDbl(v.WindowWidth / v.ScaleX * 0.5));
+    v.Bottom = clamped(cy - mapengine::SafeRoundDbl(v.WindowHeight / v.ScaleY * 0.5));
+    v.Right = clamped(int64_t{v.Left} + mapengine::SafeRoundDbl(v.WindowWidth / v.ScaleX));
+    v.Top = clamped(int64_t{v.Bottom} + mapengine::SafeRoundDbl(v.WindowHeight / v.ScaleY));
   }
   // 4.
-  if (flag) dc.fillRect({x, y, x + w, y + h}, platform::stockBrush(platform::StockObject::WhiteBrush));
+  if (flag) dc.fillRect({x, y, right, bottom}, platform::stockBrush(platform::StockObject::WhiteBrush));
   // 6. The mapping.
   const int level = dc.save();
   if (scaleflag) {
@@ -365,7 +375,7 @@ void TVxObject::DirectDraw(Dc& dc, int32_t x, int32_t y, int32_t w, int32_t h, b
     dc.setWindowOrg(0, 0);
     mapengine::SetClipRect(dc, {0, 0, v.WindowWidth, v.WindowHeight});
   } else {
-    const platform::Point a = dc.toLogical({x, y}), b = dc.toLogical({x + w, y + h});
+    const platform::Point a = dc.toLogical({x, y}), b = dc.toLogical({right, bottom});
     mapengine::SetClipRect(dc, Rect{a.x, a.y, b.x, b.y}.normalized());
   }
   // 7.

@@ -9,6 +9,7 @@
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/userdata/underlay.h"
 #include "mapcontrol/search/printpage.h"
+#include "platform/gui/beep.h"
 
 namespace mapcontrol {
 namespace {
@@ -46,7 +47,7 @@ std::string& dataPath(int index) {
 #define MAP_INVALIDATES()                                                  \
   do {                                                                     \
     invalidate(QRect(), false);                                            \
-    if (IsDesigning() && dataLoaded_) (void)mapengine::AutoSaveConfig();   \
+    if (IsDesigning() && dataLoaded_) (void)autoSaveConfig();              \
   } while (false)
 
 bool TVxObject::AutoConfig() const { return mapengine::configState().AutoConfig; }
@@ -117,7 +118,18 @@ void TVxObject::setUnderlayFile(const std::string& path) {
   mapengine::SetupUnderlay();
   if (!dataLoaded_) return;
   if (underlay_) invalidate(QRect(), false);
-  (void)mapengine::AutoSaveConfig();
+  (void)autoSaveConfig();
+}
+
+platform::Status TVxObject::autoSaveConfig() {
+  // The setters that save have no caller to tell: the configuration's writer answers a failed
+  // write with the platform's beep, and the trace says why.
+  platform::Status saved = mapengine::AutoSaveConfig();
+  if (!saved) {
+    mapengine::TraceLine(saved.message());
+    platform::beep();
+  }
+  return saved;
 }
 
 bool TVxObject::SaveView() const { return mapSettings().SaveView; }

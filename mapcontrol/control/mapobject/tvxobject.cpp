@@ -89,7 +89,9 @@ QWidget* TVxObject::VxParent() { return g_toolbarParent; }
 void TVxObject::setVxParent(QWidget* w) { g_toolbarParent = w; }
 
 TVxObject::TVxObject(QWidget* parent) : Window(parent) {
-  // 1. The panel: an opaque window that double clicks reach.
+  // 1. The panel: an opaque window that double clicks reach. The memory warning's switch is the
+  // module's and every new control starts with it off (the configuration may set it again).
+  mapengine::mapSettings().IgnoreMemory = false;
   dataLoaded_ = false;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);

@@ -285,7 +285,7 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   // ---- host items and overlays (mapitems.cpp); ids are 16-bit, positions degrees
   void SetItem(uint16_t id, double x, double y);
   void SetItemBitmap(uint16_t id, uint32_t handle, const platform::Bitmap& bitmap);
-  void SetItemLocalBitmap(uint16_t id, const std::string& path);
+  platform::Status SetItemLocalBitmap(uint16_t id, const std::string& path);
   void SetItemString(uint16_t id, const mapengine::ShortStr& text);
   void SetItemAngle(uint16_t id, int32_t angle);
   void SetItemVis(uint16_t id, bool visible);
@@ -430,6 +430,8 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   void streetMouseMove(int x, int y);
   void streetMouseUp(MouseButton button);
   bool zoomedInForStreets() const;
+  // The configuration saved after a setting changed; a failed write beeps and is traced.
+  platform::Status autoSaveConfig();
 
   platform::LResult onMouseMessage(unsigned msg, platform::WParam w, platform::LParam l);
   platform::LResult onRecreateToolbar(platform::WParam, platform::LParam);

@@ -356,6 +356,10 @@ class ZxqReader {
       const std::string_view line = lines_[i++];
       if (!keyword(line, i)) attribute(line);
       if (cut_) return platform::Status::failure("overlay text file: the last object is cut short");
+      if (tooDeep_)
+        return platform::Status::failure(
+            platform::cformat("overlay text file: the group of line %zu is nested more than %d groups deep", i,
+                              kMaxGroupDepth));
     }
     return {};
   }
@@ -453,14 +457,26 @@ class ZxqReader {
     return true;
   }
 
-  // The last n listed objects (the whole list when it holds fewer) become one group.
+  // The last n listed objects (the whole list when it holds fewer) become one group. Drawing,
+  // measuring and freeing a group go down one level at a time, so a group that would nest deeper
+  // than the binary files may is not made, and reading ends there.
   void group(int n) {
     OverlayList& list = overlayList();
     if (list.full()) return;
     std::vector<int> ids;
-    for (int id = list.count(); id >= 1 && int(ids.size()) < n; --id)
-      if (list.byId(id)) ids.push_back(id);
+    int nesting = 1;
+    for (int id = list.count(); id >= 1 && int(ids.size()) < n; --id) {
+      if (const OverlayObject* o = list.byId(id)) {
+        ids.push_back(id);
+        nesting = std::max(nesting, o->nesting + 1);
+      }
+    }
+    if (nesting > kMaxGroupDepth) {
+      tooDeep_ = true;
+      return;
+    }
     auto g = object(OkGroup);
+    g->nesting = uint8_t(nesting);
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       auto member = list.take(*it);
       member->kind |= kOverlayTextGroupMember;
@@ -499,6 +515,7 @@ class ZxqReader {
   std::vector<std::string_view> lines_;
   OverlayObject* last_ = nullptr;
   bool cut_ = false;
+  bool tooDeep_ = false;
 };
 
 std::string upperExtension(std::string_view name) {

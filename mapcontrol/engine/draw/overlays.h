@@ -61,6 +61,7 @@ struct OverlayObject {
   std::vector<OverlayPoint> points;  // kind 10 (at most 100)
   bool extentKnown = false;          // kind 10
   std::vector<std::unique_ptr<OverlayObject>> members;  // kind 14 (at most 100)
+  uint8_t nesting = 0;  // kind 14 of a text file: groups nested in it, itself included (at most 16)
 
   int kindNumber() const { return kind & 15; }
   bool hidden() const { return (kind & kOverlayHidden) != 0; }

@@ -32,7 +32,8 @@ void compute(RenderState& rs) {
   t.HalfX = clampUnits((int64_t{v.Right} - v.Left) / 2);
   t.HalfY = clampUnits((int64_t{v.Top} - v.Bottom) / 2);
   const double angle = std::isfinite(rs.options.RotationAngle) ? rs.options.RotationAngle : 0.0;
-  t.RotationDegrees = SafeRound(angle * 180.0 / std::numbers::pi);
+  // Within one turn, so that adding the angle to another stays far inside the integer range.
+  t.RotationDegrees = SafeRound(std::fmod(angle * 180.0 / std::numbers::pi, 360.0));
   t.MapRotated = t.RotationDegrees != 0;
   t.CosA = heldReal6(std::cos(angle));
   t.SinA = heldReal6(std::sin(angle));

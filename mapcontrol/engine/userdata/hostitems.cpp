@@ -74,7 +74,8 @@ void useCached(TMapItem& item, const ItemLayer::CachedBitmap* c) {
   item.mask = c ? c->mask : Bitmap();
 }
 
-const ItemLayer::CachedBitmap* fileBitmap(const std::string& path) {
+// The cached picture of a file; null (and no failure) when the cache is full.
+platform::Result<const ItemLayer::CachedBitmap*> fileBitmap(const std::string& path) {
   ItemLayer& layer = itemLayer();
   for (const ItemLayer::FileEntry& e : layer.fileCache)
     if (e.path == path) return &e.cached;
@@ -82,14 +83,15 @@ const ItemLayer::CachedBitmap* fileBitmap(const std::string& path) {
     NoteError();
     return nullptr;
   }
-  auto fail = [&](const std::string& why) -> const ItemLayer::CachedBitmap* {
+  auto fail = [&](const std::string& why) {
     engine().EngineError = true;
     TraceLine("Item bitmap " + path + ": " + why);
-    return nullptr;
+    return platform::Error{"The item bitmap \"" + path + "\" cannot be loaded: " + why};
   };
   QImageReader reader(QString::fromStdString(path));
   const QSize size = reader.size();
-  if (!reader.canRead()) return fail("not a picture file");
+  if (!reader.canRead())
+    return fail(reader.error() == QImageReader::FileNotFoundError ? "there is no such file" : "not a picture file");
   if (!size.isValid() || size.width() > ItemLayer::kMaxFileSide || size.height() > ItemLayer::kMaxFileSide)
     return fail("too large or of no known size");
   QImage image;
@@ -427,11 +429,14 @@ void ItemSetBitmap(int32_t id, uint32_t handle, const Bitmap& hostBitmap) {
   useCached(*item, &layer.handleCache.back().cached);
 }
 
-void ItemSetLocalBitmap(int32_t id, const std::string& fileName) {
+platform::Status ItemSetLocalBitmap(int32_t id, const std::string& fileName) {
   TMapItem* item = FindItem(id);
-  if (!item) return;
-  useCached(*item, fileBitmap(fileName));
+  if (!item) return {};
+  const auto cached = fileBitmap(fileName);
+  if (!cached) return cached.status();
+  useCached(*item, *cached);
   purgeFileBitmaps();
+  return {};
 }
 
 void ItemSetLabel(int32_t id, const ShortStr& text) {

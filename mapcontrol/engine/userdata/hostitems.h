@@ -18,6 +18,7 @@
 
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/shortstr.h"
+#include "platform/core/result.h"
 #include "platform/draw/dc.h"
 
 namespace mapengine {
@@ -84,8 +85,9 @@ void ItemSet(int32_t id, MapUnit x, MapUnit y);
 // `handle` is the host's bitmap handle (the cache key), `hostBitmap` the bitmap it names; the
 // cache keeps its own copy, whatever the host does with its bitmap later.
 void ItemSetBitmap(int32_t id, uint32_t handle, const platform::Bitmap& hostBitmap);
-// A file that cannot be loaded gives the item no bitmap, sets EngineError and is traced.
-void ItemSetLocalBitmap(int32_t id, const std::string& fileName);
+// A file that cannot be loaded leaves the item's bitmap as it was, sets EngineError, is traced and
+// is the failure returned. With the file cache full the item gets no bitmap (no failure).
+platform::Status ItemSetLocalBitmap(int32_t id, const std::string& fileName);
 void ItemSetLabel(int32_t id, const ShortStr& text);
 void ItemSetAngle(int32_t id, int32_t degrees);
 void ItemSetVisible(int32_t id, bool visible);

@@ -265,7 +265,8 @@ std::string citiesFile(const std::vector<CityRec>& recs) {
 
 // Sorted by their entry keys, as the file must be.
 const std::vector<CityRec> kCities = {
-    {1, -1328125, 500000, "ABBEVILLE"},        {17, -1375000, 656250, "CHICAGO"},
+    {1, -1328125, 500000, "ABBEVILLE"},        {13, -1281250, 531250, "ABBEVILLE"},
+    {17, -1375000, 656250, "CHICAGO"},
     {32, -1796875, 562500, "NORTH LAS VEGAS"}, {17, -1390625, 671875, "SPRING GROVE"},
     {36, -1156250, 640625, "SPRING VALLEY"},   {8, -1609375, 578125, "SPRINGFIELD"},
     {17, -1406250, 625000, "SPRINGFIELD"},     {25, -1125000, 656250, "SPRINGFIELD"},
@@ -282,7 +283,7 @@ TEST_F(IndexFileTest, ListCitiesAndFindCityEntry) {
   const std::string sfCO = cityRow("Springfield", "CO", -103.0, 37.0), sfMA = cityRow("Springfield", "MA", -72.0, 42.0);
   const std::string svNY = cityRow("Spring Valley", "NY", -74.0, 41.0);
   const std::string chicago = cityRow("Chicago", "IL", -88.0, 42.0), zion = cityRow("Zion", "IL", -88.0, 43.0);
-  const std::string abbeville = cityRow("Abbeville", "AL", -85.0, 32.0);
+  const std::string abbeville = cityRow("Abbeville", "AL", -85.0, 32.0), abbevilleGA = cityRow("Abbeville", "GA", -82.0, 34.0);
   const struct {
     bool list;
     std::string query;
@@ -291,7 +292,11 @@ TEST_F(IndexFileTest, ListCitiesAndFindCityEntry) {
       {true, "SPRING*,IL", {sgIL, sfIL}},
       {true, "spring*", {sgIL, svNY, sfCO, sfIL, sfMA}},
       {true, "SPRING*,00", {sgIL, svNY, sfCO, sfIL, sfMA}},
-      {true, "A*", {abbeville}},                           // the first place is in reach of the search
+      {true, "A*", {abbeville, abbevilleGA}},              // the first place is in reach of the search
+      {true, "Z*", {zion}},                                // and so is the last
+      {true, "ZION*", {zion}},
+      {true, "ZION*,IL", {zion}},
+      {true, "ABBEVILLE,", {abbeville, abbevilleGA}},      // an empty state part is no state
       {true, "?PRINGFIELD", {sfCO, sfIL, sfMA}},           // a leading wildcard scans every place
       {true, "*,IL", {chicago, sgIL, sfIL, zion}},
       {true, "SPRINGFIELD,I?", {sfIL}},
@@ -301,6 +306,10 @@ TEST_F(IndexFileTest, ListCitiesAndFindCityEntry) {
       {false, "SPRINGFIELE", {zion}},  // the first entry after where it would stand
       {false, "ZZZ", {zion}},                              // beyond the last entry: the last
       {false, "AAA", {abbeville}},                         // below the first entry: the first
+      {false, "ZION", {zion}},                             // the last entry itself
+      {false, "ABBEVILLE,", {abbeville}},                  // no state: the first in state order, not slot 3's
+      {false, "ABBEVILLE, ", {abbeville}},
+      {false, "ABBEVILLE,GA", {abbevilleGA}},
       {false, "North Las Vegas,NV", {cityRow("North Las Vegas", "NV", -115.0, 36.0)}},
   };
   for (const auto& c : cases) {
@@ -338,7 +347,7 @@ TEST_F(IndexFileTest, DamagedCityFilesGiveNoRowsAndNoReadsPastTheEnd) {
   ListCities("*");
   EXPECT_LE(places().size(), kCities.size());
   std::string farOffset = good;
-  farOffset[4 + 4 * 6 + 3] = char(0x7F);
+  farOffset[4 + 4 * 7 + 3] = char(0x7F);
   citiesBin(farOffset);
   FindCityEntry("SPRINGFIELD,IL");
   ListCities("SPRING*");

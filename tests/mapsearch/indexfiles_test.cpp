@@ -70,6 +70,8 @@ TEST_F(IndexFileTest, FindZipCodeChoosesTheBlockAndTheRecord) {
     std::string row;
   } cases[] = {
       {0, ""},                                                     // no look-up
+      {-5, ""},                                                    // a negative ZIP is none, not Anchorage
+      {INT32_MIN, ""},
       {60601, chicago1},                                           // exact hit; the name of the record before stands
       {60000, "60600\tCHICAGO\tIL\t312\t-87.6000\t41.8000"},       // below the first block: the first block
       {60690, "60699\tCHICAGO\tIL\t312\t-87.6200\t41.8200"},       // the first record not below it
@@ -118,6 +120,9 @@ TEST_F(IndexFileTest, ZipCentreGivesUnitsWithThePositiveLongitude) {
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(state, 17);
+  ZipCentre(-5, x, y, state);  // no ZIP: no centre and no state
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(state, 0);
   std::filesystem::remove(dir / "ZIP.BIN");
   ZipCentre(60650, x, y, state);
   EXPECT_EQ(state, 0);
@@ -170,6 +175,9 @@ TEST_F(IndexFileTest, FindAreaCodeExchangeRows) {
                    {{200, 1, "ILSpringfield"}, {201, 2, ""}, {205, 21, "ILDecatur"}, {210, 3, "ILSpringfield217"}}},
                   {312, 60600, {{900, 1, "ILChicago"}}}}));
   const std::string tail = "\t-89.650000\t39.800000";
+  const std::vector<std::string> all217 = {"217200\tSpringfield\tIL\t62701" + tail, "217201\tSpringfield\tIL\t62702" + tail,
+                                           "217205\tDecatur\tIL\t62721" + tail,
+                                           "217210\tSpringfield (217)*\tIL\t62703" + tail};
   const struct {
     std::string query;
     std::vector<std::string> rows;
@@ -179,9 +187,21 @@ TEST_F(IndexFileTest, FindAreaCodeExchangeRows) {
       {"217202", {"217205\tDecatur\tIL\t62721" + tail, "217210\tSpringfield (217)*\tIL\t62703" + tail}},
       {"217210", {"217210\tSpringfield (217)*\tIL\t62703" + tail}},
       {"312900", {"312900\tChicago\tIL\t60601" + tail}},
-      {"31x555", {}},  // not six digits: no look-up of area 31
-      {"2172", {}},
+      {"31x555", {}},  // not digits: no look-up of area 31
+      {"217 2x", {}},
+      {"2172-5", {}},
+      {"2175 5", {}},   // a digit after the exchange's end
+      {"   201", {}},   // no area code
       {"999200", {}},
+      // A partial or missing exchange: the area's exchanges from that number on.
+      {"217 2", all217},
+      {"2172", all217},
+      {"217", all217},
+      {"217   ", all217},
+      {"217 20", all217},                   // leading blanks of the group are skipped
+      {"217206", {all217[3]}},
+      {"217  9", all217},
+      {"2172011234", {all217[1]}},          // a whole number: the exchange of characters 4 to 6
   };
   for (const auto& c : cases) {
     host.resultText.clear();

@@ -81,6 +81,8 @@ UserRoadReadStats ReadUserRoadsText(std::string_view text, RoadGraph& graph) {
       st.stoppedEarly = true;
       return st;
     }
+    // A head line where the name line belongs: this entry has none, and the next one begins there.
+    if (!bad && line.find("Pline") != std::string_view::npos) bad = true;
     if (!bad) {
       const std::string_view nameLine = trim(line);
       const size_t open = nameLine.find('(');

@@ -57,14 +57,16 @@ TEST_F(RouteTest, ABadEntryIsSkippedAndLongEntriesAreRejected) {
                                         "Pline 2\r\n110,0\r\n120,0\r\n(E ST,10)\r\n"        // ... so this head is kept
                                         "Pline x\r\n130,0\r\n140,0\r\n(F ST,14)\r\n"        // a count that is none
                                         "Pline 2\r\n150,0\r\n160,0\r\n(G ST,nine)\r\n"      // a class that is none
-                                        "Pline 2\r\n170,0\r\n180,0\r\n(H ST,14)\r\n",
+                                        "Pline 2\r\n170,0\r\n180,0\r\n(H ST,14)\r\n"
+                                        "Pline 2\r\n190,0\r\n200,0\r\n"                      // no name line ...
+                                        "Pline 2\r\n210,0\r\n220,0\r\n(J ST,14)\r\n",       // ... before this head
                                     graph());
-  EXPECT_EQ(st.entries, 5);
+  EXPECT_EQ(st.entries, 6);
   EXPECT_EQ(st.rejected, 1);
-  EXPECT_EQ(st.skipped, 5);
+  EXPECT_EQ(st.skipped, 6);
   EXPECT_FALSE(st.stoppedEarly);
-  for (MapUnit x : {0, 20, 50, 110, 170}) EXPECT_NE(edgeTo(at(x, 0), at(x + 10, 0)), nullptr) << x;
-  for (MapUnit x : {40, 70, 90, 130, 150}) EXPECT_EQ(at(x, 0), nullptr) << x;
+  for (MapUnit x : {0, 20, 50, 110, 170, 210}) EXPECT_NE(edgeTo(at(x, 0), at(x + 10, 0)), nullptr) << x;
+  for (MapUnit x : {40, 70, 90, 130, 150, 190}) EXPECT_EQ(at(x, 0), nullptr) << x;
   EXPECT_EQ(at(10, 5000), nullptr);
   EXPECT_EQ(graph().names().text(edgeTo(at(110, 0), at(120, 0))->NameIndex), "E ST\t");
   EXPECT_EQ(edgeTo(at(110, 0), at(120, 0))->ClassCode, 10);

@@ -1,6 +1,6 @@
 // The route search against Boost's A* (with the same straight-line estimate) and Dijkstra on
 // square street grids of 10^4 to 10^6 nodes built through AddRouteEdge, corner to corner; and a
-// whole calculation on the synthetic city.
+// whole calculation across the synthetic city, by the coarse path and by the fallback.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -18,6 +18,7 @@
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/search/astar.h"
 #include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/search/routewindow.h"
 
 namespace {
 
@@ -173,31 +174,62 @@ BENCHMARK(BM_RouteAStarSearch)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostAStarSearch)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDijkstra)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The report lines of a calculation, to tell which path it took.
+class ReportWindow : public RouteWindow {
+ public:
+  void routeReport(std::string_view line) override {
+    if (line.starts_with("Cstart:")) coarse = true;
+  }
+  void routeStatus(std::string_view, std::string_view) override {}
+  void dialogStatus(std::string_view, uint32_t) override {}
+  void tickProgress(std::string_view) override {}
+  void clearDirections() override {}
+  void addDirectionsRow(std::string_view) override {}
+  bool coarse = false;
+};
+
 // A whole calculation across the synthetic city: highway archive, corridor, street tiles, passes
-// and the search.
-void BM_RouteCalculationSyntheticCity(benchmark::State& state) {
+// and the search. On the city's own data the corridor's highway pieces give the coarse nodes and
+// the street tiles run from each end to its coarse node (the coarse path); on the same city with
+// whole highways no piece ends in the corridor and the street tiles lie around both ends (the
+// fallback).
+void routeAcrossTheCity(benchmark::State& state, const std::string& folder, bool wantCoarse) {
   using namespace mapengine;
   Engine& e = engine();
   e.stop();
   RegisterRoutingUnit();
   ResetConfigSettings();
+  mapFiles().clear();
   e.start();
-  e.DataDir = std::string(SYNTHETIC_DIR) + "/";
+  e.DataDir = folder + "/";
   InitViewDefaults();
   StartupLoad();
-  if (!ReadConfigFile(std::string(SYNTHETIC_DIR) + "/Geodrel40.cfg")) {
+  if (!ReadConfigFile(folder + "/Geodrel40.cfg")) {
     state.SkipWithError("no synthetic data folder");
     return;
   }
   routeSettings().RouteType = 1;
-  routeState().userRoadPath = "/nonexistent/Xmap.rte";
+  routeState().userRoadPath = folder + "/no-user-roads.rte";
+  ReportWindow window;
+  setRouteWindow(&window);
   for (auto _ : state) {
+    window.coarse = false;
     RouteCalculation(-1904000 + 45 * 106, 588800 + 45 * 87, -1904000 + 3 * 106, 588800 + 3 * 87, RT_Spots | RT_NoMessage);
     if (!routeState().RouteSucceeded) state.SkipWithError("no route");
+    if (window.coarse != wantCoarse) state.SkipWithError(wantCoarse ? "the fallback ran" : "the coarse path ran");
   }
+  setRouteWindow(nullptr);
   state.counters["nodes"] = double(routeNodes().RouteNodeCount());
+  state.counters["tiles"] = double(roadGraph().counters().tiles);
+  mapFiles().clear();
   e.stop();
 }
-BENCHMARK(BM_RouteCalculationSyntheticCity)->Unit(benchmark::kMillisecond);
+
+void BM_RouteCalculationCoarsePath(benchmark::State& state) { routeAcrossTheCity(state, SYNTHETIC_DIR, true); }
+void BM_RouteCalculationFallback(benchmark::State& state) {
+  routeAcrossTheCity(state, SYNTHETIC_WHOLE_HIGHWAYS_DIR, false);
+}
+BENCHMARK(BM_RouteCalculationCoarsePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteCalculationFallback)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The user road file reader on any bytes: it adds what it can read to the graph and stops at the
-// first bad line, never writing past a table.
+// The user road file reader on any bytes: it adds what it can read to the graph, skips an entry
+// with a bad line and reads on at the next head line, never writing past a table and never
+// reading a line twice without moving on.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -129,14 +129,23 @@ int search(CityReader& r, const ShortStr& k, bool cutColon, Place& last, bool& e
       return mid;
     }
   } while (hi - 1 > lo);
-  // The first place is never probed by the midpoints: when every probe was above the key it may
-  // be the place the search is after.
+  // The midpoints never probe the first and the last place: when every probe was above the key
+  // the first place may be the one the search is after, when every probe was below it the last.
+  const int count = r.count();
   if (cmp > 0 && mid == 2) {
     Place first;
     if (r.read(1, first) && entryKey(first, cutColon).view() >= k.view()) {
       last = first;
       equal = entryKey(first, cutColon) == k;
       return 1;
+    }
+  }
+  if (cmp < 0 && mid == count - 1) {
+    Place final;
+    if (r.read(count, final) && entryKey(final, cutColon).view() <= k.view()) {
+      last = final;
+      equal = entryKey(final, cutColon) == k;
+      return count;
     }
   }
   return mid;
@@ -158,13 +167,15 @@ ShortStr cityRow(const Place& p) {
 }
 
 // "NAME,ST" split at the first comma into the upper-case name and the state without spaces;
-// hasState tells whether there was a comma.
+// hasState tells whether a state was given. An empty state part ("NAME," as the Point Locator
+// sends a city without a state) is no state: as a code it would match the empty slots of the
+// state table and sort the search into the wrong state.
 void splitQuery(const ShortStr& q, ShortStr& name, ShortStr& state, bool& hasState) {
   const ShortStr u = upper(q);
   const int c = mapengine::PosOf(u, ",");
-  hasState = c > 0;
-  name = hasState ? ShortStr(u.view().substr(0, size_t(c - 1))) : u;
-  state = hasState ? mapengine::WithoutSpaces(ShortStr(u.view().substr(size_t(c)))) : ShortStr();
+  name = c > 0 ? ShortStr(u.view().substr(0, size_t(c - 1))) : u;
+  state = c > 0 ? mapengine::WithoutSpaces(ShortStr(u.view().substr(size_t(c)))) : ShortStr();
+  hasState = !state.empty();
 }
 
 }  // namespace

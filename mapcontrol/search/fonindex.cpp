@@ -16,11 +16,31 @@ namespace {
 
 using mapengine::ShortStr;
 
-bool sixDigits(const ShortStr& t) {
-  if (t.size() != 6) return false;
-  for (char c : t.view())
-    if (c < '0' || c > '9') return false;
-  return true;
+// One three-character group of the query (characters `from` to from + 2, fewer at the end of the
+// text) as a number: leading blanks skipped, then the digits; an empty group reads 0. nullopt
+// when the group holds anything but blanks and digits or a digit after the number's end ("5 5").
+std::optional<int> groupNumber(std::string_view text, size_t from) {
+  const std::string_view g = from < text.size() ? text.substr(from, 3) : std::string_view();
+  size_t i = 0;
+  while (i < g.size() && g[i] == ' ') ++i;
+  int v = 0;
+  for (; i < g.size() && g[i] >= '0' && g[i] <= '9'; ++i) v = v * 10 + (g[i] - '0');
+  for (; i < g.size(); ++i)
+    if (g[i] != ' ') return std::nullopt;
+  return v;
+}
+
+// The area code and the exchange of a telephone text AAAEEE. The exchange may be partial or left
+// out ("916 55", "91655", "916": the area's exchanges from 55, from 55, from its first). A text
+// with anything but digits and blanks, or without an area code, names none: "31x555" must not
+// look up area 31.
+std::optional<std::pair<int, int>> areaAndExchange(const ShortStr& text) {
+  const std::string_view t = text.view();
+  for (char c : t)
+    if (c != ' ' && (c < '0' || c > '9')) return std::nullopt;
+  const std::optional<int> area = groupNumber(t, 0), exchange = groupNumber(t, 3);
+  if (!area || !exchange || *area == 0) return std::nullopt;
+  return std::make_pair(*area, *exchange);
 }
 
 // An area entry of the header: its code, the file offset of its first record, its ZIP base.
@@ -98,13 +118,12 @@ ShortStr FonPlaceText(const ShortStr& name) {
 }
 
 void FindAreaCodeExchange(const ShortStr& text) {
-  // Only six digits name an area code and an exchange; "31x555" must not look up area 31.
-  if (!sixDigits(text)) return;
+  const std::optional<std::pair<int, int>> query = areaAndExchange(text);
+  if (!query) return;
   IndexFile f(IndexFilePath("FON.BIN"));
   const std::optional<std::vector<AreaEntry>> areas = readHeader(f);
   if (!areas) return;
-  const int area = std::stoi(text.str().substr(0, 3));
-  const int wanted = std::stoi(text.str().substr(3, 3));
+  const int area = query->first, wanted = query->second;
   const std::optional<size_t> entry = areaIndex(*areas, area);
   if (!entry) return;
   int last = 0;

@@ -22,9 +22,11 @@ inline constexpr int kFonEntrySize = 10;
 inline constexpr int kFonHeaderSize = kFonHeaderEntries * kFonEntrySize;  // 2000
 inline constexpr int kFonRecordFixed = 10;
 
-// Telephone look-up of six digits AAAEEE: the row of that exchange, or the following exchanges of
-// the area in ascending order until their numbers fall. For each row Result is set and
-// DoFindPlace fires. A text that is not six digits gives no row.
+// Telephone look-up of a text AAAEEE, the area code in its first three characters and the exchange
+// in the next three, each a number after leading blanks (an empty exchange reads 0): the row of
+// that exchange, or the following exchanges of the area in ascending order until their numbers
+// fall, so a partial exchange ("916 55") lists the area's exchanges from 55 on. For each row
+// Result is set and DoFindPlace fires. A text with anything but digits and blanks gives no row.
 void FindAreaCodeExchange(const mapengine::ShortStr& text);
 
 // A place name of the file shown as the row shows it: one ending in a digit reads

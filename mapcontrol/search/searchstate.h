@@ -28,6 +28,9 @@ struct SearchState {
   // Status texts of a long search ("SEARCHING...", "Found Match: 16", "" when done); the control
   // shows none, a dialog or tool may.
   std::function<void(const ShortStr& text)> status;
+  // The hourglass while a search scans the street files (on, then off); the search forms put the
+  // user interface's wait cursor here, unset there is none.
+  std::function<void(bool on)> waitCursor;
 
   // The user street and city layer of the engine (a test may put stand-ins here; unset, there is
   // no user layer).
@@ -70,6 +73,22 @@ class SearchRun {
  private:
   bool& mark_;
   bool refused_;
+};
+
+// The hourglass (through the wait-cursor hook) for the life of a scope.
+class SearchWaitCursor {
+ public:
+  SearchWaitCursor() : on_(bool(searchState().waitCursor)) {
+    if (on_) searchState().waitCursor(true);
+  }
+  ~SearchWaitCursor() {
+    if (on_ && searchState().waitCursor) searchState().waitCursor(false);
+  }
+  SearchWaitCursor(const SearchWaitCursor&) = delete;
+  SearchWaitCursor& operator=(const SearchWaitCursor&) = delete;
+
+ private:
+  bool on_;
 };
 
 // Clears the place and county names and the ZIP table (a new walk or a new search).

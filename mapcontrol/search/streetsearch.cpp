@@ -269,6 +269,7 @@ void FindStreets(const ShortStr& name, const ShortStr& crossName, int32_t house,
                  double radiusMiles, const ShortStr& stateCode) {
   SearchRun run;
   if (run.refused()) return;
+  const SearchWaitCursor hourglass;
   SearchState& st = searchState();
   std::vector<TStreetHit> hits;
   hits.reserve(kMaxStreetHits);

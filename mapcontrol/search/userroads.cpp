@@ -49,48 +49,62 @@ UserRoadReadStats ReadUserRoadsText(std::string_view text, RoadGraph& graph) {
   std::string name;
   int32_t classCode = 0;
   std::vector<ShapePoint> pts;
-  while (lines.next(line)) {
-    if (line.find("Pline") == std::string_view::npos) continue;  // lines before a head line
+  // `line` is the line to look at next: a bad line inside an entry drops that entry only, and the
+  // reading goes on from that line (which may already be the next entry's head line).
+  bool have = lines.next(line);
+  while (have) {
+    if (line.find("Pline") == std::string_view::npos) {  // lines before a head line
+      have = lines.next(line);
+      continue;
+    }
     const auto n = integer(line.size() > 5 ? line.substr(5, 4) : std::string_view());
     if (!n || *n < 0) {
-      st.stoppedEarly = true;
-      return st;
+      ++st.skipped;
+      have = lines.next(line);
+      continue;
     }
     // More than 100 vertices: the entry is passed over whole, so the reading stays in step.
     const bool reject = *n > kMaxUserRoadVertices;
+    bool bad = false;
     pts.clear();
-    for (int64_t i = 0; i < *n; ++i) {
+    for (int64_t i = 0; i < *n && !bad; ++i) {
       if (!lines.next(line)) {
         st.stoppedEarly = true;
         return st;
       }
       if (reject) continue;
       const auto p = vertex(line);
-      if (!p) {
-        st.stoppedEarly = true;
-        return st;
-      }
-      pts.push_back(*p);
+      if (p) pts.push_back(*p);
+      else bad = true;
     }
-    if (!lines.next(line)) {
+    if (!bad && !lines.next(line)) {
       st.stoppedEarly = true;
       return st;
     }
-    line = trim(line);
-    const size_t open = line.find('(');
-    const size_t comma = line.find(',');
-    if (comma != std::string_view::npos) {
-      const size_t from = open == std::string_view::npos || open > comma ? 0 : open + 1;
-      std::string_view rest = line.substr(comma + 1);
-      if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
-      const auto code = integer(rest);
-      if (!code) {
-        st.stoppedEarly = true;
-        return st;
+    // A head line where the name line belongs: this entry has none, and the next one begins there.
+    if (!bad && line.find("Pline") != std::string_view::npos) bad = true;
+    if (!bad) {
+      const std::string_view nameLine = trim(line);
+      const size_t open = nameLine.find('(');
+      const size_t comma = nameLine.find(',');
+      if (comma != std::string_view::npos) {
+        const size_t from = open == std::string_view::npos || open > comma ? 0 : open + 1;
+        std::string_view rest = nameLine.substr(comma + 1);
+        if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
+        // A comma inside the name leaves no number after the first comma.
+        if (const auto code = integer(rest)) {
+          name = std::string(nameLine.substr(from, comma - from));
+          classCode = int32_t(std::clamp<int64_t>(*code, -1, 1000));
+        } else {
+          bad = true;
+        }
       }
-      name = std::string(line.substr(from, comma - from));
-      classCode = int32_t(std::clamp<int64_t>(*code, -1, 1000));
     }
+    if (bad) {
+      ++st.skipped;
+      continue;
+    }
+    have = lines.next(line);
     if (reject) {
       ++st.rejected;
       continue;

@@ -24,12 +24,14 @@ std::filesystem::path UserRoadsPath();
 struct UserRoadReadStats {
   int32_t entries = 0;   // entries read whole
   int32_t rejected = 0;  // entries of more than 100 vertices
+  int32_t skipped = 0;   // entries with a bad head count, vertex line or name line
   int32_t segments = 0;  // AddRouteEdge calls
-  bool stoppedEarly = false;  // a bad line or the end of the file inside an entry
+  bool stoppedEarly = false;  // the end of the file inside an entry, or a graph that is full
 };
 
-// Adds the file's segments to the graph; nothing when the file does not exist. A bad line ends
-// the reading; the roads before it stay.
+// Adds the file's segments to the graph; nothing when the file does not exist. An entry with a bad
+// line (a name with a comma in it, a vertex that is no pair of numbers) is skipped and the reading
+// goes on at the next head line, so one bad entry costs no other road.
 UserRoadReadStats ReadUserRoads(const std::filesystem::path& path, RoadGraph& graph);
 UserRoadReadStats ReadUserRoadsText(std::string_view text, RoadGraph& graph);
 

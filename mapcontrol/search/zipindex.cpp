@@ -68,8 +68,10 @@ void walkBlock(IndexFile& f, const Header& h, int i, F&& each) {
 }
 
 // The block FindZipCode and ZipCentre read: the last one whose first ZIP is not above zip (the
-// first block when zip lies below all); -1 when that entry is empty.
+// first block when zip lies below all); -1 when that entry is empty. A ZIP below 1 is none (as an
+// unsigned number a negative one would lie beyond every block and name the last).
 int chooseBlock(const Header& h, int32_t zip) {
+  if (zip < 1) return -1;
   int i = 0;
   while (i < kZipHeaderEntries - 1 && h.e[size_t(i)].firstZip <= uint32_t(kZipLastBlockStart) &&
          h.e[size_t(i)].firstZip < uint32_t(zip))
@@ -103,7 +105,7 @@ ShortStr zipRow(const ZipRecord& r, int state) {
 
 void FindZipCode(int32_t zip) {
   SetResult("");
-  if (zip == 0) return;
+  if (zip <= 0) return;
   IndexFile f(IndexFilePath("ZIP.BIN"));
   Header h;
   if (!f.isOpen() || !readHeader(f, h)) return;

@@ -70,6 +70,8 @@ TEST_F(IndexFileTest, FindZipCodeChoosesTheBlockAndTheRecord) {
     std::string row;
   } cases[] = {
       {0, ""},                                                     // no look-up
+      {-5, ""},                                                    // a negative ZIP is none, not Anchorage
+      {INT32_MIN, ""},
       {60601, chicago1},                                           // exact hit; the name of the record before stands
       {60000, "60600\tCHICAGO\tIL\t312\t-87.6000\t41.8000"},       // below the first block: the first block
       {60690, "60699\tCHICAGO\tIL\t312\t-87.6200\t41.8200"},       // the first record not below it
@@ -118,6 +120,9 @@ TEST_F(IndexFileTest, ZipCentreGivesUnitsWithThePositiveLongitude) {
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(state, 17);
+  ZipCentre(-5, x, y, state);  // no ZIP: no centre and no state
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(state, 0);
   std::filesystem::remove(dir / "ZIP.BIN");
   ZipCentre(60650, x, y, state);
   EXPECT_EQ(state, 0);
@@ -170,6 +175,9 @@ TEST_F(IndexFileTest, FindAreaCodeExchangeRows) {
                    {{200, 1, "ILSpringfield"}, {201, 2, ""}, {205, 21, "ILDecatur"}, {210, 3, "ILSpringfield217"}}},
                   {312, 60600, {{900, 1, "ILChicago"}}}}));
   const std::string tail = "\t-89.650000\t39.800000";
+  const std::vector<std::string> all217 = {"217200\tSpringfield\tIL\t62701" + tail, "217201\tSpringfield\tIL\t62702" + tail,
+                                           "217205\tDecatur\tIL\t62721" + tail,
+                                           "217210\tSpringfield (217)*\tIL\t62703" + tail};
   const struct {
     std::string query;
     std::vector<std::string> rows;
@@ -179,9 +187,21 @@ TEST_F(IndexFileTest, FindAreaCodeExchangeRows) {
       {"217202", {"217205\tDecatur\tIL\t62721" + tail, "217210\tSpringfield (217)*\tIL\t62703" + tail}},
       {"217210", {"217210\tSpringfield (217)*\tIL\t62703" + tail}},
       {"312900", {"312900\tChicago\tIL\t60601" + tail}},
-      {"31x555", {}},  // not six digits: no look-up of area 31
-      {"2172", {}},
+      {"31x555", {}},  // not digits: no look-up of area 31
+      {"217 2x", {}},
+      {"2172-5", {}},
+      {"2175 5", {}},   // a digit after the exchange's end
+      {"   201", {}},   // no area code
       {"999200", {}},
+      // A partial or missing exchange: the area's exchanges from that number on.
+      {"217 2", all217},
+      {"2172", all217},
+      {"217", all217},
+      {"217   ", all217},
+      {"217 20", all217},                   // leading blanks of the group are skipped
+      {"217206", {all217[3]}},
+      {"217  9", all217},
+      {"2172011234", {all217[1]}},          // a whole number: the exchange of characters 4 to 6
   };
   for (const auto& c : cases) {
     host.resultText.clear();
@@ -265,7 +285,8 @@ std::string citiesFile(const std::vector<CityRec>& recs) {
 
 // Sorted by their entry keys, as the file must be.
 const std::vector<CityRec> kCities = {
-    {1, -1328125, 500000, "ABBEVILLE"},        {17, -1375000, 656250, "CHICAGO"},
+    {1, -1328125, 500000, "ABBEVILLE"},        {13, -1281250, 531250, "ABBEVILLE"},
+    {17, -1375000, 656250, "CHICAGO"},
     {32, -1796875, 562500, "NORTH LAS VEGAS"}, {17, -1390625, 671875, "SPRING GROVE"},
     {36, -1156250, 640625, "SPRING VALLEY"},   {8, -1609375, 578125, "SPRINGFIELD"},
     {17, -1406250, 625000, "SPRINGFIELD"},     {25, -1125000, 656250, "SPRINGFIELD"},
@@ -282,7 +303,7 @@ TEST_F(IndexFileTest, ListCitiesAndFindCityEntry) {
   const std::string sfCO = cityRow("Springfield", "CO", -103.0, 37.0), sfMA = cityRow("Springfield", "MA", -72.0, 42.0);
   const std::string svNY = cityRow("Spring Valley", "NY", -74.0, 41.0);
   const std::string chicago = cityRow("Chicago", "IL", -88.0, 42.0), zion = cityRow("Zion", "IL", -88.0, 43.0);
-  const std::string abbeville = cityRow("Abbeville", "AL", -85.0, 32.0);
+  const std::string abbeville = cityRow("Abbeville", "AL", -85.0, 32.0), abbevilleGA = cityRow("Abbeville", "GA", -82.0, 34.0);
   const struct {
     bool list;
     std::string query;
@@ -291,7 +312,11 @@ TEST_F(IndexFileTest, ListCitiesAndFindCityEntry) {
       {true, "SPRING*,IL", {sgIL, sfIL}},
       {true, "spring*", {sgIL, svNY, sfCO, sfIL, sfMA}},
       {true, "SPRING*,00", {sgIL, svNY, sfCO, sfIL, sfMA}},
-      {true, "A*", {abbeville}},                           // the first place is in reach of the search
+      {true, "A*", {abbeville, abbevilleGA}},              // the first place is in reach of the search
+      {true, "Z*", {zion}},                                // and so is the last
+      {true, "ZION*", {zion}},
+      {true, "ZION*,IL", {zion}},
+      {true, "ABBEVILLE,", {abbeville, abbevilleGA}},      // an empty state part is no state
       {true, "?PRINGFIELD", {sfCO, sfIL, sfMA}},           // a leading wildcard scans every place
       {true, "*,IL", {chicago, sgIL, sfIL, zion}},
       {true, "SPRINGFIELD,I?", {sfIL}},
@@ -301,6 +326,10 @@ TEST_F(IndexFileTest, ListCitiesAndFindCityEntry) {
       {false, "SPRINGFIELE", {zion}},  // the first entry after where it would stand
       {false, "ZZZ", {zion}},                              // beyond the last entry: the last
       {false, "AAA", {abbeville}},                         // below the first entry: the first
+      {false, "ZION", {zion}},                             // the last entry itself
+      {false, "ABBEVILLE,", {abbeville}},                  // no state: the first in state order, not slot 3's
+      {false, "ABBEVILLE, ", {abbeville}},
+      {false, "ABBEVILLE,GA", {abbevilleGA}},
       {false, "North Las Vegas,NV", {cityRow("North Las Vegas", "NV", -115.0, 36.0)}},
   };
   for (const auto& c : cases) {
@@ -338,7 +367,7 @@ TEST_F(IndexFileTest, DamagedCityFilesGiveNoRowsAndNoReadsPastTheEnd) {
   ListCities("*");
   EXPECT_LE(places().size(), kCities.size());
   std::string farOffset = good;
-  farOffset[4 + 4 * 6 + 3] = char(0x7F);
+  farOffset[4 + 4 * 7 + 3] = char(0x7F);
   citiesBin(farOffset);
   FindCityEntry("SPRINGFIELD,IL");
   ListCities("SPRING*");

@@ -140,6 +140,35 @@ TEST_F(RealDataTest, UniquePlacesComeBackAndListsEqualTheCsvFilter) {
   ASSERT_FALSE(want.empty());
 }
 
+TEST_F(RealDataTest, EveryInitialListsItsPlacesFromTheFirstToTheLast) {
+  // The first and the last place of the file lie outside the binary search's midpoints: a list by
+  // initial reaches them too (the last place is Zwolle LA).
+  std::map<char, std::vector<std::string>> want;
+  for (const auto& p : realCsvRows("places.csv")) {
+    std::string name;
+    if (!stateOrDc(p[2]) || !latin1(p[1], name) || name.empty() || name.size() > 40) continue;
+    const std::string u = upper(name);
+    if (u[0] >= 'A' && u[0] <= 'Z') want[u[0]].push_back(u + "," + p[2]);
+  }
+  ASSERT_EQ(want.size(), 26u);
+  for (auto& [initial, rows] : want) {
+    host.places.clear();
+    ListCities(ShortStr(std::string(1, initial) + "*"));
+    std::vector<std::string> got;
+    for (const auto& row : host.places) {
+      const auto f = splitTabs(row);
+      got.push_back(upper(f.at(0)) + "," + f.at(1));
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, rows) << initial << "*";
+  }
+  host.places.clear();
+  ListCities("ZWOLLE*");
+  ASSERT_EQ(host.places.size(), 1u);
+  EXPECT_EQ(splitTabs(host.places[0])[0] + "," + splitTabs(host.places[0])[1], "Zwolle,LA");
+}
+
 TEST_F(RealDataTest, TelephoneRowsMatchTheManifest) {
   std::ifstream in(realIndex() + "indexmanifest.txt");
   std::string line;

@@ -1,5 +1,8 @@
 // "Find Closest Street" on the synthetic city: the ten nearest around the view's centre sorted by
-// distance, "&Goto" with its mark, and "&Cancel" heard while the search runs.
+// distance, "&Goto" with its mark, "&Cancel" heard while the search runs, and Enter in the radius
+// list moving on to the zoom list.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "dialogfixture.h"
@@ -87,6 +90,25 @@ TEST_F(ClosestDialogTest, CancelIsHeardWhileTheSearchRuns) {
   EXPECT_EQ(CurView(), before);
   EXPECT_EQ(mapFiles().count(), 1) << "no member stays loaded";
   EXPECT_EQ(fake.markX, 0);
+}
+
+TEST_F(ClosestDialogTest, EnterInTheRadiusListMovesToTheZoomList) {
+  answer<TQclosest>(TQclosest::BtQuit, [&](TQclosest& d) {
+    auto enter = [](QWidget* w) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(w, &press);
+    };
+    d.item(TQclosest::Cb2).setFocus();
+    enter(d.item(TQclosest::Cb2).widget());
+    EXPECT_TRUE(d.item(TQclosest::Cb1).hasFocus());
+    EXPECT_TRUE(d.hits().empty()) << "no search";
+    EXPECT_FALSE(d.listShown());
+    // Enter elsewhere is the default button's, "&Find".
+    d.item(TQclosest::Cb2).setCurSel(0);
+    enter(d.item(TQclosest::Cb1).widget());
+    EXPECT_FALSE(d.hits().empty());
+  });
+  ExecClosest();
 }
 
 }  // namespace

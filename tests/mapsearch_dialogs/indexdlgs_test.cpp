@@ -184,6 +184,17 @@ TEST_F(IndexDialogTest, PlacesPageAndSelectNearBothEnds) {
       EXPECT_LE(d.rowCount(), 100);
     });
     ExecPlace();
+    // The name with an empty state part ("NAME,") is the name in any state: a place of that name
+    // is selected, whatever the empty code would sort next to.
+    const std::string bare = query.substr(0, query.find(',') + 1);
+    answer<TQplace>(TQplace::BtCancel, [&, bare](TQplace& d) {
+      d.item(TQplace::EdPlace).setText(QString::fromLatin1(bare.c_str()));
+      d.command(TQplace::BtFind);
+      const int sel = d.item(TQplace::Lb1).curSel();
+      ASSERT_GE(sel, 0) << bare;
+      EXPECT_EQ(d.cells(sel)[0] + ",", bare) << bare;
+    });
+    ExecPlace();
   }
   // Paging: "-" 50 towards the end, "+" back, never before the first record.
   answer<TQplace>(TQplace::BtCancel, [&](TQplace& d) {

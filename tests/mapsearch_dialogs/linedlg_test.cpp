@@ -1,5 +1,5 @@
-// The line editor: the clicked points, Add and "Duplicate", Delete, Save with numbered backups,
-// the question when the control goes, and a window that stays on top.
+// The line editor: the clicked points, Add with "Duplicate" and a comma in the name refused, Delete,
+// Save with numbered backups, the question when the control goes, and a window that stays on top.
 #include "dialogfixture.h"
 #include "mapcontrol/search/dialogs/linedlg.h"
 #include "mapcontrol/search/routecalc.h"
@@ -38,6 +38,17 @@ TEST_F(DialogTest, LineEditorPointsEntriesAndSaves) {
   EXPECT_EQ(e->statusText(), "Duplicate");
   EXPECT_EQ(platform::beepCount(), 1);
   EXPECT_EQ(e->entries().size(), 2u);
+  // A comma in the name is refused with a message: the reader could not read the entry back.
+  e->item(TLineDlg::EdName).setText("MAIN, REAR");
+  answerMessage(platform::kIdOk, "cannot hold a comma");
+  e->AddClick();
+  EXPECT_EQ(e->statusText(), "Comma in name");
+  EXPECT_EQ(e->entries().size(), 2u);
+  e->item(TLineDlg::EdName).setText("MAIN REAR");
+  e->AddClick();
+  ASSERT_EQ(e->entries().size(), 3u);
+  e->item(TLineDlg::List).setCurSel(2);
+  e->DeleteSelected();
   // A double click puts an entry's points and name back.
   e->EntryDoubleClick(0);
   EXPECT_EQ(e->item(TLineDlg::EdFrom).text(), "1,2");

@@ -1,6 +1,8 @@
 // The forms on a real map object through its service table: FindRoute of the control opens the
 // routing window, docks its panel into the control's side sizer and calculates; the sizer's close
-// button takes the panel back; the locator reaches the control's view, Result and mark.
+// button takes the panel back; the locator reaches the control's view, Result and mark; the
+// control's street search shows the wait cursor while it scans.
+#include <QGuiApplication>
 #include <QLabel>
 
 #include "mapcontrol/control/tsizer.h"
@@ -16,6 +18,7 @@
 #include "mapcontrol/search/searchstate.h"
 #include "mapobjectfixture.h"
 #include "platform/gui/promptservice.h"
+#include "platform/gui/waitpopup.h"
 
 using namespace mapsearch;
 using mapengine::MapUnit;
@@ -87,6 +90,18 @@ TEST_F(MapObjectForms, TheLocatorReachesTheControlsViewResultAndMark) {
   EXPECT_NE(mapengine::renderState().MarkX, 0);
   EXPECT_NEAR((int64_t(v.Left) + v.Right) / 2.0, mapengine::renderState().MarkX, 2);
   EXPECT_EQ(mapengine::mapSettings().LastStreet, "NORTHGATE");
+}
+
+TEST_F(MapObjectForms, TheStreetSearchShowsTheHourglassWhileItScans) {
+  auto c = makeControl(800, 600);
+  std::vector<int> depths;
+  c->OnFind = [&] { depths.push_back(platform::WaitCursor::depth()); };
+  ASSERT_EQ(platform::WaitCursor::depth(), 0);
+  c->FindStr("30TH ST", "?", 0, lonOf(gridX(20)), lonOf(gridY(30)), 8, "CA");
+  ASSERT_FALSE(depths.empty()) << "the street is in the synthetic city";
+  for (int d : depths) EXPECT_EQ(d, 1) << "every hit is reported under the hourglass";
+  EXPECT_EQ(platform::WaitCursor::depth(), 0) << "and the cursor is back afterwards";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // leader only on two-line instructions, no distance or time on the start and finish rows), the map
 // pages (seven rows give one page of five cells, twelve rows two pages; the cells as pdftoppm draws
 // them), the page numbers running on across both jobs of one printout, the footer, and a failure
-// part way that puts every setting back, aborts its job and says "Printer Error".
+// part way that puts every setting back, aborts its job and says "Printer Error", as paper too
+// small for a page's header and one row or one map does.
 #include <QImage>
 #include <QProcess>
 
@@ -208,6 +209,57 @@ TEST_F(PrintTest, AFailurePutsEverySettingBack) {
   EXPECT_FALSE(PrintRoute(route(4), &drawer));
   EXPECT_EQ(fake.messages, std::vector<std::string>{"Printer Error"});
   EXPECT_FALSE(routePrintState().RoutePrintBusy);
+}
+
+TEST_F(PrintTest, PaperTooSmallForAPageFailsTheJobAndWritesNothing) {
+  Drawer drawer(fake);
+  auto paper = [&](const QPageSize& size, platform::PageOrientation o) {
+    platform::PrinterSettings s = platform::PrinterSelection::instance().settings();
+    s.paper = size;
+    s.orientation = o;
+    platform::PrinterSelection::instance().setSettings(s);
+  };
+  const auto landscape = platform::PageOrientation::Landscape, portrait = platform::PageOrientation::Portrait;
+  // Paper the print dialog offers that holds neither the listing's first-page header and a row
+  // nor a map cell: each printout fails with the printer error and leaves no file behind.
+  const struct {
+    const char* what;
+    QPageSize size;
+    platform::PageOrientation orientation;
+  } small[] = {
+      {"A7 landscape", QPageSize(QPageSize::A7), landscape},
+      {"3 x 5 index card", QPageSize(QSizeF(5, 3), QPageSize::Inch), portrait},
+      {"2 x 4 label", QPageSize(QSizeF(4, 2), QPageSize::Inch), portrait},
+      {"1 inch label", QPageSize(QSizeF(2.5, 1), QPageSize::Inch), portrait},
+  };
+  for (const auto& c : small) {
+    paper(c.size, c.orientation);
+    for (int mode : {2, 1, 3}) {
+      std::filesystem::remove(pdf);
+      std::filesystem::remove(DirectionsPdfPath(pdf));
+      fake.messages.clear();
+      routePrintState().RoutePrintMode = mode;
+      EXPECT_FALSE(PrintRoute(route(7), &drawer)) << c.what << " mode " << mode;
+      EXPECT_EQ(fake.messages, std::vector<std::string>{"Printer Error"}) << c.what << " mode " << mode;
+      EXPECT_FALSE(std::filesystem::exists(pdf)) << c.what << " mode " << mode;
+      EXPECT_FALSE(std::filesystem::exists(DirectionsPdfPath(pdf))) << c.what << " mode " << mode;
+      EXPECT_FALSE(routePrintState().RoutePrintBusy);
+    }
+  }
+  // A 4 x 6 card in landscape holds both: the listing runs over several pages and keeps every row.
+  paper(QPageSize(QSizeF(4, 6), QPageSize::Inch), landscape);
+  fake.messages.clear();
+  routePrintState().RoutePrintMode = 2;
+  ASSERT_TRUE(PrintRoute(route(12), &drawer));
+  EXPECT_TRUE(fake.messages.empty());
+  EXPECT_GT(pages(pdf), 1);
+  const std::string list = text(pdf);
+  for (int i = 1; i <= 10; ++i) EXPECT_NE(list.find("LEG " + std::to_string(i) + " ST"), std::string::npos) << i;
+  EXPECT_NE(list.find("Finish"), std::string::npos);
+  std::filesystem::remove(pdf);
+  routePrintState().RoutePrintMode = 1;
+  ASSERT_TRUE(PrintRoute(route(7), &drawer));
+  EXPECT_EQ(pages(pdf), 1);
 }
 
 TEST(PrintPage, ANarrowFooterShrinksItsFontAndKeepsItsLines) {

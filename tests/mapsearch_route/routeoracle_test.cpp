@@ -1,6 +1,7 @@
-// The search against Boost's Dijkstra on the graph that a calculation built: exported edge by
-// edge (rejected transitions left out), for "Shortest" with the length and for "Fastest" with the
-// type's own edge cost.
+// The search against Boost's Dijkstra on the graph that a calculation built (on the synthetic city
+// the coarse path's: highway pieces of the corridor and the street tiles around both ends):
+// exported edge by edge (rejected transitions left out), for "Shortest" with the length and for
+// "Fastest" with the type's own edge cost.
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <algorithm>
@@ -158,6 +159,9 @@ TEST_F(RouteTest, SearchMatchesDijkstraOnTheSyntheticCity) {
   // A calculation across the city builds the graph (interstate, ramps, highways and streets).
   ASSERT_TRUE(RouteCalculation(-1904000 + 45 * 106, 588800 + 45 * 87, -1904000 + 3 * 106, 588800 + 3 * 87,
                                RT_Spots | RT_NoMessage));
+  // The graph of the coarse path: the corridor's highway pieces joined to the street tiles around
+  // both ends.
+  ASSERT_TRUE(window.hasReport("Cstart:"));
   ASSERT_GT(routeNodes().RouteNodeCount(), 1000);
   runOracle("synthetic city");
 }

@@ -43,24 +43,35 @@ TEST_F(RouteTest, UserRoadEntriesBecomeEdgesInBothDirections) {
   EXPECT_EQ(routeNodes().RouteNodeCount(), 7);
 }
 
-TEST_F(RouteTest, ABadLineEndsTheReadingAndLongEntriesAreRejected) {
+TEST_F(RouteTest, ABadEntryIsSkippedAndLongEntriesAreRejected) {
   flatScale();
   std::string many = "Pline 101\r\n";
   for (int i = 0; i < 101; ++i) many += std::to_string(i * 10) + ",5000\r\n";
   many += "(TOO LONG,14)\r\n";
   const auto st = ReadUserRoadsText("Pline 2\r\n0,0\r\n10,0\r\n(A ST,14)\r\n" + many +
                                         "Pline 2\r\n20,0\r\n30,0\r\n(B ST,14)\r\n"
-                                        "Pline 2\r\n40,0\r\nforty,0\r\n(C ST,14)\r\n"
-                                        "Pline 2\r\n50,0\r\n60,0\r\n(D ST,14)\r\n",
+                                        "Pline 2\r\n40,0\r\nforty,0\r\n(C ST,14)\r\n"       // a bad vertex
+                                        "Pline 2\r\n50,0\r\n60,0\r\n(D ST,14)\r\n"
+                                        "Pline 2\r\n70,0\r\n80,0\r\n(MAIN, REAR,14)\r\n"    // a comma in the name
+                                        "Pline 3\r\n90,0\r\n100,0\r\n"                      // a vertex short ...
+                                        "Pline 2\r\n110,0\r\n120,0\r\n(E ST,10)\r\n"        // ... so this head is kept
+                                        "Pline x\r\n130,0\r\n140,0\r\n(F ST,14)\r\n"        // a count that is none
+                                        "Pline 2\r\n150,0\r\n160,0\r\n(G ST,nine)\r\n"      // a class that is none
+                                        "Pline 2\r\n170,0\r\n180,0\r\n(H ST,14)\r\n"
+                                        "Pline 2\r\n190,0\r\n200,0\r\n"                      // no name line ...
+                                        "Pline 2\r\n210,0\r\n220,0\r\n(J ST,14)\r\n",       // ... before this head
                                     graph());
-  EXPECT_EQ(st.entries, 2);
+  EXPECT_EQ(st.entries, 6);
   EXPECT_EQ(st.rejected, 1);
-  EXPECT_TRUE(st.stoppedEarly);
-  EXPECT_NE(edgeTo(at(0, 0), at(10, 0)), nullptr);
-  EXPECT_NE(edgeTo(at(20, 0), at(30, 0)), nullptr);
+  EXPECT_EQ(st.skipped, 6);
+  EXPECT_FALSE(st.stoppedEarly);
+  for (MapUnit x : {0, 20, 50, 110, 170, 210}) EXPECT_NE(edgeTo(at(x, 0), at(x + 10, 0)), nullptr) << x;
+  for (MapUnit x : {40, 70, 90, 130, 150, 190}) EXPECT_EQ(at(x, 0), nullptr) << x;
   EXPECT_EQ(at(10, 5000), nullptr);
-  EXPECT_EQ(at(50, 0), nullptr);
-  for (const char* text : {"Pline x\r\n0,0\r\n", "Pline 2\r\n0,0\r\n", "Pline 2\r\n0,0\r\n1,1\r\n(A,nine)\r\n"}) {
+  EXPECT_EQ(graph().names().text(edgeTo(at(110, 0), at(120, 0))->NameIndex), "E ST\t");
+  EXPECT_EQ(edgeTo(at(110, 0), at(120, 0))->ClassCode, 10);
+  // The end of the file inside an entry ends the reading.
+  for (const char* text : {"Pline 2\r\n0,0\r\n", "Pline 2\r\n0,0\r\n1,1\r\n"}) {
     graph().ResetRouteMemory();
     EXPECT_TRUE(ReadUserRoadsText(text, graph()).stoppedEarly) << text;
     EXPECT_EQ(routeNodes().RouteNodeCount(), 0) << text;

@@ -5,7 +5,10 @@
 //   mapbuild demo OUT.vjk [EXPECTED.txt]     writes a stream that uses every opcode family, and
 //                                           the records a load of it should make
 //   mapbuild dump FILE.vjk | ARCHIVE MEMBER  loads a stream and prints its records, one a line
-//   mapbuild synthetic [--blocks N] FOLDER   writes the synthetic state as a data folder (N blocks a side)
+//   mapbuild synthetic [--blocks N] [--whole-highways] FOLDER
+//                                           writes the synthetic state as a data folder (N blocks a
+//                                           side; the highway network whole instead of in pieces
+//                                           between interchanges)
 //   mapbuild osm FILE.osm|- FOLDER           converts OpenStreetMap XML into a data folder
 //   mapbuild ovr SPEC OUT.OVR                writes a binary overlay file from a text description
 //   mapbuild units [TRACE]                   prints the engine's units in start order; with TRACE,
@@ -34,7 +37,7 @@ int usage() {
                "       mapbuild extract ARCHIVE MEMBER OUT\n"
                "       mapbuild demo OUT.vjk [EXPECTED.txt]\n"
                "       mapbuild dump FILE.vjk | ARCHIVE MEMBER\n"
-               "       mapbuild synthetic [--blocks N] FOLDER\n"
+               "       mapbuild synthetic [--blocks N] [--whole-highways] FOLDER\n"
                "       mapbuild osm FILE.osm|- FOLDER\n"
                "       mapbuild ovr SPEC OUT.OVR   (binary overlay file from a description)\n"
                "       mapbuild units [TRACE]\n"

@@ -82,7 +82,7 @@ std::vector<MapPoint> ring(std::vector<MapPoint> pts) {
 
 }  // namespace
 
-MapDataSet syntheticState(int blocks) {
+MapDataSet syntheticState(int blocks, HighwayNetwork network) {
   MapDataSet d;
   const StreetGrid g(blocks);
   const int streets = blocks + 1;
@@ -176,6 +176,7 @@ MapDataSet syntheticState(int blocks) {
   d.landmarks.push_back({15, std::string(1, char(35)) + "NORTHGATE GENERAL HOSPITAL", {gridX(22), gridY(22)}});
 
   joinRampEnds(d);
+  if (network == HighwayNetwork::Pieces) d.highwayNetwork = highwayPieces(d);
   d.viewMin = {gridX(-1), gridY(-1)};
   d.viewMax = {gridX(ns), gridY(ew)};
   return d;

@@ -15,9 +15,15 @@ struct SyntheticCity {
   static constexpr int32_t kSouth = 588800;
 };
 
+// How the highway network archives (the route search's highway map and the highway layer) hold
+// the highways: as pieces between interchanges, as real data does, or whole, one polyline a
+// highway (the data sets before the pieces, kept so that they can be made again).
+enum class HighwayNetwork { Pieces, Whole };
+
 // The city with `blocks` blocks per side: blocks + 1 numbered streets and as many avenues over the
 // same extent (49 blocks, the default, is the city above). Everything but the street grid stays
 // where it is.
-MapDataSet syntheticState(int blocks = SyntheticCity::kStreetsEastWest - 1);
+MapDataSet syntheticState(int blocks = SyntheticCity::kStreetsEastWest - 1,
+                          HighwayNetwork network = HighwayNetwork::Pieces);
 
 }  // namespace mapbuild

@@ -13,24 +13,35 @@
 namespace mapbuild {
 
 int syntheticCommand(int argc, char** argv) {
-  // [--blocks N] FOLDER: N blocks per side (the default city has 49).
+  // [--blocks N] [--whole-highways] FOLDER: N blocks per side (the default city has 49); the
+  // highway network whole, one polyline a highway, as the data sets before the pieces had it.
   int blocks = SyntheticCity::kStreetsEastWest - 1;
-  if (argc == 3 && std::string(argv[0]) == "--blocks") {
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (!end || *end != '\0' || n < 1 || n > 2000) {
-      std::fprintf(stderr, "mapbuild: --blocks takes a number of blocks per side from 1 to 2000, not %s\n", argv[1]);
-      return 2;
+  HighwayNetwork network = HighwayNetwork::Pieces;
+  while (argc > 1) {
+    const std::string opt = argv[0];
+    if (opt == "--whole-highways") {
+      network = HighwayNetwork::Whole;
+      argv += 1;
+      argc -= 1;
+    } else if (opt == "--blocks") {
+      char* end = nullptr;
+      const long n = std::strtol(argv[1], &end, 10);
+      if (argc < 3 || !end || *end != '\0' || n < 1 || n > 2000) {
+        std::fprintf(stderr, "mapbuild: --blocks takes a number of blocks per side from 1 to 2000, not %s\n", argv[1]);
+        return 2;
+      }
+      blocks = int(n);
+      argv += 2;
+      argc -= 2;
+    } else {
+      break;
     }
-    blocks = int(n);
-    argv += 2;
-    argc -= 2;
   }
   if (argc != 1) {
-    std::fprintf(stderr, "usage: mapbuild synthetic [--blocks N] FOLDER\n");
+    std::fprintf(stderr, "usage: mapbuild synthetic [--blocks N] [--whole-highways] FOLDER\n");
     return 2;
   }
-  if (auto s = writeDataFolder(syntheticState(blocks), argv[0]); !s) {
+  if (auto s = writeDataFolder(syntheticState(blocks, network), argv[0]); !s) {
     std::fprintf(stderr, "mapbuild: %s\n", s.message().c_str());
     return 1;
   }

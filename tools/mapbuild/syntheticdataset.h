@@ -34,7 +34,10 @@ struct MapDataSet {
   std::string county;       // county name of the street tiles
   std::string place;        // place (city) name of the street tiles
   std::vector<MapFeature> streets;    // every road, street, ramp, trail and rail line
-  std::vector<MapFeature> highways;   // named interstates and highways (the highway network)
+  std::vector<MapFeature> highways;   // named interstates and highways (drawn and in the street tiles)
+  // The highway network archives' own form of the highways (the route search's highway map and
+  // the highway layer); empty: the highways as they stand.
+  std::vector<MapFeature> highwayNetwork;
   std::vector<MapFeature> water;      // lakes and rivers
   std::vector<MapFeature> parks;      // parks and other land areas
   std::vector<MapFeature> airports;   // airfields

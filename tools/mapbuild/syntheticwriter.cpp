@@ -336,13 +336,14 @@ platform::Status writeDataFolder(const MapDataSet& d, const std::string& folderI
     base.lines.push_back(std::move(h));
   }
   base.places = d.cities;
+  const std::vector<MapFeature>& network = d.highwayNetwork.empty() ? d.highways : d.highwayNetwork;
   Member highways;
-  highways.lines = d.highways;
+  highways.lines = network;
   platform::Status s = resourceArchive(folder, "VEXEL", base, method, manifest);
   if (s) s = resourceArchive(folder, "HMAP", highways, method, manifest);
   if (s) s = streetArchive(d, folder, method, manifest);
   using mapengine::kCellG, mapengine::kCellM, mapengine::kCellQ, mapengine::kCellU;
-  if (s) s = layerArchive(folder, "mrte.zpx", 'G', kCellG, true, "", d.highways, {}, {}, method, manifest);
+  if (s) s = layerArchive(folder, "mrte.zpx", 'G', kCellG, true, "", network, {}, {}, method, manifest);
   if (s) s = layerArchive(folder, "mhydro.zpx", 'M', kCellM, false, "94", d.water, {}, {}, method, manifest);
   if (s) s = layerArchive(folder, "mstate.zpx", 'M', kCellM, false, "95", d.states, {}, {}, method, manifest);
   if (s) s = layerArchive(folder, "Mcity.zpx", 'M', kCellM, false, "98", {}, d.cities, {}, method, manifest);

@@ -8,6 +8,10 @@
 //     closest LON LAT RADIUS            FindClosestStreet
 //     place LON LAT RADIUS [POP TEST]   SearchClosestPlace (TEST 1 above, -1 below, 0 any)
 //     query LON LAT [TOLERANCE]         the object query with a geometric hit test (map units)
+//     route SLON SLAT FLON FLAT [--type N] [--roads FILE]
+//                                       a route calculation from start to finish with the route type
+//                                       N (0..4, the routing window's list; 1 Fastest by default):
+//                                       the routing process report, then the directions rows
 // --data is the map data folder (street archives, city layer, base map); --index the search-data
 // folder with ZIP.BIN, Cities.bin, FON.BIN and the place points' Mcity.zpx (default: --data). Exit status 1 when nothing was found.
 #include <cstdio>
@@ -25,6 +29,9 @@
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/mapsearch.h"
+#include "mapcontrol/search/roadoptions.h"
+#include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/search/routewindow.h"
 #include "platform/core/numbers.h"
 
 namespace {
@@ -60,12 +67,31 @@ class PrintingHost : public mapengine::MapHost {
   ShortStr result_;
 };
 
+// The routing window of a calculation run from the command line: the report and the directions
+// rows are printed as they come, each line tagged with what it is.
+class PrintingRouteWindow : public mapsearch::RouteWindow {
+ public:
+  void routeReport(std::string_view line) override { std::printf("report\t%.*s\n", int(line.size()), line.data()); }
+  void routeStatus(std::string_view, std::string_view) override {}
+  void dialogStatus(std::string_view text, uint32_t) override {
+    std::printf("status\t%.*s\n", int(text.size()), text.data());
+  }
+  void tickProgress(std::string_view) override {}
+  void clearDirections() override {}
+  void addDirectionsRow(std::string_view row) override {
+    std::printf("row\t%.*s\n", int(row.size()), row.data());
+    ++rows;
+  }
+  int rows = 0;
+};
+
 int usage() {
   std::fprintf(stderr,
                "usage: mapsearch [--data DIR] [--index DIR] COMMAND ...\n"
                "  zip NUMBER|PATTERN\n  city TEXT\n  phone AAAEEE\n"
                "  street NAME [--cross NAME] [--house N] [--at LON,LAT] [--radius MILES] [--state ST]\n"
-               "  closest LON LAT RADIUS\n  place LON LAT RADIUS [POP TEST]\n  query LON LAT [TOLERANCE]\n");
+               "  closest LON LAT RADIUS\n  place LON LAT RADIUS [POP TEST]\n  query LON LAT [TOLERANCE]\n"
+               "  route SLON SLAT FLON FLAT [--type N] [--roads FILE]\n");
   return 2;
 }
 
@@ -118,6 +144,7 @@ int main(int argc, char** argv) {
   using namespace mapengine;
   PrintingHost host;
   Engine& e = engine();
+  mapsearch::RegisterRoutingUnit();  // before the engine starts with the host
   e.attach(&host);
   const std::string dataDir = folderOf(data);
   e.DataDir = dataDir;
@@ -194,6 +221,35 @@ int main(int argc, char** argv) {
       }
     };
     mapsearch::QueryObjectAt(lon, lat);
+  } else if (cmd == "route" && args.size() >= 4) {
+    double sx, sy, fx, fy, type = 1;
+    if (!num(args[0].c_str(), sx) || !num(args[1].c_str(), sy) || !num(args[2].c_str(), fx) ||
+        !num(args[3].c_str(), fy))
+      return 2;
+    for (size_t k = 4; k < args.size(); k += 2) {
+      if (k + 1 >= args.size()) return usage();
+      if (args[k] == "--type") {
+        if (!num(args[k + 1].c_str(), type) || type < 0 || type > 4) return usage();
+      } else if (args[k] == "--roads") {
+        mapsearch::routeState().userRoadPath = args[k + 1];
+      } else {
+        return usage();
+      }
+    }
+    // The highway network's corridor archive lies with the map data.
+    s.Path_data1 = dataDir;
+    mapsearch::routeSettings().RouteType = uint8_t(type);
+    mapsearch::RouteState& rs = mapsearch::routeState();
+    rs.RouteStartX = SafeRound(sx * kUnitsPerDeg);
+    rs.RouteStartY = SafeRound(sy * kUnitsPerDeg);
+    rs.RouteFinishX = SafeRound(fx * kUnitsPerDeg);
+    rs.RouteFinishY = SafeRound(fy * kUnitsPerDeg);
+    PrintingRouteWindow window;
+    mapsearch::setRouteWindow(&window);
+    mapsearch::RunRoute(mapsearch::RT_Spots | mapsearch::RT_Total | mapsearch::RT_NoMessage);
+    mapsearch::setRouteWindow(nullptr);
+    if (!rs.RouteSucceeded) status = 1;
+    else host.rows += window.rows;
   } else {
     status = usage();
   }

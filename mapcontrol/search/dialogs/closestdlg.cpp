@@ -1,5 +1,7 @@
 #include "mapcontrol/search/dialogs/closestdlg.h"
 
+#include <QKeyEvent>
+
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/viewport.h"
@@ -172,6 +174,16 @@ void TQclosest::Button1Click() {
   ViewCenterOn(selX_, selY_);
   if (MapFormHost* host = formHost()) host->setMarkPoint(selX_, selY_, label);
   endDialog(1);
+}
+
+void TQclosest::keyPressEvent(QKeyEvent* e) {
+  // Enter in the radius list moves on to the zoom list instead of starting the search.
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && item(Cb2).hasFocus()) {
+    item(Cb1).setFocus();
+    return;
+  }
+  platform::Dialog::keyPressEvent(e);
 }
 
 void TQclosest::BtQuitClick() {

@@ -37,6 +37,7 @@ class TQclosest : public platform::Dialog {
   bool onInitDialog() override;
   void onOK() override {}
   void onCancel() override { BtQuitClick(); }
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void lb1Click();

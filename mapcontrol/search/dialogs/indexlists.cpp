@@ -142,7 +142,9 @@ bool PlaceWindow::find(const ShortStr& text) {
   }
   ShortStr name, state;
   mapengine::ParseCityState(text.cutTo(40), true, name, 30, state, 3);
-  const bool withState = !state.empty();
+  // ParseCityState keeps the comma: "NAME," has a state part of its own that names no state, and
+  // an empty code would match the empty slots of the state table.
+  const bool withState = state.size() > 1;
   std::string query = keyOf(name.str());
   if (withState) query += "," + twoDigits(mapengine::StateCodeIndex(ShortStr(state.view().substr(1))));
   auto keyAt = [&](int i, std::string& key) {

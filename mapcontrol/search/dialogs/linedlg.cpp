@@ -116,8 +116,19 @@ void TLineDlg::SetLineEnds(mapengine::MapUnit x, mapengine::MapUnit y) {
 }
 
 void TLineDlg::AddClick() {
-  const std::string entry = "Pline 2\t" + str(item(EdFrom).text()) + "\t" + str(item(EdTo).text()) + "\t(" +
-                            str(item(EdName).text()) + "," + std::to_string(class_) + ")";
+  const std::string name = str(item(EdName).text());
+  // The name line ends the name at its first comma: a comma inside the name would leave no class
+  // after it, and the reader would have to drop the road.
+  if (name.find(',') != std::string::npos) {
+    status_ = "Comma in name";
+    item(Status).setText(qs(status_));
+    platform::PromptService::instance().messageBox("A road name cannot hold a comma.", "Line Editor",
+                                                   platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
+    item(EdName).setFocus();
+    return;
+  }
+  const std::string entry = "Pline 2\t" + str(item(EdFrom).text()) + "\t" + str(item(EdTo).text()) + "\t(" + name +
+                            "," + std::to_string(class_) + ")";
   if (std::find(entries_.begin(), entries_.end(), entry) != entries_.end()) {
     status_ = "Duplicate";
     item(Status).setText(qs(status_));

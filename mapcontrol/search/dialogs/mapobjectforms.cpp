@@ -17,6 +17,8 @@
 #include "mapcontrol/search/renderquery.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routenode.h"
+#include "mapcontrol/search/searchstate.h"
+#include "platform/gui/waitpopup.h"
 
 namespace mapsearch {
 
@@ -166,6 +168,12 @@ void InstallSearchForms() {
   InstallQueryDialog();
   s.queryObjectAt = [](double lon, double lat) { QueryObjectOnMapWindow(lon, lat); };
   s.freeLocator = [] { FreeLocator(); };
+  // The street search's hourglass is the user interface's wait cursor (scopes nest).
+  searchState().waitCursor = [](bool on) {
+    static std::vector<std::unique_ptr<platform::WaitCursor>> held;
+    if (on) held.push_back(std::make_unique<platform::WaitCursor>());
+    else if (!held.empty()) held.pop_back();
+  };
 }
 
 }  // namespace mapsearch

@@ -125,7 +125,8 @@ bool PrintDirections(const std::vector<std::string>& rows, const std::string& ti
     Dc& pdc = job.dc();  // the same context page after page
     FontSlot font{pdc};
     for (int i = 0; i <= last;) {
-      if (y == 0) {
+      const bool pageStart = y == 0;
+      if (pageStart) {
         // Page start: a new page returns the context to its default state.
         if (i > 0) check(job.newPage());
         SetPrintUnits(pdc, W, H);
@@ -170,6 +171,9 @@ bool PrintDirections(const std::vector<std::string>& rows, const std::string& ti
         font.select(14, false);
       }
       if (y + 28 > B - 12) {
+        // Paper too small for the header and one row (an index card, a label) would start page
+        // after page without ever printing the row.
+        if (pageStart) throw PrintFailure("the page has no room for a row of the directions");
         y = 0;  // the same row again, on a new page
         continue;
       }
@@ -239,6 +243,8 @@ bool PrintRouteMaps(const RoutePrintInput& input, const std::string& title, Rout
     const int UW = W - 24, UH = H - 150;
     rs.HighlightColor = 0;
     const int CW = (UW + m + 25) / 2, RH = UH / 3, MW = CW - 50, MH = RH - 75;
+    // Paper too small for the page header and footer leaves the cells no room for a map.
+    if (MW <= 0 || MH <= 0) throw PrintFailure("the page has no room for the route maps");
     const bool mono = drawer && drawer->blackAndWhite();
     int k = 0;
     for (int j = 1; j <= count - 2; ++j) {

@@ -8,7 +8,8 @@
 // Page coordinates are 1/100 inch from the top left of the printable area (SetPrintUnits).
 // Whatever fails, the printout ends with "Printer Error", its job is aborted, and every setting it
 // changed for its time (the view, the busy and band flags, printing, shading, the highlight
-// pattern and colour) is put back.
+// pattern and colour) is put back. Paper too small for a page's header and one row of the
+// listing, or for a map cell, fails the same way before anything is written.
 #include <string>
 #include <vector>
 

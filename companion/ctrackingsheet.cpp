@@ -96,6 +96,7 @@ recorder::DownloadTexts companionDownloadTexts() {
   t.memoryEmpty = text::kMemoryEmpty132;
   t.erasing = text::kErasing130;
   t.safeToTurnOff = text::kSafeToTurnOff133;
+  t.safeToTurnOffAfterFailedErase = false;
   t.saveTitle = text::kSaveTitle146;
   t.saveFilter = text::kSaveFilter;
   t.saveExtension = "dat";

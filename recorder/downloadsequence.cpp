@@ -516,11 +516,13 @@ void DownloadSequence::onFinished(int code) {
   }
   {
     ShellWait wait(shell_);
-    shell_.beep(true);
-    shell_.showPopup(texts_.safeToTurnOff, false);
-    shell_.pause(0, true);
-    shell_.pause(1500);
-    shell_.closePopup();
+    if (code != kFinishEraseFailed || texts_.safeToTurnOffAfterFailedErase) {
+      shell_.beep(true);
+      shell_.showPopup(texts_.safeToTurnOff, false);
+      shell_.pause(0, true);
+      shell_.pause(1500);
+      shell_.closePopup();
+    }
     shared_.mode.store(kIdle);
     closeDeviceLink();
   }

@@ -73,6 +73,9 @@ struct DownloadTexts {
   std::string notFinished = "Download does not seem to finish normally.";
   std::string eraseAfterIncomplete = "Download does not seem to finish normally.\r\nAre you sure you want to erase the unit?";
   std::string safeToTurnOff = "It is now safe to turn the unit off.";
+  // Whether the end of a download whose erase failed says so too (the viewer's does; the
+  // companion's says it only after a download or an empty memory).
+  bool safeToTurnOffAfterFailedErase = true;
   std::string saveTitle = "Save Current Data As";
   std::string saveFilter = "QRV Files (*.qrv)|*.qrv|DAT Files (*.dat)|*.dat|All File (*.*)|*.*||";
   std::string saveExtension = "dat";

@@ -209,6 +209,29 @@ TEST_F(CompanionDownloadTest, EmptyMemoryWithEraseOffersNoSave) {
   }
 }
 
+// A unit that refuses the erase: the download is saved, the page says that the erase failed and
+// does not go on to say that the unit may be turned off.
+TEST_F(CompanionDownloadTest, AFailedEraseIsNotFollowedByTheSafeToTurnOffNotice) {
+  platform::ScopedTestPrompts prompts(failTest);
+  recsim::UnitConfig config;
+  config.kind = recsim::UnitKind::Ubx;
+  config.faults.refuseErase = true;
+  auto unit = dltest::unitOnCom3(config, 60);
+  const std::filesystem::path target = root / "kept.dat";
+  const std::string failed = "Unit erase failed!  You should still be able to use the unit to record new data.";
+  CTrackingSheet sheet("Meridane");
+  setUp(sheet, true);
+  download(sheet,
+           {PromptAnswer::file(QString::fromStdString(target.string())),
+            PromptAnswer::messageButton(platform::kIdOk, QString::fromStdString(failed))},
+           [&](CTrackingSheet& s) {
+             EXPECT_EQ(s.status().toStdString(), failed);
+             EXPECT_NE(s.waitPopup().text(), " It is now safe to turn the unit off. ");
+           });
+  EXPECT_FALSE(unit->runner().withUnit([](recsim::Unit& u) { return u.logErased(); }));
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+}
+
 // With the erase box checked the unit is erased only once the file is saved. "Yes" to "... don't
 // want to save it?" discards the file and the unit keeps its data; "No" offers the save dialog
 // again, and nothing is written to the current folder in either case.

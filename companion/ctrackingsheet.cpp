@@ -519,7 +519,7 @@ platform::LResult CTrackingSheet::OnSirfFrame(platform::WParam, platform::LParam
   auto* it = reinterpret_cast<recorder::ReceiveItem*>(l);
   if (!sequence_ || !it) return 0;
   if (it->type == recorder::ReceiveItem::Type::Reject) {
-    sequence_->onReject(it->text);
+    sequence_->onReject(*it);
   } else {
     sequence_->onSirfFrame(it->bytes);
   }

@@ -294,7 +294,13 @@ void DownloadSequence::onUbxFrame(std::span<const uint8_t> frame) {
   if (ubx_) ubx_->onFrame(frame);
 }
 
-void DownloadSequence::onReject(std::string_view text) { shell_.status(text); }
+void DownloadSequence::onReject(ReceiveItem& item) {
+  if (ubx_ && item.protocol == FrameProtocol::Ubx && item.rejectKind == CutFrame::Kind::Checksum) {
+    item.taken = ubx_->onFrame(item.bytes);  // says "Checksum Error!" itself when it refuses
+    return;
+  }
+  shell_.status(item.text);
+}
 
 void DownloadSequence::onWatchdog() {
   if (ubx_) ubx_->onWatchdog();

@@ -174,7 +174,10 @@ class DownloadSequence : private ReadoutHost {
   void onNmeaLine(std::string_view line);
   void onSirfFrame(std::span<const uint8_t> frame);
   void onUbxFrame(std::span<const uint8_t> frame);
-  void onReject(std::string_view text);
+  // A frame the receive thread refused: its text goes to the status line, unless the UBX read-out
+  // takes it after all (a log record with a wrong checksum, see UbxReadout::onFrame); then
+  // `item.taken` is set.
+  void onReject(ReceiveItem& item);
   void onWatchdog();
   void onStartSirfLink();
   void onTimer(int id);

@@ -63,8 +63,16 @@ bool ReceiveLoop::drainFrames(const HandOver& handOver) {
       if (text.empty()) continue;
       item.type = ReceiveItem::Type::Reject;
       item.text = std::string(text);
+      item.rejectKind = cut->kind;
+      item.protocol = cut->protocol;
+      item.bytes = std::move(cut->bytes);
     }
     if (!handOver(item)) return false;
+    if (item.type == ReceiveItem::Type::Reject && item.taken) {
+      cutter_.takeRejected();
+      if (item.protocol == FrameProtocol::Ubx && shared_.watchdogArmed.load())
+        shared_.lastUbxMs.store(platform::Clock::nowMs());
+    }
     if (!framesMode(shared_.mode.load())) return true;
   }
   return true;

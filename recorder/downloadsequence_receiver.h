@@ -32,8 +32,14 @@ struct ReceiveShared {
 struct ReceiveItem {
   enum class Type { Line, SirfFrame, UbxFrame, Reject, Watchdog };
   Type type = Type::Line;
-  std::vector<uint8_t> bytes;  // the line (with LF) or the whole frame
-  std::string text;            // a reject's status text
+  // The line (with LF), the whole frame, or a reject's candidate as far as its length reached.
+  std::vector<uint8_t> bytes;
+  std::string text;  // a reject's status text
+  CutFrame::Kind rejectKind = CutFrame::Kind::Frame;
+  FrameProtocol protocol = FrameProtocol::Sirf;
+  // Set by the handler of a reject that took the candidate as a whole frame after all; the loop
+  // then does not search its bytes again.
+  bool taken = false;
 };
 
 // Silence after the last UBX frame that ends a read-out (program time).

@@ -171,6 +171,23 @@ TEST_F(CompanionDownloadTest, UbxLogInBatchesOf200SavedAndLoadedForPlayback) {
   EXPECT_EQ(filesIn(root / "data"), std::vector<std::string>{}) << "the temporary file is moved, not copied";
 }
 
+// A unit that sends every log record with a wrong checksum is read out all the same, in the same
+// three requests: each record is the one awaited.
+TEST_F(CompanionDownloadTest, UbxRecordsWithAWrongChecksumAreStored) {
+  platform::ScopedTestPrompts prompts(failTest);
+  recsim::UnitConfig config;
+  config.kind = recsim::UnitKind::Ubx;
+  config.faults.logChecksum = true;
+  auto unit = dltest::unitOnCom3(config, 450);
+  const std::filesystem::path target = root / "damaged-records.dat";
+  CTrackingSheet sheet("Meridane");
+  setUp(sheet, false);
+  download(sheet, {PromptAnswer::file(QString::fromStdString(target.string()))});
+  EXPECT_EQ(logRequests(unit->runner()),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 200}, {200, 200}, {400, 50}}));
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+}
+
 // A SiRF log whose size is not a whole number of 512-byte blocks ends with a short block.
 TEST_F(CompanionDownloadTest, SirfLogThatIsNotAMultipleOf512) {
   platform::ScopedTestPrompts prompts(failTest);

@@ -180,9 +180,9 @@ bool DownloadSequence::openDeviceLink(const std::string& path) {
 }
 
 void DownloadSequence::setPcSide(int baud, bool flow) {
-  if (!portOpen()) return;
-  api_.SetBaudRate(baud, -1, flow ? 1 : 0);
-  shared_.clearCutter.store(true);
+  // The receive thread forgets what it holds at the change itself; what comes at the new speed
+  // during the settling is kept.
+  if (portOpen()) api_.SetBaudRate(baud, -1, flow ? 1 : 0);
 }
 
 void DownloadSequence::setLineBaud(int baud) { setPcSide(baud, false); }

@@ -23,7 +23,8 @@ struct ReceiveShared {
   std::atomic<int> kind{1};
   std::atomic<bool> watchdogArmed{false};
   std::atomic<int64_t> lastUbxMs{0};
-  // Set by the user-interface thread: forget held bytes (speed change), give up a waiting frame.
+  // Set by the user-interface thread: forget held bytes, give up a waiting frame. (A change of
+  // line speed needs no flag: the loop forgets what it holds at the ring's discard.)
   std::atomic<bool> clearCutter{false};
   std::atomic<bool> abandonPending{false};
 };
@@ -58,6 +59,8 @@ class ReceiveLoop {
   bool lineByte(uint8_t b, const HandOver& handOver);
   bool drainFrames(const HandOver& handOver);
   void accept();
+  // Forgets the held bytes of a line or frame (they came at another speed, or were given up).
+  void forgetHeld();
 
   CTrackApi& api_;
   ReceiveShared& shared_;
@@ -66,6 +69,7 @@ class ReceiveLoop {
   bool inLine_ = false;
   int acceptedKind_ = -1;
   int acceptedMode_ = -1;
+  uint64_t discards_ = 0;  // the ring's discards that the held bytes have seen
 };
 
 }  // namespace recorder

@@ -77,6 +77,14 @@ size_t ReceiveRing::read(uint8_t* buffer, size_t size) {
   return n;
 }
 
+size_t ReceiveRing::read(uint8_t* buffer, size_t size, uint64_t* discards) {
+  // Under the lock a discard comes wholly before or wholly after: the bytes and the count agree.
+  std::lock_guard<std::mutex> lock(mutex_);
+  const size_t n = read(buffer, size);
+  *discards = discards_.load(std::memory_order_relaxed);
+  return n;
+}
+
 bool ReceiveRing::readByte(uint8_t& byte) { return read(&byte, 1) == 1; }
 
 bool ReceiveRing::waitForData(const std::atomic<int>& stop, int timeoutMs) {
@@ -100,6 +108,8 @@ void ReceiveRing::wake() {
 }
 
 void ReceiveRing::discard() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  discards_.fetch_add(1, std::memory_order_acq_rel);
   const uint64_t w = write_.load(std::memory_order_acquire);
   uint64_t d = discard_.load(std::memory_order_acquire);
   while (d < w && !discard_.compare_exchange_weak(d, w, std::memory_order_acq_rel)) {

@@ -32,6 +32,10 @@ class ReceiveRing {
 
   // Consumer side. Copies up to `size` waiting bytes; returns how many.
   size_t read(uint8_t* buffer, size_t size);
+  // The same, and `*discards` is the number of discard() calls made before these bytes came: a
+  // consumer that sees it change knows that whatever it kept from earlier reads came before a
+  // discard (a change of line speed) and does not belong with these bytes.
+  size_t read(uint8_t* buffer, size_t size, uint64_t* discards);
   // One byte; false when the ring is empty.
   bool readByte(uint8_t& byte);
   size_t available() const;
@@ -46,6 +50,8 @@ class ReceiveRing {
   // Forgets every waiting byte; the consumer then sees an empty ring and carries on from the new
   // position. Safe while the producer and the consumer run.
   void discard();
+  // How often discard() was called (never reset).
+  uint64_t discardCount() const { return discards_.load(std::memory_order_acquire); }
   // Back to empty with zero positions and counts; only while neither thread runs.
   void reset();
 
@@ -66,6 +72,7 @@ class ReceiveRing {
   std::atomic<uint64_t> discard_{0};  // bytes before this position are forgotten
   std::atomic<uint64_t> dropped_{0};
   std::atomic<uint64_t> overruns_{0};
+  std::atomic<uint64_t> discards_{0};  // moved under mutex_
   bool lastWriteDropped_ = false;     // producer only: one overrun per run of dropped bytes
   std::mutex mutex_;
   std::condition_variable cv_;

@@ -38,12 +38,15 @@ class ReceiveRing {
   size_t read(uint8_t* buffer, size_t size, uint64_t* discards);
   // One byte; false when the ring is empty.
   bool readByte(uint8_t& byte);
+  // Copies up to `size` waiting bytes from `offset` bytes past the read position without taking
+  // them; returns how many.
+  size_t peek(size_t offset, uint8_t* buffer, size_t size) const;
   size_t available() const;
   bool empty() const { return available() == 0; }
 
-  // Waits until bytes are waiting, `stop` is nonzero, wake() is called, or `timeoutMs` of program
-  // time has passed (negative: no limit). Returns true when bytes are waiting.
-  bool waitForData(const std::atomic<int>& stop, int timeoutMs);
+  // Waits until at least `atLeast` bytes are waiting, `stop` is nonzero, wake() is called, or
+  // `timeoutMs` of program time has passed (negative: no limit). Returns true when they are.
+  bool waitForData(const std::atomic<int>& stop, int timeoutMs, size_t atLeast = 1);
   // Wakes every waiting consumer (the stopper calls it after raising the stop flag).
   void wake();
 
@@ -64,6 +67,8 @@ class ReceiveRing {
 
  private:
   uint64_t consumerStart() const;
+  // Copies up to `size` bytes from position `from` on, as far as the producer has written.
+  size_t copyOut(uint64_t from, uint8_t* buffer, size_t size) const;
 
   std::unique_ptr<uint8_t[]> bytes_;
   size_t mask_;

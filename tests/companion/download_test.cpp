@@ -58,12 +58,20 @@ class CompanionDownloadTest : public ::testing::Test {
   }
 
   std::unique_ptr<dltest::SimPort> startUnit(recsim::UnitKind kind, int fixes, int nmeaBaud = 4800,
-                                             bool emptyLog = false) {
+                                             bool emptyLog = false, recsim::Faults faults = {}) {
     recsim::UnitConfig config;
     config.kind = kind;
     config.nmeaBaud = nmeaBaud;
     config.emptyLog = emptyLog;
+    config.faults = faults;
     return dltest::unitOnCom3(config, fixes);
+  }
+
+  // The faults of a unit with one switch on.
+  static recsim::Faults fault(bool recsim::Faults::*on) {
+    recsim::Faults f;
+    f.*on = true;
+    return f;
   }
 
   // The sheet for a unit on COM3, with the given erase box.
@@ -175,10 +183,7 @@ TEST_F(CompanionDownloadTest, UbxLogInBatchesOf200SavedAndLoadedForPlayback) {
 // three requests: each record is the one awaited.
 TEST_F(CompanionDownloadTest, UbxRecordsWithAWrongChecksumAreStored) {
   platform::ScopedTestPrompts prompts(failTest);
-  recsim::UnitConfig config;
-  config.kind = recsim::UnitKind::Ubx;
-  config.faults.logChecksum = true;
-  auto unit = dltest::unitOnCom3(config, 450);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 450, 4800, false, fault(&recsim::Faults::logChecksum));
   const std::filesystem::path target = root / "damaged-records.dat";
   CTrackingSheet sheet("Meridane");
   setUp(sheet, false);
@@ -230,10 +235,7 @@ TEST_F(CompanionDownloadTest, EmptyMemoryWithEraseOffersNoSave) {
 // does not go on to say that the unit may be turned off.
 TEST_F(CompanionDownloadTest, AFailedEraseIsNotFollowedByTheSafeToTurnOffNotice) {
   platform::ScopedTestPrompts prompts(failTest);
-  recsim::UnitConfig config;
-  config.kind = recsim::UnitKind::Ubx;
-  config.faults.refuseErase = true;
-  auto unit = dltest::unitOnCom3(config, 60);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 60, 4800, false, fault(&recsim::Faults::refuseErase));
   const std::filesystem::path target = root / "kept.dat";
   const std::string failed = "Unit erase failed!  You should still be able to use the unit to record new data.";
   CTrackingSheet sheet("Meridane");

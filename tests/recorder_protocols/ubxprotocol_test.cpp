@@ -115,6 +115,20 @@ void answerRequests(UbxReadout& r, RecordingHost& host, std::size_t& answered) {
     }
   }
 }
+// A read-out at the download speed whose port switch the unit has acknowledged, with its host.
+struct SwitchedReadout {
+  RecordingHost host;
+  UbxReadout r;
+  SwitchedReadout() : r(host, atDownloadSpeed()) {
+    r.start();
+    r.onFrame(ack(6, 0));
+  }
+  static UbxSettings atDownloadSpeed() {
+    UbxSettings s;
+    s.currentBaud = s.downloadBaud = 38400;
+    return s;
+  }
+};
 uint32_t indexAt(const UbxReadout& r, std::size_t i) {
   return r.log()[i * 24 + 12] | (r.log()[i * 24 + 13] << 8);
 }
@@ -150,12 +164,9 @@ TEST(UbxReadout, SwitchesPortThenReadsInBatches) {
 }
 
 TEST(UbxReadout, MultipleOfFiftyEndsWithoutAnEmptyRequest) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(100));
   std::size_t answered = host.sent.size() - 1;
   answerRequests(r, host, answered);
@@ -164,12 +175,9 @@ TEST(UbxReadout, MultipleOfFiftyEndsWithoutAnEmptyRequest) {
 }
 
 TEST(UbxReadout, BadRecordsAreRefusedAndAskedAgainFromTheFirstMissing) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(30));
   for (uint8_t k = 0; k < 5; ++k) r.onFrame(record(k, k));
   // Record 5 arrives damaged: its number byte is hit, so its checksum no longer matches.
@@ -218,12 +226,9 @@ TEST(UbxReadout, AWrongChecksumIsForgivenOnlyForTheAwaitedRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingHost host;
-    UbxSettings s;
-    s.currentBaud = s.downloadBaud = 38400;
-    UbxReadout r(host, s);
-    r.start();
-    r.onFrame(ack(6, 0));
+    SwitchedReadout t;
+    RecordingHost& host = t.host;
+    UbxReadout& r = t.r;
     if (c.reading) {
       r.onFrame(logInfo(30));
       for (uint8_t k = 0; k < 5; ++k) r.onFrame(record(k, k));
@@ -272,12 +277,9 @@ TEST(UbxReadout, SilentStepsTimeOutWithAMessage) {
 }
 
 TEST(UbxReadout, RecordRequestsRetryThenFail) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(80));
   for (uint8_t k = 0; k < 10; ++k) r.onFrame(record(k, k));
   // The records reset the retry count; four unanswered repeats from record 10 end the read-out.
@@ -298,12 +300,9 @@ TEST(UbxReadout, RecordRequestsRetryThenFail) {
 TEST(UbxReadout, SilenceEndsTheSameWayWhereverTheWatchdogFalls) {
   for (int timeoutsBeforeWatchdog = 0; timeoutsBeforeWatchdog <= 4; ++timeoutsBeforeWatchdog) {
     SCOPED_TRACE(timeoutsBeforeWatchdog);
-    RecordingHost host;
-    UbxSettings s;
-    s.currentBaud = s.downloadBaud = 38400;
-    UbxReadout r(host, s);
-    r.start();
-    r.onFrame(ack(6, 0));
+    SwitchedReadout t;
+    RecordingHost& host = t.host;
+    UbxReadout& r = t.r;
     r.onFrame(logInfo(80));
     for (uint8_t k = 0; k < 12; ++k) r.onFrame(record(k, k));
     for (int i = 0; i < 5; ++i) {
@@ -379,23 +378,17 @@ TEST(UbxReadout, EraseOutcomes) {
 }
 
 TEST(UbxReadout, EmptyLogAndAbsurdRecordCount) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(0, true));
   EXPECT_TRUE(host.hasEvent(ReadoutEvent::MemoryEmpty));
   EXPECT_EQ(host.beeps, 1);
 
-  RecordingHost h2;
-  UbxReadout r2(h2, s);
-  r2.start();
-  r2.onFrame(ack(6, 0));
-  r2.onFrame(logInfo(0xFFFFFFFF));
-  EXPECT_TRUE(h2.hasEvent(ReadoutEvent::Failed));
-  EXPECT_EQ(r2.log().size(), 0u);
+  SwitchedReadout absurd;
+  absurd.r.onFrame(logInfo(0xFFFFFFFF));
+  EXPECT_TRUE(absurd.host.hasEvent(ReadoutEvent::Failed));
+  EXPECT_EQ(absurd.r.log().size(), 0u);
 }
 
 TEST(UbxReadout, NakOfPortConfigBeeps) {

@@ -601,7 +601,15 @@ std::optional<std::filesystem::path> CTrackingSheet::askSavePath(std::string_vie
   return recorder::askDownloadSavePath(this, title, filter, extension, proposedName, folder);
 }
 
-void CTrackingSheet::enableActions(bool on) { downloadPage.enableDownload(on); }
+void CTrackingSheet::enableActions(bool on) {
+  // A search names the port it found (or none) just before: the page judges the new port, else
+  // the old "UNASSIGNED" would grey the Download button again.
+  if (sequence_ && settings.devicePort != sequence_->portName) {
+    settings.devicePort = sequence_->portName;
+    downloadPage.ShowPortState();
+  }
+  downloadPage.enableDownload(on);
+}
 
 void CTrackingSheet::startTimer(int id, int ms) {
   const int sheetId = sheetTimerId(id);

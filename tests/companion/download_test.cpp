@@ -303,22 +303,26 @@ TEST_F(CompanionDownloadTest, AutoFindOverThreePorts) {
   ASSERT_TRUE(a.ok() && b.ok() && unit.ok());
   const std::string drive = comptest::writeDrive("find.dat", "2007-06-15T12:00:00", 30, 3600);
   struct Case {
+    std::string before;  // the device port when the search starts
     std::vector<std::pair<int, std::string>> ports;
     std::string found;
     std::vector<PromptAnswer> answers;
   };
+  const auto deviceFound = PromptAnswer::messageButton(platform::kIdOk, "Device Found");
   const std::vector<Case> cases = {
-      {{{1, a.path()}, {2, b.path()}, {3, unit.path()}}, "COM3",
-       {PromptAnswer::messageButton(platform::kIdOk, "Device Found")}},
-      {{{1, a.path()}, {2, b.path()}}, "UNASSIGNED",
+      {"COM7", {{1, a.path()}, {2, b.path()}, {3, unit.path()}}, "COM3", {deviceFound}},
+      // The page greys Download while the port is unassigned; the port found makes it usable.
+      {"UNASSIGNED", {{1, a.path()}, {2, b.path()}, {3, unit.path()}}, "COM3",
+       {PromptAnswer::messageButton(platform::kIdOk, "Recording device's port unassigned!"), deviceFound}},
+      {"COM7", {{1, a.path()}, {2, b.path()}}, "UNASSIGNED",
        {PromptAnswer::messageButton(platform::kIdOk, "Recording device not found.\r\nPlease check power and port connections.")}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.found);
+    SCOPED_TRACE(c.before + " to " + c.found);
     platform::ScopedTestPrompts prompts(failTest);
     dltest::mapPorts(c.ports);
     CTrackingSheet sheet("Meridane");
-    sheet.settings.devicePort = "COM7";
+    sheet.settings.devicePort = c.before;
     sheet.settings.nmeaBaud = 4800;
     comptest::runSheet(sheet, [&](CTrackingSheet& s) {
       s.playPage.item(CControlPage1::kIdFileName).setText(QString::fromStdString(drive));

@@ -96,6 +96,7 @@ recorder::DownloadTexts companionDownloadTexts() {
   t.memoryEmpty = text::kMemoryEmpty132;
   t.erasing = text::kErasing130;
   t.safeToTurnOff = text::kSafeToTurnOff133;
+  t.safeToTurnOffAfterFailedErase = false;
   t.saveTitle = text::kSaveTitle146;
   t.saveFilter = text::kSaveFilter;
   t.saveExtension = "dat";
@@ -518,7 +519,7 @@ platform::LResult CTrackingSheet::OnSirfFrame(platform::WParam, platform::LParam
   auto* it = reinterpret_cast<recorder::ReceiveItem*>(l);
   if (!sequence_ || !it) return 0;
   if (it->type == recorder::ReceiveItem::Type::Reject) {
-    sequence_->onReject(it->text);
+    sequence_->onReject(*it);
   } else {
     sequence_->onSirfFrame(it->bytes);
   }
@@ -600,7 +601,15 @@ std::optional<std::filesystem::path> CTrackingSheet::askSavePath(std::string_vie
   return recorder::askDownloadSavePath(this, title, filter, extension, proposedName, folder);
 }
 
-void CTrackingSheet::enableActions(bool on) { downloadPage.enableDownload(on); }
+void CTrackingSheet::enableActions(bool on) {
+  // A search names the port it found (or none) just before: the page judges the new port, else
+  // the old "UNASSIGNED" would grey the Download button again.
+  if (sequence_ && settings.devicePort != sequence_->portName) {
+    settings.devicePort = sequence_->portName;
+    downloadPage.ShowPortState();
+  }
+  downloadPage.enableDownload(on);
+}
 
 void CTrackingSheet::startTimer(int id, int ms) {
   const int sheetId = sheetTimerId(id);

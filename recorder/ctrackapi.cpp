@@ -53,6 +53,14 @@ bool recordCivil(const TrackPointRecord& r, platform::CivilTime* out) {
   return true;
 }
 
+// The day number of a date whose month or day lies outside the calendar, carried over as a
+// calendar of the computer carries it: month 0 is December of the year before, 31 April is 1 May.
+int64_t carriedDayNumber(int year, int month, int day) {
+  const int m = month - 1;
+  const int carry = m >= 0 ? m / 12 : -((11 - m) / 12);  // whole years, rounded down
+  return platform::daysFromCivil(year + carry, m - carry * 12 + 1, 1) + (day - 1);
+}
+
 void writeCivil(TrackPointRecord* r, const platform::CivilTime& c) {
   r->year = yearByteFromYear(c.date.year);
   r->month = static_cast<int8_t>(c.date.month);
@@ -60,26 +68,166 @@ void writeCivil(TrackPointRecord* r, const platform::CivilTime& c) {
   r->time = timeOfDayValue(c.hour, c.minute, c.second);
 }
 
-// Moves a record with a valid time of day `t` by `seconds`: through the calendar when it has a
-// calendar date, only the time of day when it has no date at all.
+bool isCalendarDate(const TrackPointRecord& r) {
+  return platform::isValidDate(yearFromByte(r.year), r.month, r.day);
+}
+
+// Moves a record with a valid year byte and a valid time of day `t` by `seconds` through the
+// calendar. A date that is no calendar date (month 0, 31 April) is carried into one as the
+// calendar carries it; a record without a date (year, month and day all 0) only moves its time of
+// day.
 void shiftRecordTime(TrackPointRecord* r, int64_t seconds, const TimeOfDay& t) {
   const int64_t hoursShift = seconds / 3600;
+  const bool noDate = dateBytesZero(*r);
   // The common case stays inside the day: no calendar work needed.
-  if (hoursShift == seconds / 3600.0 && t.hour + hoursShift >= 0 && t.hour + hoursShift <= 23) {
+  if (hoursShift == seconds / 3600.0 && t.hour + hoursShift >= 0 && t.hour + hoursShift <= 23 &&
+      (noDate || isCalendarDate(*r))) {
     r->time = timeOfDayValue(static_cast<int>(t.hour + hoursShift), t.minute, t.second);
     return;
   }
-  platform::CivilTime c;
-  if (!recordCivil(*r, &c)) {
-    // A record without a date only moves its time of day.
-    if (dateBytesZero(*r)) {
-      int64_t s = (static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second + seconds) % 86400;
-      if (s < 0) s += 86400;
-      r->time = timeOfDayValue(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
-    }
+  const int64_t timeOfDay = static_cast<int64_t>(t.hour) * 3600 + t.minute * 60 + t.second;
+  if (noDate) {
+    int64_t s = (timeOfDay + seconds) % 86400;
+    if (s < 0) s += 86400;
+    r->time = timeOfDayValue(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
     return;
   }
-  writeCivil(r, platform::civilFromSeconds(platform::secondsFromCivil(c) + seconds));
+  const int64_t days = carriedDayNumber(yearFromByte(r->year), r->month, r->day);
+  writeCivil(r, platform::civilFromSeconds(days * 86400 + timeOfDay + seconds));
+}
+
+// The companion's own calendar: two-digit years in a cycle of 100 (99 is followed by 0), a leap
+// year every fourth (the two-digit year a multiple of 4).
+namespace companioncal {
+
+constexpr int kCycleDays = 100 * 365 + 25;
+
+bool leap(int yy) { return yy % 4 == 0; }
+
+// The month lengths the companion rolls over at; a month outside 1..12 has no end.
+int monthEnd(int yy, int month) {
+  switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return leap(yy) ? 29 : 28;
+    default: return 0;
+  }
+}
+
+bool isDate(int yy, int month, int day) {
+  return yy >= 0 && yy <= 99 && month >= 1 && month <= 12 && day >= 1 && day <= monthEnd(yy, month);
+}
+
+int dayOfCycle(int yy, int month, int day) {
+  int n = yy * 365 + (yy + 3) / 4;
+  for (int m = 1; m < month; ++m) n += monthEnd(yy, m);
+  return n + day - 1;
+}
+
+void fromDayOfCycle(int n, int* yy, int* month, int* day) {
+  int y = 0;
+  while (n >= 365 + (leap(y) ? 1 : 0)) n -= 365 + (leap(y++) ? 1 : 0);
+  int m = 1;
+  while (n >= monthEnd(y, m)) n -= monthEnd(y, m++);
+  *yy = y;
+  *month = m;
+  *day = n + 1;
+}
+
+// A day that already lies beyond the end of its month 1..12 (31 April) is carried into the months
+// after it (1 May), as the store's point time reads it.
+void carryPastEnd(int8_t* yy, int8_t* month, int8_t* day) {
+  if (*month < 1 || *month > 12) return;
+  while (*day > monthEnd(*yy, *month)) {
+    *day = static_cast<int8_t>(*day - monthEnd(*yy, *month));
+    if (++*month > 12) {
+      *month = 1;
+      *yy = static_cast<int8_t>(*yy == 99 ? 0 : *yy + 1);
+    }
+  }
+}
+
+// One day on: a day beyond the end of its month (only for a month 1..12 and a day that did not
+// wrap its byte) is day 1 of the next month; after December comes January of the next year.
+void dayForward(int8_t* yy, int8_t* month, int8_t* day) {
+  const int old = *day;
+  *day = static_cast<int8_t>(old + 1);
+  if (*month <= 0 || old >= 127) return;
+  const int end = monthEnd(*yy, *month);
+  if (end == 0 || *day <= end) return;
+  *day = 1;
+  if (++*month > 12) {
+    *month = 1;
+    *yy = static_cast<int8_t>(*yy == 99 ? 0 : *yy + 1);
+  }
+}
+
+// One day back, only for a month and day of at least 1: a day that falls to 0 is the last day of
+// the month before; before January comes December of the year before.
+void dayBack(int8_t* yy, int8_t* month, int8_t* day) {
+  if (*month < 1 || *day < 1) return;
+  if (--*day > 0) return;
+  if (--*month < 1) {
+    *month = 12;
+    *yy = static_cast<int8_t>(*yy == 0 ? 99 : *yy - 1);
+  }
+  const int end = monthEnd(*yy, *month);
+  *day = static_cast<int8_t>(end == 0 ? 31 : end);
+}
+
+}  // namespace companioncal
+
+// The companion's zone shift of a record whose time of day `t` is valid: the hour moves by
+// `hours` and the date by the days that crosses, day by day through the companion's calendar. A
+// date that is no calendar date keeps what the steps leave of it (month 0 keeps its month and
+// only counts its day on). Returns the shifted time of day.
+TimeOfDay companionShiftRecord(TrackPointRecord* r, int hours, const TimeOfDay& t) {
+  const double rest = r->time - t.hour * 10000.0;  // minutes, seconds and the fraction
+  int h = t.hour + hours;
+  int days = h >= 0 ? h / 24 : -((23 - h) / 24);
+  h -= days * 24;
+  // Stepped as it stands, 31 April would become 1 May one day on, the day the point already
+  // counts as: the step starts from the date it stands for, so time never runs back.
+  if (days != 0) companioncal::carryPastEnd(&r->year, &r->month, &r->day);
+  while (days != 0) {
+    if (companioncal::isDate(r->year, r->month, r->day)) {
+      // A calendar date stays one: the whole step at once, around the hundred-year cycle.
+      int n = (companioncal::dayOfCycle(r->year, r->month, r->day) + days) % companioncal::kCycleDays;
+      if (n < 0) n += companioncal::kCycleDays;
+      int yy, month, day;
+      companioncal::fromDayOfCycle(n, &yy, &month, &day);
+      r->year = static_cast<int8_t>(yy);
+      r->month = static_cast<int8_t>(month);
+      r->day = static_cast<int8_t>(day);
+      break;
+    }
+    if (days > 0) {
+      companioncal::dayForward(&r->year, &r->month, &r->day);
+      --days;
+    } else {
+      companioncal::dayBack(&r->year, &r->month, &r->day);
+      ++days;
+    }
+  }
+  r->time = h * 10000.0 + rest;
+  return {h, t.minute, t.second};
+}
+
+// The companion's day of a record: its date as a calendar date, a month or day past its end
+// carried on as the calendar carries it; none for a negative year byte or a month or day below 1.
+std::optional<int64_t> companionDayNumber(const TrackPointRecord& r) {
+  if (r.year < 0 || r.month < 1 || r.day < 1) return std::nullopt;
+  return carriedDayNumber(yearFromByte(r.year), r.month, r.day);
+}
+
+// The companion's time of a record (its day and time of day); none also for a time of day that
+// is none.
+bool companionRecordSeconds(const TrackPointRecord& r, int64_t* seconds) {
+  const std::optional<int64_t> day = companionDayNumber(r);
+  TimeOfDay t;
+  if (!day || !splitValidTimeOfDay(r.time, &t)) return false;
+  *seconds = *day * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return true;
 }
 
 // A point on the unit sphere for the great-circle angle; each point's vector is made once and
@@ -472,9 +620,9 @@ int CTrackApi::LoadFile(const std::string& path, int noFilter, int maxSpeed, int
                         int altitudeJump, float distanceJump, const int64_t* startTime, const int64_t* endTime) {
   auto file = OpenPointFile::open(path);
   if (!file) {
+    // The points go (callers take a failed load for an empty store); the path and title of the
+    // file loaded last stay, as the store keeps them until another file is read.
     FreeAll();
-    filePath_.clear();
-    fileTitle_.clear();
     services_->showMessage("Having problem open file " + path, "", RecorderServices::MessageKind::Warning);
     return -1;
   }
@@ -502,10 +650,6 @@ struct Screen {
   double lowLimit = 0;
   double nearZero = 0.001;
   int maxSpeed = 0, minAltitude = 0, maxAltitude = 0;
-  int thisYearByte = 0;
-  // Points of one day follow each other: a date's check is made once while it stays the same.
-  int rawDateKey = -1;
-  bool rawDateValid = false;
 
   static int dateKey(const TrackPointRecord& r) {
     return (static_cast<uint8_t>(r.year) << 16) | (static_cast<uint8_t>(r.month) << 8) | static_cast<uint8_t>(r.day);
@@ -517,16 +661,7 @@ struct Screen {
     if (!finiteFields(r) || !splitValidTimeOfDay(r.time, timeOfDay)) return false;
     if (dropSlow && r.speedKmh < lowLimit) return false;
     if (viewer && !isValidYearByte(r.year)) return false;
-    // A date that is no calendar date would be rolled into some other day by the zone shift.
-    const int key = dateKey(r);
-    if (key != 0) {
-      if (key != rawDateKey) {
-        const int8_t yb = isValidYearByte(r.year) ? r.year : static_cast<int8_t>(thisYearByte);
-        rawDateKey = key;
-        rawDateValid = platform::isValidDate(yearFromByte(yb), r.month, r.day);
-      }
-      if (!rawDateValid) return false;
-    }
+    // A date that is no calendar date (month 0, 31 April) is kept: the zone shift deals with it.
     if (std::fabs(r.latitude) <= nearZero && std::fabs(r.longitude) <= nearZero) return false;
     if (r.latitude > 9000 || r.latitude < -9000 || r.longitude > 18000 || r.longitude < -18000) return false;
     if (filters) {
@@ -558,11 +693,14 @@ struct Prepared {
 // Makes the Prepared of records in file order. Each thread has its own (the caches).
 struct Preparer {
   Screen screen;
+  int thisYearByte = 0;
   int zoneHours = 0;
   int64_t zoneSeconds = 0;
   GcVector previous{};  // of the record before, in the file
   // Points of one day follow each other: each date's conversions are worked out once and
   // reused while the date stays the same.
+  int calendarKey = -1;
+  bool calendarDate = false;
   int shiftDateKey = -1;
   int64_t shiftDays = 0;
   int8_t shiftedYear = 0, shiftedMonth = 0, shiftedDay = 0;
@@ -579,27 +717,37 @@ struct Preparer {
     if (!p->accepted) return;
     p->noDate = dateBytesZero(raw);
     TrackPointRecord r = raw;
-    if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(screen.thisYearByte);
-    const TimeOfDay local = shift(r, t);
+    if (!isValidYearByte(r.year)) r.year = static_cast<int8_t>(thisYearByte);
+    const TimeOfDay local = screen.viewer ? shift(r, t) : companionShiftRecord(&r, zoneHours, t);
     p->localTime = r.time;
     p->localDate = Screen::dateKey(r);
     if (p->localDate != localDateKey) {
       localDateKey = p->localDate;
-      localDayNumber = isValidYearByte(r.year) && platform::isValidDate(yearFromByte(r.year), r.month, r.day)
-                           ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
-                           : kNoSeconds;
+      // The day as the store's point time sees it afterwards: the viewer's shift leaves a
+      // calendar date (or none); the companion's point time carries a month or day past its end.
+      if (screen.viewer) {
+        localDayNumber = isValidYearByte(r.year) && isCalendarDate(r)
+                             ? platform::daysFromCivil(yearFromByte(r.year), r.month, r.day)
+                             : kNoSeconds;
+      } else {
+        localDayNumber = companionDayNumber(r).value_or(kNoSeconds);
+      }
     }
     p->localSeconds = localDayNumber == kNoSeconds
                           ? kNoSeconds
                           : localDayNumber * 86400 + local.hour * 3600 + local.minute * 60 + local.second;
   }
 
-  // The zone shift of a record whose time of day `t` is valid and whose date, unless it has
-  // none, is a calendar date (both checked before); gives the shifted time of day. The same as
-  // shiftRecordTime, with the calendar work done once per date.
+  // The viewer's zone shift of a record whose year byte and time of day `t` are valid; gives the
+  // shifted time of day. The same as shiftRecordTime, with the calendar work done once per date.
   TimeOfDay shift(TrackPointRecord& r, const TimeOfDay& t) {
     const int hour = t.hour + zoneHours;
-    if (hour >= 0 && hour <= 23) {
+    const int key = Screen::dateKey(r);
+    if (key != calendarKey) {
+      calendarKey = key;
+      calendarDate = key == 0 || isCalendarDate(r);
+    }
+    if (hour >= 0 && hour <= 23 && calendarDate) {
       r.time = timeOfDayValue(hour, t.minute, t.second);
       return {hour, t.minute, t.second};
     }
@@ -614,10 +762,8 @@ struct Preparer {
       rest += 86400;
       --days;
     }
-    const int key = Screen::dateKey(r);
     if (key != shiftDateKey || days != shiftDays) {
-      const platform::CivilDate d =
-          platform::civilFromDays(platform::daysFromCivil(yearFromByte(r.year), r.month, r.day) + days);
+      const platform::CivilDate d = platform::civilFromDays(carriedDayNumber(yearFromByte(r.year), r.month, r.day) + days);
       shiftDateKey = key;
       shiftDays = days;
       shiftedYear = yearByteFromYear(d.year);
@@ -929,7 +1075,7 @@ struct CTrackApi::LoadPass {
     screen.maxSpeed = maxSpeed;
     screen.minAltitude = minAltitude;
     screen.maxAltitude = maxAltitude;
-    screen.thisYearByte = thisYearByte;
+    preparer.thisYearByte = thisYearByte;
     preparer.zoneHours = s.zoneOffset_;
     preparer.zoneSeconds = static_cast<int64_t>(s.zoneOffset_) * 3600;
   }
@@ -946,8 +1092,10 @@ struct CTrackApi::LoadPass {
     store.corrected_.clear();
     store.hasPressure_ = 0;
     for (int64_t i = 0; i < std::min<int64_t>(headCount, kHeaderScan); ++i) {
+      // A year the store's point time finds (the companion's carries a month or day past its end).
       int64_t t;
-      if (head[i].year >= 0 && store.RecordToTime(head[i], &t, 0) && yearFromByte(head[i].year) > 1000)
+      if (viewer ? head[i].year >= 0 && store.RecordToTime(head[i], &t, 0) && yearFromByte(head[i].year) > 1000
+                 : companionRecordSeconds(head[i], &t))
         hasDates = true;
       if (head[i].analog[7] != 0 && head[i].analog[7] != -1) store.hasPressure_ = 1;
     }
@@ -1135,10 +1283,9 @@ int CTrackApi::LoadFromFile(const OpenPointFile& file, int noFilter, int maxSpee
   filePath_ = file.path().string();
   fileTitle_ = file.path().filename().string();
   const uint64_t count = file.recordCount();
+  // A load that keeps nothing still names the file it read: the path and title stay.
   auto fail = [this] {
     FreeAll();
-    filePath_.clear();
-    fileTitle_.clear();
     return -1;
   };
   if (count == 0 || count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
@@ -1240,9 +1387,10 @@ int CTrackApi::GetPointTime(int live, int index, int64_t* time, int utc) const {
   const TrackPointRecord* p = point(live, index);
   if (!p) return 0;
   if (variant_ == TrackApiVariant::Viewer) return RecordToTime(*p, time, utc);
-  // The companion's own rule: a live point's UTC adds the zone, a stored point's stays as it is.
+  // The companion's own rule: a month or day past its end is carried on; a live point's UTC adds
+  // the zone, a stored point's stays as it is.
   int64_t t;
-  if (!RecordToTime(*p, &t, 0)) return 0;
+  if (!companionRecordSeconds(*p, &t)) return 0;
   if (utc && live != 0) t += static_cast<int64_t>(zoneOffset_) * 3600;
   if (time) *time = t;
   return 1;
@@ -1319,22 +1467,27 @@ int CTrackApi::SetTimeZone(int fromComputer, int16_t hours) {
   return zoneOffset_;
 }
 
-void CTrackApi::calendarShift(TrackPointRecord* r, int64_t seconds) const {
+void CTrackApi::calendarShift(TrackPointRecord* r, int hours) const {
   if (!isValidYearByte(r->year)) r->year = static_cast<int8_t>(currentYear() - 2000);
-  if (!isValidTimeOfDay(r->time)) return;
-  shiftValidTime(r, seconds, splitTimeOfDay(r->time));
+  TimeOfDay t;
+  if (!splitValidTimeOfDay(r->time, &t)) return;
+  if (variant_ == TrackApiVariant::Companion) {
+    companionShift(r, hours, t);
+  } else {
+    shiftRecordTime(r, static_cast<int64_t>(hours) * 3600, t);
+  }
 }
 
-void CTrackApi::shiftValidTime(TrackPointRecord* r, int64_t seconds, const TimeOfDay& t) const {
-  shiftRecordTime(r, seconds, t);
+void CTrackApi::companionShift(TrackPointRecord* r, int hours, const TimeOfDay& t) const {
+  companionShiftRecord(r, hours, t);
 }
 
 void CTrackApi::ApplyTimeZone(TrackPointRecord* record) const {
-  if (record) calendarShift(record, static_cast<int64_t>(zoneOffset_) * 3600);
+  if (record) calendarShift(record, zoneOffset_);
 }
 
 void CTrackApi::RemoveTimeZone(TrackPointRecord* record) const {
-  if (record) calendarShift(record, -static_cast<int64_t>(zoneOffset_) * 3600);
+  if (record) calendarShift(record, -zoneOffset_);
 }
 
 int CTrackApi::fileEdgeTime(const std::string& path, bool last, int64_t* time, int utc) {

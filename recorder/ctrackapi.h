@@ -88,8 +88,10 @@ class CTrackApi {
   // ---- Operations in slot order ----
   virtual const char* GetRuntimeClass() const { return "CTrackApi"; }
   virtual void Serialize() {}
-  // Loads a point file; the stored count, or -1 (the store is then empty). The filter arguments
-  // default to the viewer's default settings; the companion variant ignores them.
+  // Loads a point file; the stored count, or -1 (the store is then empty). The path and title name
+  // the file read last, also when nothing of it was kept; a file that cannot be opened leaves
+  // them as they were. The filter arguments default to the viewer's default settings; the
+  // companion variant ignores them.
   virtual int LoadFile(const std::string& path, int noFilter = 0, int maxSpeed = 250, int minAltitude = -400,
                        int maxAltitude = 5000, int altitudeJump = 50, float distanceJump = 0.08f,
                        const int64_t* startTime = nullptr, const int64_t* endTime = nullptr);
@@ -285,9 +287,12 @@ class CTrackApi {
   double plotY(double latitude) const;
   bool growLive();
   int elapsedBetween(int first, int second, int64_t* seconds) const;
-  void companionShift(TrackPointRecord* record, int hours) const;
-  void calendarShift(TrackPointRecord* record, int64_t seconds) const;
-  void shiftValidTime(TrackPointRecord* record, int64_t seconds, const TimeOfDay& t) const;
+  // The zone shift by `hours`, in each program's calendar: an invalid year byte first becomes this
+  // year's; a record whose time of day is none stays as it is.
+  void calendarShift(TrackPointRecord* record, int hours) const;
+  // The companion's shift of a record whose time of day `t` is valid: the hour moves and the date
+  // is stepped through its own calendar (a month 0 keeps its month and only counts its day on).
+  void companionShift(TrackPointRecord* record, int hours, const TimeOfDay& t) const;
 
   TrackApiVariant variant_;
   RecorderServices* services_;

@@ -180,9 +180,9 @@ bool DownloadSequence::openDeviceLink(const std::string& path) {
 }
 
 void DownloadSequence::setPcSide(int baud, bool flow) {
-  if (!portOpen()) return;
-  api_.SetBaudRate(baud, -1, flow ? 1 : 0);
-  shared_.clearCutter.store(true);
+  // The receive thread forgets what it holds at the change itself; what comes at the new speed
+  // during the settling is kept.
+  if (portOpen()) api_.SetBaudRate(baud, -1, flow ? 1 : 0);
 }
 
 void DownloadSequence::setLineBaud(int baud) { setPcSide(baud, false); }
@@ -294,7 +294,13 @@ void DownloadSequence::onUbxFrame(std::span<const uint8_t> frame) {
   if (ubx_) ubx_->onFrame(frame);
 }
 
-void DownloadSequence::onReject(std::string_view text) { shell_.status(text); }
+void DownloadSequence::onReject(ReceiveItem& item) {
+  if (ubx_ && item.protocol == FrameProtocol::Ubx && item.rejectKind == CutFrame::Kind::Checksum) {
+    item.taken = ubx_->onFrame(item.bytes);  // says "Checksum Error!" itself when it refuses
+    return;
+  }
+  shell_.status(item.text);
+}
 
 void DownloadSequence::onWatchdog() {
   if (ubx_) ubx_->onWatchdog();
@@ -516,11 +522,13 @@ void DownloadSequence::onFinished(int code) {
   }
   {
     ShellWait wait(shell_);
-    shell_.beep(true);
-    shell_.showPopup(texts_.safeToTurnOff, false);
-    shell_.pause(0, true);
-    shell_.pause(1500);
-    shell_.closePopup();
+    if (code != kFinishEraseFailed || texts_.safeToTurnOffAfterFailedErase) {
+      shell_.beep(true);
+      shell_.showPopup(texts_.safeToTurnOff, false);
+      shell_.pause(0, true);
+      shell_.pause(1500);
+      shell_.closePopup();
+    }
     shared_.mode.store(kIdle);
     closeDeviceLink();
   }

@@ -73,6 +73,9 @@ struct DownloadTexts {
   std::string notFinished = "Download does not seem to finish normally.";
   std::string eraseAfterIncomplete = "Download does not seem to finish normally.\r\nAre you sure you want to erase the unit?";
   std::string safeToTurnOff = "It is now safe to turn the unit off.";
+  // Whether the end of a download whose erase failed says so too (the viewer's does; the
+  // companion's says it only after a download or an empty memory).
+  bool safeToTurnOffAfterFailedErase = true;
   std::string saveTitle = "Save Current Data As";
   std::string saveFilter = "QRV Files (*.qrv)|*.qrv|DAT Files (*.dat)|*.dat|All File (*.*)|*.*||";
   std::string saveExtension = "dat";
@@ -171,7 +174,10 @@ class DownloadSequence : private ReadoutHost {
   void onNmeaLine(std::string_view line);
   void onSirfFrame(std::span<const uint8_t> frame);
   void onUbxFrame(std::span<const uint8_t> frame);
-  void onReject(std::string_view text);
+  // A frame the receive thread refused: its text goes to the status line, unless the UBX read-out
+  // takes it after all (a log record with a wrong checksum, see UbxReadout::onFrame); then
+  // `item.taken` is set.
+  void onReject(ReceiveItem& item);
   void onWatchdog();
   void onStartSirfLink();
   void onTimer(int id);

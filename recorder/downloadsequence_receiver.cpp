@@ -63,11 +63,24 @@ bool ReceiveLoop::drainFrames(const HandOver& handOver) {
       if (text.empty()) continue;
       item.type = ReceiveItem::Type::Reject;
       item.text = std::string(text);
+      item.rejectKind = cut->kind;
+      item.protocol = cut->protocol;
+      item.bytes = std::move(cut->bytes);
     }
     if (!handOver(item)) return false;
+    if (item.type == ReceiveItem::Type::Reject && item.taken) {
+      cutter_.takeRejected();
+      if (item.protocol == FrameProtocol::Ubx && shared_.watchdogArmed.load())
+        shared_.lastUbxMs.store(platform::Clock::nowMs());
+    }
     if (!framesMode(shared_.mode.load())) return true;
   }
   return true;
+}
+
+void ReceiveLoop::forgetHeld() {
+  cutter_.clear();
+  inLine_ = false;
 }
 
 void ReceiveLoop::run(const std::function<bool()>& stopRequested, const HandOver& handOver) {
@@ -75,7 +88,15 @@ void ReceiveLoop::run(const std::function<bool()>& stopRequested, const HandOver
   std::atomic<int>& stop = api_.StopFlag();
   auto ended = [&] { return stop.load() != 0 || stopRequested(); };
   uint8_t chunk[1024];
+  discards_ = ring.discardCount();
   while (!ended()) {
+    // The line speed changed (the ring was emptied at the change): what is held came at the old
+    // speed. Forgotten at once, so that what comes at the new speed, also during the settling
+    // that follows the change, is cut on its own.
+    if (ring.discardCount() != discards_) {
+      discards_ = ring.discardCount();
+      forgetHeld();
+    }
     if (shared_.watchdogArmed.load()) {
       const int64_t silent = platform::Clock::nowMs() - shared_.lastUbxMs.load();
       if (silent > kUbxWatchdogMs) {
@@ -108,12 +129,13 @@ void ReceiveLoop::run(const std::function<bool()>& stopRequested, const HandOver
       }
       continue;
     }
-    // After a speed change what is held came at the old speed; the bytes read now are new.
-    if (shared_.clearCutter.exchange(false)) {
-      cutter_.clear();
-      inLine_ = false;
+    if (shared_.clearCutter.exchange(false)) forgetHeld();
+    uint64_t discards = 0;
+    const std::size_t n = ring.read(chunk, sizeof chunk, &discards);
+    if (discards != discards_) {
+      discards_ = discards;
+      forgetHeld();
     }
-    const std::size_t n = ring.read(chunk, sizeof chunk);
     std::size_t i = 0;
     while (i < n) {
       accept();

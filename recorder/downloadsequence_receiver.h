@@ -23,7 +23,8 @@ struct ReceiveShared {
   std::atomic<int> kind{1};
   std::atomic<bool> watchdogArmed{false};
   std::atomic<int64_t> lastUbxMs{0};
-  // Set by the user-interface thread: forget held bytes (speed change), give up a waiting frame.
+  // Set by the user-interface thread: forget held bytes, give up a waiting frame. (A change of
+  // line speed needs no flag: the loop forgets what it holds at the ring's discard.)
   std::atomic<bool> clearCutter{false};
   std::atomic<bool> abandonPending{false};
 };
@@ -32,8 +33,14 @@ struct ReceiveShared {
 struct ReceiveItem {
   enum class Type { Line, SirfFrame, UbxFrame, Reject, Watchdog };
   Type type = Type::Line;
-  std::vector<uint8_t> bytes;  // the line (with LF) or the whole frame
-  std::string text;            // a reject's status text
+  // The line (with LF), the whole frame, or a reject's candidate as far as its length reached.
+  std::vector<uint8_t> bytes;
+  std::string text;  // a reject's status text
+  CutFrame::Kind rejectKind = CutFrame::Kind::Frame;
+  FrameProtocol protocol = FrameProtocol::Sirf;
+  // Set by the handler of a reject that took the candidate as a whole frame after all; the loop
+  // then does not search its bytes again.
+  bool taken = false;
 };
 
 // Silence after the last UBX frame that ends a read-out (program time).
@@ -52,6 +59,8 @@ class ReceiveLoop {
   bool lineByte(uint8_t b, const HandOver& handOver);
   bool drainFrames(const HandOver& handOver);
   void accept();
+  // Forgets the held bytes of a line or frame (they came at another speed, or were given up).
+  void forgetHeld();
 
   CTrackApi& api_;
   ReceiveShared& shared_;
@@ -60,6 +69,7 @@ class ReceiveLoop {
   bool inLine_ = false;
   int acceptedKind_ = -1;
   int acceptedMode_ = -1;
+  uint64_t discards_ = 0;  // the ring's discards that the held bytes have seen
 };
 
 }  // namespace recorder

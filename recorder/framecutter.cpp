@@ -57,10 +57,21 @@ std::optional<CutFrame> FrameCutter::reject(CutFrame::Kind kind, FrameProtocol p
   r.bytes.assign(at(0), at(0) + keep);
   ++rejected_;
   dropFront(1);  // search again from the byte after this start
+  rejectedRest_ = keep - 1;
   return r;
 }
 
+void FrameCutter::takeRejected() {
+  if (rejectedRest_ == 0) return;
+  dropFront(rejectedRest_, false);
+  rejectedRest_ = 0;
+  --rejected_;
+  ++frames_;
+  --dropped_;  // the first byte, counted as dropped by the reject
+}
+
 void FrameCutter::abandonPending() {
+  rejectedRest_ = 0;
   if (held() > 0) dropFront(1);
 }
 
@@ -68,9 +79,11 @@ void FrameCutter::clear() {
   dropped_ += held();
   buffer_.clear();
   start_ = 0;
+  rejectedRest_ = 0;
 }
 
 std::optional<CutFrame> FrameCutter::next() {
+  rejectedRest_ = 0;
   for (;;) {
     if (held() == 0) return std::nullopt;
     const uint8_t b0 = *at(0);

@@ -45,6 +45,10 @@ class FrameCutter {
   bool abandonIfQuiet(int64_t quietMs);
   // Forgets every held byte (the line speed changed).
   void clear();
+  // The reject next() gave last is taken as a whole frame after all (a UBX log record with a
+  // wrong checksum that the read-out accepts): its bytes are not searched again. Call it before
+  // the next call of next().
+  void takeRejected();
 
   bool hasPending() const { return buffer_.size() > start_; }
   uint64_t framesCut() const { return frames_; }
@@ -65,6 +69,7 @@ class FrameCutter {
   uint64_t rejected_ = 0;
   uint64_t dropped_ = 0;
   int64_t lastFeedMs_ = 0;
+  std::size_t rejectedRest_ = 0;  // bytes of the last reject still held after its first
 };
 
 }  // namespace recorder

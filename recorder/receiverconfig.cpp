@@ -186,7 +186,6 @@ bool ReceiverConfig::openPort() {
   } end{shell_};
   if (portOpen()) {
     api_.SetBaudRate(openBaud_ == 9600 ? 9600 : 4800, -1, 0);
-    shared_.clearCutter.store(true);
     return true;
   }
   if (portName.empty()) return false;
@@ -258,10 +257,7 @@ void ReceiverConfig::onNmeaLine(std::string_view line) {
       openBaud_ = targetBaud_;
       openPort();
       queued_ = ConfigOperation::SaveAfterBaud;
-      if (portOpen()) {
-        api_.SetBaudRate(targetBaud_, -1, 0);
-        shared_.clearCutter.store(true);
-      }
+      if (portOpen()) api_.SetBaudRate(targetBaud_, -1, 0);
       break;
     case ConfigOperation::SaveAfterBaud:
       if (doneThisOpening_) return;
@@ -340,7 +336,6 @@ void ReceiverConfig::onTimer(int id) {
     // The unit may talk at the other speed: listen there.
     openBaud_ = targetBaud_;
     api_.SetBaudRate(targetBaud_, -1, 0);
-    shared_.clearCutter.store(true);
     shell_.startTimer(kTimerConfigListen, 1500);
   }
 }

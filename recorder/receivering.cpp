@@ -61,11 +61,10 @@ size_t ReceiveRing::available() const {
   return w > start ? size_t(w - start) : 0;
 }
 
-size_t ReceiveRing::read(uint8_t* buffer, size_t size) {
-  const uint64_t start = consumerStart();
+size_t ReceiveRing::copyOut(uint64_t from, uint8_t* buffer, size_t size) const {
   const uint64_t w = write_.load(std::memory_order_acquire);
-  const size_t n = w > start ? size_t(std::min<uint64_t>(w - start, size)) : 0;
-  uint64_t r = start;
+  const size_t n = w > from ? size_t(std::min<uint64_t>(w - from, size)) : 0;
+  uint64_t r = from;
   for (size_t done = 0; done < n;) {
     const size_t at = size_t(r) & mask_;
     const size_t chunk = std::min(n - done, capacity() - at);
@@ -73,22 +72,43 @@ size_t ReceiveRing::read(uint8_t* buffer, size_t size) {
     done += chunk;
     r += chunk;
   }
-  read_.store(r, std::memory_order_release);
+  return n;
+}
+
+size_t ReceiveRing::read(uint8_t* buffer, size_t size) {
+  const uint64_t start = consumerStart();
+  const size_t n = copyOut(start, buffer, size);
+  read_.store(start + n, std::memory_order_release);
+  return n;
+}
+
+size_t ReceiveRing::peek(size_t offset, uint8_t* buffer, size_t size) const {
+  return copyOut(consumerStart() + offset, buffer, size);
+}
+
+size_t ReceiveRing::read(uint8_t* buffer, size_t size, uint64_t* discards) {
+  // Under the lock a discard comes wholly before or wholly after: the bytes and the count agree.
+  std::lock_guard<std::mutex> lock(mutex_);
+  const size_t n = read(buffer, size);
+  *discards = discards_.load(std::memory_order_relaxed);
   return n;
 }
 
 bool ReceiveRing::readByte(uint8_t& byte) { return read(&byte, 1) == 1; }
 
-bool ReceiveRing::waitForData(const std::atomic<int>& stop, int timeoutMs) {
+bool ReceiveRing::waitForData(const std::atomic<int>& stop, int timeoutMs, size_t atLeast) {
+  atLeast = std::max<size_t>(atLeast, 1);
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t seen = wakeups_;
-  auto ready = [&] { return available() > 0 || stop.load(std::memory_order_acquire) != 0 || wakeups_ != seen; };
+  auto ready = [&] {
+    return available() >= atLeast || stop.load(std::memory_order_acquire) != 0 || wakeups_ != seen;
+  };
   if (timeoutMs < 0) {
     cv_.wait(lock, ready);
   } else {
     cv_.wait_for(lock, platform::Clock::realDuration(timeoutMs), ready);
   }
-  return available() > 0;
+  return available() >= atLeast;
 }
 
 void ReceiveRing::wake() {
@@ -100,6 +120,8 @@ void ReceiveRing::wake() {
 }
 
 void ReceiveRing::discard() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  discards_.fetch_add(1, std::memory_order_acq_rel);
   const uint64_t w = write_.load(std::memory_order_acquire);
   uint64_t d = discard_.load(std::memory_order_acquire);
   while (d < w && !discard_.compare_exchange_weak(d, w, std::memory_order_acq_rel)) {

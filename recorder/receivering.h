@@ -32,20 +32,29 @@ class ReceiveRing {
 
   // Consumer side. Copies up to `size` waiting bytes; returns how many.
   size_t read(uint8_t* buffer, size_t size);
+  // The same, and `*discards` is the number of discard() calls made before these bytes came: a
+  // consumer that sees it change knows that whatever it kept from earlier reads came before a
+  // discard (a change of line speed) and does not belong with these bytes.
+  size_t read(uint8_t* buffer, size_t size, uint64_t* discards);
   // One byte; false when the ring is empty.
   bool readByte(uint8_t& byte);
+  // Copies up to `size` waiting bytes from `offset` bytes past the read position without taking
+  // them; returns how many.
+  size_t peek(size_t offset, uint8_t* buffer, size_t size) const;
   size_t available() const;
   bool empty() const { return available() == 0; }
 
-  // Waits until bytes are waiting, `stop` is nonzero, wake() is called, or `timeoutMs` of program
-  // time has passed (negative: no limit). Returns true when bytes are waiting.
-  bool waitForData(const std::atomic<int>& stop, int timeoutMs);
+  // Waits until at least `atLeast` bytes are waiting, `stop` is nonzero, wake() is called, or
+  // `timeoutMs` of program time has passed (negative: no limit). Returns true when they are.
+  bool waitForData(const std::atomic<int>& stop, int timeoutMs, size_t atLeast = 1);
   // Wakes every waiting consumer (the stopper calls it after raising the stop flag).
   void wake();
 
   // Forgets every waiting byte; the consumer then sees an empty ring and carries on from the new
   // position. Safe while the producer and the consumer run.
   void discard();
+  // How often discard() was called (never reset).
+  uint64_t discardCount() const { return discards_.load(std::memory_order_acquire); }
   // Back to empty with zero positions and counts; only while neither thread runs.
   void reset();
 
@@ -58,6 +67,8 @@ class ReceiveRing {
 
  private:
   uint64_t consumerStart() const;
+  // Copies up to `size` bytes from position `from` on, as far as the producer has written.
+  size_t copyOut(uint64_t from, uint8_t* buffer, size_t size) const;
 
   std::unique_ptr<uint8_t[]> bytes_;
   size_t mask_;
@@ -66,6 +77,7 @@ class ReceiveRing {
   std::atomic<uint64_t> discard_{0};  // bytes before this position are forgotten
   std::atomic<uint64_t> dropped_{0};
   std::atomic<uint64_t> overruns_{0};
+  std::atomic<uint64_t> discards_{0};  // moved under mutex_
   bool lastWriteDropped_ = false;     // producer only: one overrun per run of dropped bytes
   std::mutex mutex_;
   std::condition_variable cv_;

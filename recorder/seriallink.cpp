@@ -50,7 +50,7 @@ int SerialLink::openPort(std::string_view device, int baud, bool startReader, bo
   }
   auto opened = std::make_unique<platform::SerialPort>();
   platform::SerialConfig config;
-  config.baud = acceptedBaud(baud);
+  config.baud = lineBaud(baud);
   config.flow = flowControl ? platform::FlowControl::RtsCts : platform::FlowControl::None;
   const platform::Status status = opened->open(device, config);
   if (!status.ok()) {
@@ -83,7 +83,7 @@ platform::Status SerialLink::setBaudRate(int baud, int handle, bool flowControl)
   }
   resetRing();
   platform::SerialConfig config;
-  config.baud = acceptedBaud(baud);
+  config.baud = lineBaud(baud);
   config.flow = flowControl ? platform::FlowControl::RtsCts : platform::FlowControl::None;
   platform::Status status = target->configure(config);
   // Without flow control the modem lines are dropped; a pseudo-terminal refusing them is no error.

@@ -74,10 +74,14 @@ class SerialLink {
   int settleMs() const { return settleMs_; }
   // Gives up a write that has not finished after this long (program time).
   void setWriteWindowMs(int ms) { writeWindowMs_ = ms; }
+  // Takes each speed as given instead of by acceptedBaud(); one the line cannot take is then an
+  // error of the open or the speed change (the utility object's port).
+  void setExactBaud(bool exact) { exactBaud_ = exact; }
 
   const platform::Error& lastError() const { return lastError_; }
 
  private:
+  int lineBaud(int baud) const { return exactBaud_ ? baud : acceptedBaud(baud); }
   void readerLoop(platform::SerialPort* port);
   void stopReader();
   void resetRing();
@@ -91,6 +95,7 @@ class SerialLink {
   int nextHandle_ = 3;
   int settleMs_ = 1000;
   int writeWindowMs_ = 3000;
+  bool exactBaud_ = false;
   platform::Error lastError_;
 };
 

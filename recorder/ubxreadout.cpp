@@ -31,8 +31,24 @@ void UbxReadout::restoreNmea() {
   settings_.currentBaud = ubx::effectiveBaud(0, settings_.nmeaBaud);
 }
 
+bool UbxReadout::awaitedDamagedRecord(std::span<const uint8_t> f) const {
+  constexpr std::size_t kRecord = 24;
+  if (state_ != State::Reading || requests_.empty()) return false;
+  if (f.size() != kRecord + ubx::kFrameOverhead || f[0] != ubx::kSync1 || f[1] != ubx::kSync2 ||
+      f[2] != ubx::kClassLog || f[3] != ubx::kLogData || ubx::readLe16(&f[4]) != kRecord)
+    return false;
+  const Request& pending = requests_.front();
+  const uint32_t n = f[6 + 2];
+  return n == pending.next && n < pending.count && pending.first + n == received_ / 24;
+}
+
 bool UbxReadout::onFrame(std::span<const uint8_t> frame) {
   const ubx::FrameCheck check = ubx::checkFrame(frame);
+  if (check == ubx::FrameCheck::Checksum && awaitedDamagedRecord(frame)) {
+    ++damagedRecordsTaken_;
+    onLogData(ubx::Message{frame[2], frame[3], frame.subspan(6, frame.size() - ubx::kFrameOverhead)});
+    return true;
+  }
   if (check != ubx::FrameCheck::Ok) {
     const std::string_view text = ubx::checkText(check);
     if (!text.empty()) host_.status(text);

@@ -53,9 +53,15 @@ class UbxReadout {
   std::span<const uint8_t> log() const { return {log_.data(), received_}; }
   void releaseLog();
   uint64_t rejectedRecords() const { return rejectedRecords_; }
+  // Log records taken although their checksum was wrong.
+  uint64_t damagedRecordsTaken() const { return damagedRecordsTaken_; }
 
   // Sends CFG-PRT at the NMEA baud (UBX in and out) and waits for its acknowledgement.
   void start();
+  // A frame as received, checked here: true when it was taken. A frame whose checksum is wrong is
+  // refused with "Checksum Error!", except a log record whose length and number are those of the
+  // record the read-out waits for (its request's next one, at the end of what is stored): units
+  // send such records, and refusing each would end the read-out "Transfer failed!".
   bool onFrame(std::span<const uint8_t> frame);
   void onTimer(int id);
   // The receive thread saw no UBX frame for too long during the read-out. A record request's
@@ -69,6 +75,8 @@ class UbxReadout {
   void restoreNmea();
 
  private:
+  // A log record whose checksum is wrong that is the very record the read-out waits for.
+  bool awaitedDamagedRecord(std::span<const uint8_t> frame) const;
   void onAck(const ubx::Ack& ack);
   void onLogInfo(const ubx::Message& m);
   void onLogData(const ubx::Message& m);
@@ -107,6 +115,7 @@ class UbxReadout {
   int stepTries_ = 0;
   int retries_ = 0;
   uint64_t rejectedRecords_ = 0;
+  uint64_t damagedRecordsTaken_ = 0;
   bool readoutOver_ = false;  // the read-out ended; the power-save acknowledgement finishes
   bool requestOut_ = false;   // the record request's time-out runs
 };

@@ -50,7 +50,7 @@ class BenchShell : public platform::Window, public recorder::DownloadShell {
       return platform::LResult(0);
     });
     setHandler(recorder::kWmSirfFrame, [this, item](platform::Window&, platform::WParam, platform::LParam l) {
-      if (item(l)->type == ReceiveItem::Type::Reject) sequence.onReject(item(l)->text);
+      if (item(l)->type == ReceiveItem::Type::Reject) sequence.onReject(*item(l));
       else sequence.onSirfFrame(item(l)->bytes);
       return platform::LResult(0);
     });

@@ -1,5 +1,6 @@
 // The frame cutter on arbitrary bytes fed in arbitrary pieces: every frame it hands out must pass
-// its protocol's own checks, and it never holds more than one frame's worth of bytes.
+// its protocol's own checks, and it never holds more than one frame's worth of bytes, also when
+// some rejected UBX candidates are taken whole.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = at + piece <= size ? piece : size - at;
     cutter.feed({data + at, n});
     while (auto f = cutter.next()) {
+      // A UBX candidate whose checksum is wrong may be taken whole after all, as the read-out
+      // takes an awaited log record: the bytes it held must be exactly that candidate's.
+      if (f->kind == recorder::CutFrame::Kind::Checksum && f->protocol == recorder::FrameProtocol::Ubx &&
+          (data[at] & 0x40)) {
+        if (f->bytes.size() < 8 || f->bytes[0] != recorder::ubx::kSync1 || f->bytes[1] != recorder::ubx::kSync2)
+          __builtin_trap();
+        cutter.takeRejected();
+        continue;
+      }
       if (f->kind != recorder::CutFrame::Kind::Frame) continue;
       const bool ok = f->protocol == recorder::FrameProtocol::Sirf
                           ? recorder::sirf::checkFrame(f->bytes) == recorder::sirf::FrameCheck::Ok

@@ -77,7 +77,7 @@ void CDownloadDlg::installHandlers() {
   setHandler(kWmSirfFrame, [this](platform::Window&, platform::WParam, platform::LParam l) -> platform::LResult {
     auto* it = reinterpret_cast<ReceiveItem*>(l);
     if (it->type == ReceiveItem::Type::Reject) {
-      sequence_.onReject(it->text);
+      sequence_.onReject(*it);
     } else {
       sequence_.onSirfFrame(it->bytes);
     }

@@ -58,12 +58,20 @@ class CompanionDownloadTest : public ::testing::Test {
   }
 
   std::unique_ptr<dltest::SimPort> startUnit(recsim::UnitKind kind, int fixes, int nmeaBaud = 4800,
-                                             bool emptyLog = false) {
+                                             bool emptyLog = false, recsim::Faults faults = {}) {
     recsim::UnitConfig config;
     config.kind = kind;
     config.nmeaBaud = nmeaBaud;
     config.emptyLog = emptyLog;
+    config.faults = faults;
     return dltest::unitOnCom3(config, fixes);
+  }
+
+  // The faults of a unit with one switch on.
+  static recsim::Faults fault(bool recsim::Faults::*on) {
+    recsim::Faults f;
+    f.*on = true;
+    return f;
   }
 
   // The sheet for a unit on COM3, with the given erase box.
@@ -171,6 +179,20 @@ TEST_F(CompanionDownloadTest, UbxLogInBatchesOf200SavedAndLoadedForPlayback) {
   EXPECT_EQ(filesIn(root / "data"), std::vector<std::string>{}) << "the temporary file is moved, not copied";
 }
 
+// A unit that sends every log record with a wrong checksum is read out all the same, in the same
+// three requests: each record is the one awaited.
+TEST_F(CompanionDownloadTest, UbxRecordsWithAWrongChecksumAreStored) {
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 450, 4800, false, fault(&recsim::Faults::logChecksum));
+  const std::filesystem::path target = root / "damaged-records.dat";
+  CTrackingSheet sheet("Meridane");
+  setUp(sheet, false);
+  download(sheet, {PromptAnswer::file(QString::fromStdString(target.string()))});
+  EXPECT_EQ(logRequests(unit->runner()),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 200}, {200, 200}, {400, 50}}));
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+}
+
 // A SiRF log whose size is not a whole number of 512-byte blocks ends with a short block.
 TEST_F(CompanionDownloadTest, SirfLogThatIsNotAMultipleOf512) {
   platform::ScopedTestPrompts prompts(failTest);
@@ -207,6 +229,26 @@ TEST_F(CompanionDownloadTest, EmptyMemoryWithEraseOffersNoSave) {
     EXPECT_FALSE(promptedForFile());
     EXPECT_EQ(filesIn(root / "cwd"), std::vector<std::string>{});
   }
+}
+
+// A unit that refuses the erase: the download is saved, the page says that the erase failed and
+// does not go on to say that the unit may be turned off.
+TEST_F(CompanionDownloadTest, AFailedEraseIsNotFollowedByTheSafeToTurnOffNotice) {
+  platform::ScopedTestPrompts prompts(failTest);
+  auto unit = startUnit(recsim::UnitKind::Ubx, 60, 4800, false, fault(&recsim::Faults::refuseErase));
+  const std::filesystem::path target = root / "kept.dat";
+  const std::string failed = "Unit erase failed!  You should still be able to use the unit to record new data.";
+  CTrackingSheet sheet("Meridane");
+  setUp(sheet, true);
+  download(sheet,
+           {PromptAnswer::file(QString::fromStdString(target.string())),
+            PromptAnswer::messageButton(platform::kIdOk, QString::fromStdString(failed))},
+           [&](CTrackingSheet& s) {
+             EXPECT_EQ(s.status().toStdString(), failed);
+             EXPECT_NE(s.waitPopup().text(), " It is now safe to turn the unit off. ");
+           });
+  EXPECT_FALSE(unit->runner().withUnit([](recsim::Unit& u) { return u.logErased(); }));
+  EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
 }
 
 // With the erase box checked the unit is erased only once the file is saved. "Yes" to "... don't
@@ -261,22 +303,26 @@ TEST_F(CompanionDownloadTest, AutoFindOverThreePorts) {
   ASSERT_TRUE(a.ok() && b.ok() && unit.ok());
   const std::string drive = comptest::writeDrive("find.dat", "2007-06-15T12:00:00", 30, 3600);
   struct Case {
+    std::string before;  // the device port when the search starts
     std::vector<std::pair<int, std::string>> ports;
     std::string found;
     std::vector<PromptAnswer> answers;
   };
+  const auto deviceFound = PromptAnswer::messageButton(platform::kIdOk, "Device Found");
   const std::vector<Case> cases = {
-      {{{1, a.path()}, {2, b.path()}, {3, unit.path()}}, "COM3",
-       {PromptAnswer::messageButton(platform::kIdOk, "Device Found")}},
-      {{{1, a.path()}, {2, b.path()}}, "UNASSIGNED",
+      {"COM7", {{1, a.path()}, {2, b.path()}, {3, unit.path()}}, "COM3", {deviceFound}},
+      // The page greys Download while the port is unassigned; the port found makes it usable.
+      {"UNASSIGNED", {{1, a.path()}, {2, b.path()}, {3, unit.path()}}, "COM3",
+       {PromptAnswer::messageButton(platform::kIdOk, "Recording device's port unassigned!"), deviceFound}},
+      {"COM7", {{1, a.path()}, {2, b.path()}}, "UNASSIGNED",
        {PromptAnswer::messageButton(platform::kIdOk, "Recording device not found.\r\nPlease check power and port connections.")}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.found);
+    SCOPED_TRACE(c.before + " to " + c.found);
     platform::ScopedTestPrompts prompts(failTest);
     dltest::mapPorts(c.ports);
     CTrackingSheet sheet("Meridane");
-    sheet.settings.devicePort = "COM7";
+    sheet.settings.devicePort = c.before;
     sheet.settings.nmeaBaud = 4800;
     comptest::runSheet(sheet, [&](CTrackingSheet& s) {
       s.playPage.item(CControlPage1::kIdFileName).setText(QString::fromStdString(drive));

@@ -129,3 +129,69 @@ TEST(TrackStoreVariants, OnePlaceAndMissingAltitudes) {
     EXPECT_EQ(index, 2);
   }
 }
+
+// Records whose date is no calendar date stay in both programs; each shifts them by its own
+// calendar. The viewer's carries the date into the calendar as the computer's calendar does
+// (month 0 is December of the year before, 31 April is 1 May); the companion's steps the day
+// and rolls the month only at a month's end, so month 0 keeps its month and only counts its day
+// on, and the companion's point time carries a day past its month's end (and none for month 0).
+TEST(TrackStoreVariants, DatesThatAreNoCalendarDatesStayAndShiftInEachVariant) {
+  const double lat = 4152.5, lon = -8737.25;
+  struct OddCase {
+    const char* name;
+    TrackPointRecord record;
+    int zone;
+    Kept viewer;
+    Kept companion;
+    std::string companionShown;  // the companion's date and time text of the point, "" for none
+  };
+  const OddCase cases[] = {
+      {"month 0 at +5 across midnight", rec(220000, lat, lon, 8, 0, 3), 5, {30000, 7, 12, 4}, {30000, 8, 0, 4}, ""},
+      {"month 0 without a day change", rec(120000, lat, lon, 8, 0, 3), 5, {170000, 7, 12, 3}, {170000, 8, 0, 3}, ""},
+      {"31 April", rec(120000, lat, lon, 7, 4, 31), 0, {120000, 7, 5, 1}, {120000, 7, 4, 31}, "05-01-2007 12:00:00"},
+      {"31 April at +5 across midnight", rec(220000, lat, lon, 7, 4, 31), 5, {30000, 7, 5, 2}, {30000, 7, 5, 2},
+       "05-02-2007 03:00:00"},
+      {"29 February 2007 at +2 across midnight", rec(230000, lat, lon, 7, 2, 29), 2, {10000, 7, 3, 2},
+       {10000, 7, 3, 2}, "03-02-2007 01:00:00"},
+      {"month 13", rec(120000, lat, lon, 7, 13, 1), 0, {120000, 8, 1, 1}, {120000, 7, 13, 1}, "01-01-2008 12:00:00"},
+      {"month 13 at -3 back over midnight", rec(10000, lat, lon, 7, 13, 1), -3, {220000, 7, 12, 31},
+       {220000, 7, 12, 31}, "12-31-2007 22:00:00"},
+      {"day 0 at -3 back over midnight", rec(10000, lat, lon, 8, 3, 0), -3, {220000, 8, 2, 28}, {220000, 8, 3, 0}, ""},
+      {"day 0 at +3 on over midnight", rec(230000, lat, lon, 8, 3, 0), 3, {20000, 8, 3, 1}, {20000, 8, 3, 1},
+       "03-01-2008 02:00:00"},
+  };
+  for (const OddCase& c : cases) {
+    for (const TrackApiVariant variant : {TrackApiVariant::Viewer, TrackApiVariant::Companion}) {
+      const bool viewer = variant == TrackApiVariant::Viewer;
+      SCOPED_TRACE(std::string(c.name) + (viewer ? " (viewer)" : " (companion)"));
+      ConsoleRecorderServices services(true);
+      CTrackApi store(variant, &services);
+      store.SetTimeZone(0, static_cast<int16_t>(c.zone));
+      ASSERT_EQ(store.LoadFile(writeFile({c.record})), 1);
+      TrackPointRecord r;
+      ASSERT_EQ(store.CopyRecord(&r, 0, 0), 1);
+      EXPECT_EQ((Kept{r.time, r.year, r.month, r.day}), viewer ? c.viewer : c.companion);
+      if (!viewer) {
+        std::string date, time;
+        store.FormatDate(0, 0, date, 0);
+        store.FormatTime(0, 0, time, 0, 0);
+        EXPECT_EQ(date.empty() ? "" : date + " " + time, c.companionShown);
+      }
+    }
+  }
+}
+
+// A dated file drops only the records whose date bytes are all 0; the zone shift of a whole
+// recording keeps its times running forward across the odd dates.
+TEST(TrackStoreVariants, OnlyAllZeroDatesAreDroppedFromADatedFile) {
+  const double lat = 4152.5, lon = -8737.25;
+  const std::vector<TrackPointRecord> records = {rec(120000, lat, lon, 7, 4, 30), rec(120010, lat, lon, 0, 0, 0),
+                                                 rec(120020, lat, lon, 7, 4, 31), rec(120030, lat, lon, 7, 0, 5)};
+  for (const TrackApiVariant variant : {TrackApiVariant::Viewer, TrackApiVariant::Companion}) {
+    SCOPED_TRACE(variant == TrackApiVariant::Viewer ? "viewer" : "companion");
+    ConsoleRecorderServices services(true);
+    CTrackApi store(variant, &services);
+    store.SetTimeZone(0, 0);
+    EXPECT_EQ(store.LoadFile(writeFile(records)), 3);
+  }
+}

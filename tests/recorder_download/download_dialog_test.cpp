@@ -377,6 +377,43 @@ TEST_F(DownloadDialogTest, RecoversFromLostLateDuplicatedAndDamagedAnswers) {
   }
 }
 
+// How many UBX messages of class `cls` and id `id` the unit heard.
+std::size_t heardUbx(recsim::PtyRunner& runner, uint8_t cls, uint8_t id) {
+  recsim::HostParser parser;
+  for (uint8_t b : runner.capturedBytes(false)) parser.push(b);
+  std::size_t n = 0;
+  while (auto h = parser.pop()) n += h->kind == recsim::Heard::Kind::Ubx && h->cls == cls && h->id == id;
+  return n;
+}
+
+// UBX frames with a wrong checksum: log records that are the ones awaited are taken all the same
+// (a unit that checksums every record wrongly is read out whole), any other frame is refused (a
+// damaged log information makes the dialog ask for it again).
+TEST_F(DownloadDialogTest, UbxRecordsWithAWrongChecksumAreTakenOtherFramesRefused) {
+  struct Case {
+    const char* name;
+    recsim::Faults faults;
+    std::size_t logInfoPolls;
+  };
+  recsim::Faults records;
+  records.logChecksum = true;
+  recsim::Faults logInfo;  // the third answer: after the two acknowledgements of the port configuration
+  logInfo.corruptChecksum = 3;
+  logInfo.limit = 1;
+  const Case cases[] = {{"every log record", records, 1}, {"the log information", logInfo, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedTimeScale scale(0.1);
+    platform::ScopedTestPrompts prompts(failTest);
+    auto unit = startUnit(recsim::UnitKind::Ubx, 600, c.faults);
+    const std::filesystem::path target = data / (std::string(c.name) + ".qrv");
+    auto opened = run(download(), {PromptAnswer::file(QString::fromStdString(target.string()))});
+    ASSERT_TRUE(opened.has_value()) << lastStatus;
+    EXPECT_EQ(dltest::compareWithTruth(dltest::readPointFile(target), unit->truth()), "");
+    EXPECT_EQ(heardUbx(unit->runner(), 0x21, 0x02), c.logInfoPolls);
+  }
+}
+
 // Busy threads beside a test, to show that its outcome does not hang on the machine's load.
 class CpuLoad {
  public:

@@ -35,7 +35,7 @@ class BareShell : public platform::Window, public DownloadShell {
     });
     setHandler(kWmSirfFrame, [this, item](platform::Window&, platform::WParam, platform::LParam l) -> platform::LResult {
       if (item(l)->type == ReceiveItem::Type::Reject) {
-        sequence.onReject(item(l)->text);
+        sequence.onReject(*item(l));
       } else {
         sequence.onSirfFrame(item(l)->bytes);
       }

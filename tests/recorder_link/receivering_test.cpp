@@ -62,12 +62,16 @@ TEST(ReceiveRing, DiscardEmptiesWhileBothSidesCarryOn) {
   const auto in = counting(40);
   ring.write(in.data(), 30);
   uint8_t out[64];
-  EXPECT_EQ(ring.read(out, 5), 5u);
+  uint64_t discards = 99;
+  EXPECT_EQ(ring.read(out, 5, &discards), 5u);
+  EXPECT_EQ(discards, 0u);
   ring.discard();
+  EXPECT_EQ(ring.discardCount(), 1u);
   EXPECT_TRUE(ring.empty());
   EXPECT_EQ(ring.freeSpace(), 64u);
   ring.write(in.data() + 30, 10);
-  EXPECT_EQ(ring.read(out, sizeof out), 10u);
+  EXPECT_EQ(ring.read(out, sizeof out, &discards), 10u);
+  EXPECT_EQ(discards, 1u);  // these bytes came after the discard
   EXPECT_EQ(std::vector<uint8_t>(out, out + 10), std::vector<uint8_t>(in.begin() + 30, in.end()));
   ring.reset();
   EXPECT_EQ(ring.writePosition(), 0u);

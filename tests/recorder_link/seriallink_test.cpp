@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/core/clock.h"
 #include "recorder/ctrackapi.h"
+#include "recorder/downloadsequence_receiver.h"
 #include "tests/platform_serial/lineprobe.h"
 #include "tests/platform_serial/pty.h"
 
@@ -314,6 +316,77 @@ TEST_F(SerialLinkTest, OneMegabytePerSecondForFiveSecondsLosesNothing) {
   EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(api.Ring().overrunCount(), 0u);
   EXPECT_EQ(api.Ring().droppedBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace recorder
+
+namespace recorder {
+namespace {
+
+// The receive loop across a change of line speed: a frame begun at the old speed never ends, the
+// unit answers at the new speed while the change still settles. What was held is forgotten at the
+// change itself, so the answer is cut at once, whole, with no complaint about the old bytes; held
+// on until after the settling, the old start would swallow it and fail its checksum.
+TEST(ReceiveLoopSpeedChange, WhatComesDuringTheSettlingIsCutOnItsOwn) {
+  serialtest::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  CTrackApi api;  // the viewer's store: a speed change settles for a second
+  ASSERT_GE(api.OpenPort(pty.path(), 4800, 1, 0), 0) << api.Link().lastError().message;
+  ReceiveShared shared;
+  shared.mode.store(2);
+  shared.kind.store(2);
+  std::mutex mutex;
+  std::vector<ReceiveItem> items;
+  std::atomic<bool> stop{false};
+  std::thread receiver([&] {
+    ReceiveLoop loop(api, shared);
+    loop.run([&] { return stop.load(); }, [&](ReceiveItem& item) {
+      std::lock_guard<std::mutex> lock(mutex);
+      items.push_back(item);
+      return true;
+    });
+  });
+  auto count = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return items.size();
+  };
+
+  // A log record's start at the old speed, taken out of the ring and held by the cutter.
+  ASSERT_TRUE(pty.writeMaster(std::vector<uint8_t>{0xB5, 0x62, 0x21, 0x05, 0x18, 0x00}));
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while ((api.Ring().writePosition() < 6 || api.Ring().available() > 0) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(5ms);
+  ASSERT_EQ(api.Ring().available(), 0u);
+
+  std::atomic<bool> changed{false};
+  std::thread change([&] {
+    api.SetBaudRate(38400, -1, 0);
+    changed = true;
+  });
+  // Once the new speed is set (the input is cleared right after it), the unit answers: an
+  // acknowledgement, then sentence text.
+  while (serialtest::probeLine(pty.master()).baud != 38400 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(100ms);
+  const std::vector<uint8_t> ack = {0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x00, 0x0E, 0x37};
+  std::vector<uint8_t> answer = ack;
+  const std::string text = "$GPTXT,01,01*6E\r\n";
+  answer.insert(answer.end(), text.begin(), text.end());
+  ASSERT_TRUE(pty.writeMaster(answer));
+  while (count() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
+  const bool duringTheSettling = !changed.load();
+  change.join();
+  std::this_thread::sleep_for(100ms);
+  stop = true;
+  api.RequestStop();
+  receiver.join();
+  api.ClosePort(-1, 1);
+
+  ASSERT_EQ(items.size(), 1u) << (items.empty() ? "" : items[0].text);
+  EXPECT_EQ(items[0].type, ReceiveItem::Type::UbxFrame);
+  EXPECT_EQ(items[0].bytes, ack);
+  EXPECT_TRUE(duringTheSettling);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/calendar.h"
 #include "platform/core/clock.h"
@@ -82,6 +83,8 @@ class PtyLink : public ReadoutHost {
         if (f->kind == CutFrame::Kind::Frame) {
           if (f->protocol == FrameProtocol::Ubx) lastUbxFrame = Clock::nowMs();
           r.onFrame(f->bytes);
+        } else if (ubxChecksum(r, *f)) {
+          ++rejects;
         } else {
           ++rejects;
           const auto text = cutFrameText(f->kind);
@@ -107,6 +110,24 @@ class PtyLink : public ReadoutHost {
       }
     }
     return eventCount != before;
+  }
+
+  // As the download does: the UBX read-out decides on a frame with a wrong checksum (and says
+  // "Checksum Error!" itself when it refuses it). True when the reject was the read-out's.
+  template <typename Readout>
+  bool ubxChecksum(Readout& r, const CutFrame& f) {
+    if constexpr (std::is_same_v<Readout, UbxReadout>) {
+      if (f.kind != CutFrame::Kind::Checksum || f.protocol != FrameProtocol::Ubx) return false;
+      if (r.onFrame(f.bytes)) {
+        cutter.takeRejected();
+        lastUbxFrame = Clock::nowMs();
+      }
+      return true;
+    } else {
+      (void)r;
+      (void)f;
+      return false;
+    }
   }
 
   platform::SerialPort port;
@@ -235,6 +256,9 @@ TEST(Download, SirfReadOutAndEraseUnderEveryFault) {
 TEST(Download, UbxReadOutAndEraseUnderEveryFault) {
   platform::ScopedTimeScale fast(0.25);
   auto cases = faultCases();
+  recsim::Faults logChecksum;
+  logChecksum.logChecksum = true;
+  cases.push_back({"every log record with a wrong checksum", logChecksum});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     recsim::UnitConfig config;
@@ -271,7 +295,11 @@ TEST(Download, UbxReadOutAndEraseUnderEveryFault) {
     link.setLineBaud(4800);
     EXPECT_TRUE(link.waitForNmea(4000));
     const std::string name = c.name;
-    if (name != "clean" && name != "byte by byte" && name != "throttled") {
+    if (c.faults.logChecksum) {
+      // Each record was the one awaited: all taken, none asked for again.
+      EXPECT_EQ(readout.damagedRecordsTaken(), 130u);
+      EXPECT_EQ(readout.rejectedRecords(), 0u);
+    } else if (name != "clean" && name != "byte by byte" && name != "throttled") {
       EXPECT_GT(runner.withUnit([](recsim::Unit& u) { return u.faultsApplied(); }), 0);
     }
     if (name == "clean" && haveTool("ubxtool")) {

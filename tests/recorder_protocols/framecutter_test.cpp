@@ -130,3 +130,34 @@ TEST(FrameCutter, AcceptsOnlyTheChosenProtocols) {
   EXPECT_EQ(cutter.bytesDropped(), sirf::requestLogInfo().size());
   EXPECT_EQ(cutFrameText(CutFrame::Kind::Checksum), "Checksum Error!");
 }
+
+// A damaged UBX record that the read-out takes after all is passed over whole: a frame inside its
+// payload is not cut from it. Left as a reject, the cutter searches its bytes again.
+TEST(FrameCutter, ARejectTakenAsAFrameIsNotSearchedAgain) {
+  std::vector<uint8_t> payload(24, 0);
+  const auto inner = ubx::continuousMode();
+  std::copy(inner.begin(), inner.end(), payload.begin() + 4);
+  auto record = ubx::frame(ubx::kClassLog, ubx::kLogData, payload);
+  record.back() ^= 0x40;
+  std::vector<uint8_t> in = record;
+  append(in, ubx::requestLogData(3, 4));
+  for (bool take : {true, false}) {
+    SCOPED_TRACE(take ? "taken" : "left");
+    FrameCutter cutter;
+    cutter.feed(in);
+    auto first = cutter.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, CutFrame::Kind::Checksum);
+    EXPECT_EQ(hex(first->bytes), hex(record));
+    if (take) cutter.takeRejected();
+    std::vector<std::string> rest;
+    while (auto f = cutter.next()) {
+      if (f->kind == CutFrame::Kind::Frame) rest.push_back(hex(f->bytes));
+    }
+    const std::vector<std::string> want =
+        take ? std::vector<std::string>{hex(ubx::requestLogData(3, 4))} : std::vector<std::string>{hex(inner), hex(ubx::requestLogData(3, 4))};
+    EXPECT_EQ(rest, want);
+    EXPECT_EQ(cutter.framesCut(), 2u);
+    EXPECT_EQ(cutter.bytesDropped(), take ? 0u : record.size() - inner.size());
+  }
+}

@@ -52,7 +52,8 @@ TEST(UbxMessages, FrameChecks) {
       {"checksum", bytes("B5 62 05 01 02 00 06 00 0E 38"), ubx::FrameCheck::Checksum},
   };
   for (const auto& c : cases) EXPECT_EQ(ubx::checkFrame(c.frame), c.want) << c.name;
-  // A log record with a wrong checksum is refused like any other frame.
+  // A log record with a wrong checksum fails the frame check like any other frame (the read-out
+  // decides whether it takes it all the same).
   auto record = ubx::frame(ubx::kClassLog, ubx::kLogData, std::vector<uint8_t>(24, 1));
   record.back() ^= 1;
   EXPECT_EQ(ubx::checkFrame(record), ubx::FrameCheck::Checksum);
@@ -114,6 +115,20 @@ void answerRequests(UbxReadout& r, RecordingHost& host, std::size_t& answered) {
     }
   }
 }
+// A read-out at the download speed whose port switch the unit has acknowledged, with its host.
+struct SwitchedReadout {
+  RecordingHost host;
+  UbxReadout r;
+  SwitchedReadout() : r(host, atDownloadSpeed()) {
+    r.start();
+    r.onFrame(ack(6, 0));
+  }
+  static UbxSettings atDownloadSpeed() {
+    UbxSettings s;
+    s.currentBaud = s.downloadBaud = 38400;
+    return s;
+  }
+};
 uint32_t indexAt(const UbxReadout& r, std::size_t i) {
   return r.log()[i * 24 + 12] | (r.log()[i * 24 + 13] << 8);
 }
@@ -149,12 +164,9 @@ TEST(UbxReadout, SwitchesPortThenReadsInBatches) {
 }
 
 TEST(UbxReadout, MultipleOfFiftyEndsWithoutAnEmptyRequest) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(100));
   std::size_t answered = host.sent.size() - 1;
   answerRequests(r, host, answered);
@@ -163,16 +175,14 @@ TEST(UbxReadout, MultipleOfFiftyEndsWithoutAnEmptyRequest) {
 }
 
 TEST(UbxReadout, BadRecordsAreRefusedAndAskedAgainFromTheFirstMissing) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(30));
   for (uint8_t k = 0; k < 5; ++k) r.onFrame(record(k, k));
+  // Record 5 arrives damaged: its number byte is hit, so its checksum no longer matches.
   auto bad = record(5, 5);
-  bad.back() ^= 0x40;
+  bad[6 + 2] = 9;
   EXPECT_FALSE(r.onFrame(bad));
   EXPECT_EQ(host.lastStatus(), "Checksum Error!");
   EXPECT_EQ(r.receivedBytes(), 5u * 24);
@@ -189,6 +199,48 @@ TEST(UbxReadout, BadRecordsAreRefusedAndAskedAgainFromTheFirstMissing) {
   EXPECT_EQ(r.receivedBytes(), 30u * 24);
   for (uint32_t i = 0; i < 30; ++i) ASSERT_EQ(indexAt(r, i), i);
   EXPECT_TRUE(host.hasEvent(ReadoutEvent::LogComplete));
+}
+
+// A frame with a wrong checksum is taken only when it is a log record of a record's length whose
+// number is the one the read-out waits for; anything else is refused with "Checksum Error!".
+TEST(UbxReadout, AWrongChecksumIsForgivenOnlyForTheAwaitedRecord) {
+  auto damaged = [](std::vector<uint8_t> f) {
+    f.back() ^= 0x40;
+    return f;
+  };
+  std::vector<uint8_t> shortRecord = ubx::frame(ubx::kClassLog, ubx::kLogData, std::vector<uint8_t>(23, 0));
+  shortRecord[6 + 2] = 5;
+  struct Case {
+    const char* name;
+    bool reading;  // the log information has come: records are awaited
+    std::vector<uint8_t> frame;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the awaited record", true, damaged(record(5, 5)), true},
+      {"a record further on", true, damaged(record(6, 6)), false},
+      {"a record already stored", true, damaged(record(4, 4)), false},
+      {"a record one byte short", true, damaged(shortRecord), false},
+      {"an acknowledgement", true, damaged(ack(6, 0)), false},
+      {"the awaited number before any request", false, damaged(record(0, 0)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchedReadout t;
+    RecordingHost& host = t.host;
+    UbxReadout& r = t.r;
+    if (c.reading) {
+      r.onFrame(logInfo(30));
+      for (uint8_t k = 0; k < 5; ++k) r.onFrame(record(k, k));
+    }
+    const uint32_t before = r.receivedBytes();
+    host.statuses.clear();
+    EXPECT_EQ(r.onFrame(c.frame), c.taken);
+    EXPECT_EQ(r.receivedBytes(), before + (c.taken ? 24u : 0u));
+    EXPECT_EQ(r.damagedRecordsTaken(), c.taken ? 1u : 0u);
+    EXPECT_EQ(host.lastStatus(), c.taken ? "" : "Checksum Error!");
+    if (c.taken) EXPECT_EQ(indexAt(r, 5), 5u);
+  }
 }
 
 TEST(UbxReadout, SilentStepsTimeOutWithAMessage) {
@@ -225,12 +277,9 @@ TEST(UbxReadout, SilentStepsTimeOutWithAMessage) {
 }
 
 TEST(UbxReadout, RecordRequestsRetryThenFail) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(80));
   for (uint8_t k = 0; k < 10; ++k) r.onFrame(record(k, k));
   // The records reset the retry count; four unanswered repeats from record 10 end the read-out.
@@ -251,12 +300,9 @@ TEST(UbxReadout, RecordRequestsRetryThenFail) {
 TEST(UbxReadout, SilenceEndsTheSameWayWhereverTheWatchdogFalls) {
   for (int timeoutsBeforeWatchdog = 0; timeoutsBeforeWatchdog <= 4; ++timeoutsBeforeWatchdog) {
     SCOPED_TRACE(timeoutsBeforeWatchdog);
-    RecordingHost host;
-    UbxSettings s;
-    s.currentBaud = s.downloadBaud = 38400;
-    UbxReadout r(host, s);
-    r.start();
-    r.onFrame(ack(6, 0));
+    SwitchedReadout t;
+    RecordingHost& host = t.host;
+    UbxReadout& r = t.r;
     r.onFrame(logInfo(80));
     for (uint8_t k = 0; k < 12; ++k) r.onFrame(record(k, k));
     for (int i = 0; i < 5; ++i) {
@@ -332,23 +378,17 @@ TEST(UbxReadout, EraseOutcomes) {
 }
 
 TEST(UbxReadout, EmptyLogAndAbsurdRecordCount) {
-  RecordingHost host;
-  UbxSettings s;
-  s.currentBaud = s.downloadBaud = 38400;
-  UbxReadout r(host, s);
-  r.start();
-  r.onFrame(ack(6, 0));
+  SwitchedReadout t;
+  RecordingHost& host = t.host;
+  UbxReadout& r = t.r;
   r.onFrame(logInfo(0, true));
   EXPECT_TRUE(host.hasEvent(ReadoutEvent::MemoryEmpty));
   EXPECT_EQ(host.beeps, 1);
 
-  RecordingHost h2;
-  UbxReadout r2(h2, s);
-  r2.start();
-  r2.onFrame(ack(6, 0));
-  r2.onFrame(logInfo(0xFFFFFFFF));
-  EXPECT_TRUE(h2.hasEvent(ReadoutEvent::Failed));
-  EXPECT_EQ(r2.log().size(), 0u);
+  SwitchedReadout absurd;
+  absurd.r.onFrame(logInfo(0xFFFFFFFF));
+  EXPECT_TRUE(absurd.host.hasEvent(ReadoutEvent::Failed));
+  EXPECT_EQ(absurd.r.log().size(), 0u);
 }
 
 TEST(UbxReadout, NakOfPortConfigBeeps) {

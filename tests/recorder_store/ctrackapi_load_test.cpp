@@ -85,9 +85,10 @@ TEST(TrackStoreLoad, FilterTable) {
        true, {120000, 120020, 120040}},
       {"year byte outside 0..99", {date(120000, 7, 3, 9), date(120010, 120, 3, 9), date(120020, -1, 3, 9)}, true,
        {120000}},
-      {"impossible calendar dates", {date(120000, 8, 2, 29), date(120010, 7, 2, 29), date(120020, 7, 13, 1),
-                                     date(120030, 7, 4, 31), date(120040, 7, 3, 0), date(120050, 7, 0, 3)},
-       true, {120000}},
+      // Kept, their dates carried into the calendar (see ZoneShiftRollsTheCalendar).
+      {"dates that are no calendar dates stay", {date(120000, 8, 2, 29), date(120010, 7, 2, 29), date(120020, 7, 13, 1),
+                                                 date(120030, 7, 4, 31), date(120040, 7, 3, 0), date(120050, 7, 0, 3)},
+       true, {120000, 120010, 120020, 120030, 120040, 120050}},
       {"dated file drops dateless records", {at(120000), date(120010, 0, 0, 0), at(120020)}, true, {120000, 120020}},
       {"near-zero and out-of-range positions",
        {at(120000, 0.0005, -0.0005), at(120010, 0.0005, 500.0), at(120020, 9000.1, lon), at(120030, lat, -18000.1),
@@ -340,13 +341,34 @@ TEST(TrackStoreLoad, FailuresLeaveAnEmptyStore) {
   EXPECT_EQ(s.api.HasStoredPoints(), 0);
   EXPECT_EQ(s.api.GetRecords(0), nullptr);
 
-  const auto shortFile = storetest::writeRecords({}, std::string(63, 'x'));
+  const auto shortFile = storetest::writeRecords({}, std::string(63, 'x'), "short.qrv");
   EXPECT_EQ(s.api.LoadFile(shortFile.string()), -1);
-  EXPECT_EQ(s.load({fileRecord(120000, 0, 0), fileRecord(120001, 9999, 0)}), -1);
+  const auto nothingKept = storetest::writeRecords({fileRecord(120000, 0, 0), fileRecord(120001, 9999, 0)}, {},
+                                                   "nothing-kept.qrv");
+  EXPECT_EQ(s.api.LoadFile(nothingKept.string()), -1);
   EXPECT_EQ(s.api.GetPointCount(0), 0);
   EXPECT_EQ(s.api.GetDayList().size(), 0u);
   EXPECT_EQ(s.services.waitCursorDepth(), 0);
-  EXPECT_EQ(s.api.GetFileTitle(), "");
+}
+
+// A load that keeps nothing still names the file it read; a file that cannot be opened leaves
+// the names of the file read before.
+TEST(TrackStoreLoad, FailedLoadsKeepThePathAndTitle) {
+  Store s;
+  const auto good = storetest::writeRecords({fileRecord(120000, 4152.5, -8737.25)}, {}, "good.qrv");
+  ASSERT_EQ(s.api.LoadFile(good.string()), 1);
+  const auto shortFile = storetest::writeRecords({}, std::string(63, 'x'), "short.qrv");
+  const auto nothingKept = storetest::writeRecords({fileRecord(120000, 0, 0), fileRecord(120001, 9999, 0)}, {},
+                                                   "nothing-kept.qrv");
+  for (const auto& path : {shortFile, nothingKept}) {
+    EXPECT_EQ(s.api.LoadFile(path.string()), -1);
+    EXPECT_EQ(s.api.GetFilePath(), path.string());
+    EXPECT_EQ(s.api.GetFileTitle(), path.filename().string());
+    EXPECT_EQ(s.api.GetPointCount(0), 0);
+  }
+  EXPECT_EQ(s.api.LoadFile(storetest::scratchPath("missing.qrv").string()), -1);
+  EXPECT_EQ(s.api.GetFilePath(), nothingKept.string());
+  EXPECT_EQ(s.api.GetFileTitle(), nothingKept.filename().string());
 }
 
 TEST(TrackStoreLoad, KeepsPathTitleAndAnswersNoneOutOfRange) {
@@ -394,6 +416,12 @@ TEST(TrackStoreLoad, ZoneShiftRollsTheCalendar) {
       {9, 200000, 2007, 3, 31, 50000, 2007, 4, 1},
       {0, 120000.5, 2007, 3, 9, 120000, 2007, 3, 9},  // the fraction of a second is lost
       {3, 120000, 2040, 6, 30, 150000, 2040, 6, 30},  // no 2038 limit
+      // Dates that are no calendar dates are carried into the calendar, the zone or not.
+      {0, 120000, 2007, 4, 31, 120000, 2007, 5, 1},
+      {0, 120000, 2007, 2, 29, 120000, 2007, 3, 1},
+      {0, 120000, 2007, 13, 1, 120000, 2008, 1, 1},
+      {5, 220000, 2007, 0, 3, 30000, 2006, 12, 4},   // month 0 is the December before
+      {-3, 10000, 2008, 3, 0, 220000, 2008, 2, 28},  // day 0 is the last day of the month before
   };
   for (const auto& c : cases) {
     Store s;
@@ -507,7 +535,7 @@ TEST(TrackStoreLoad, FileThatShrinksWhileLoadingFails) {
     EXPECT_EQ(s.services.messages()[0], "Having problem open file " + path.string());
     EXPECT_EQ(s.api.GetPointCount(0), 0);
     EXPECT_EQ(s.api.GetRecords(0), nullptr);
-    EXPECT_EQ(s.api.GetFilePath(), "");
+    EXPECT_EQ(s.api.GetFilePath(), path.string());
     EXPECT_EQ(s.services.waitCursorDepth(), 0);
     // The same file in full loads again.
     std::filesystem::resize_file(path, 0);

@@ -51,13 +51,16 @@ Expected referenceLoad(const std::vector<TrackPointRecord>& file, const Config& 
   double lowLimit = c.lowLimit;
   if (c.lowUnit == 1) lowLimit *= 1.609344;
   if (c.lowUnit == 2) lowLimit *= 1.852;
-  const int thisYear = platform::civilFromSeconds(static_cast<int64_t>(std::time(nullptr))).date.year;
 
   Expected e;
   bool hasDates = false;
   for (size_t i = 0; i < file.size() && i < 120; ++i) {
+    // The viewer's dates are calendar dates; the companion's point time takes any month and day
+    // of at least 1.
     int64_t t;
-    if (file[i].year >= 0 && helper.RecordToTime(file[i], &t, 0) && yearFromByte(file[i].year) > 1000)
+    const TrackPointRecord& f = file[i];
+    if (viewer ? f.year >= 0 && helper.RecordToTime(f, &t, 0) && yearFromByte(f.year) > 1000
+               : f.year >= 0 && f.month >= 1 && f.day >= 1 && isValidTimeOfDay(f.time))
       hasDates = true;
     if (file[i].analog[7] != 0 && file[i].analog[7] != -1) e.hasPressure = true;
   }
@@ -72,10 +75,6 @@ Expected referenceLoad(const std::vector<TrackPointRecord>& file, const Config& 
       continue;
     if (c.showLowSpeed == 0 && r.speedKmh < lowLimit) continue;
     if (viewer && !isValidYearByte(r.year)) continue;
-    if (!dateBytesZero(r)) {
-      const int year = isValidYearByte(r.year) ? yearFromByte(r.year) : thisYear;
-      if (!platform::isValidDate(year, r.month, r.day)) continue;
-    }
     if (!std::isfinite(r.magneticCourse)) r.magneticCourse = 0;
     if (!std::isfinite(r.trueCourse)) r.trueCourse = 0;
     const double nearZero = viewer ? 0.001 : 0.01;
@@ -253,8 +252,18 @@ void checkAgainstReference(const std::vector<TrackPointRecord>& file, const Conf
     if (!days.empty() && i > 0 && r.day == e.kept[i - 1].day && r.month == e.kept[i - 1].month &&
         r.year == e.kept[i - 1].year)
       continue;
-    if (!isValidYearByte(r.year) || !platform::isValidDate(yearFromByte(r.year), r.month, r.day)) continue;
-    days.emplace_back(platform::cformat("%02d-%02d-%04d", r.month, r.day, yearFromByte(r.year)), i);
+    platform::CivilDate shown;
+    if (c.variant == TrackApiVariant::Viewer) {
+      if (!isValidYearByte(r.year) || !platform::isValidDate(yearFromByte(r.year), r.month, r.day)) continue;
+      shown = {yearFromByte(r.year), r.month, r.day};
+    } else {
+      // The companion's point time carries a month or day past its end into the calendar.
+      if (r.year < 0 || r.month < 1 || r.day < 1) continue;
+      const int year = yearFromByte(r.year) + (r.month - 1) / 12;
+      const int month = (r.month - 1) % 12 + 1;
+      shown = platform::civilFromDays(platform::daysFromCivil(year, month, 1) + r.day - 1);
+    }
+    days.emplace_back(platform::cformat("%02d-%02d-%04d", shown.month, shown.day, shown.year), i);
   }
   const std::vector<DayEntry>& dayList = api.GetDayList();
   ASSERT_EQ(dayList.size(), days.size());
@@ -412,5 +421,29 @@ TEST(TrackStoreReference, SpecialFilesLoadExactlyAsTheReference) {
     c.zone = -7;
     c.dated = false;
     checkAgainstReference(dateless, c);
+  }
+
+  // Dates that are no calendar dates among the points, in zones that keep the day and that move
+  // it either way: each program's shift and point time, cached or not, give the same.
+  std::vector<TrackPointRecord> odd = pointgen::generate(days(20000, 41.875, -87.62, 2007, 3, 31, 22, 45)).records;
+  for (size_t i = 50; i < odd.size(); i += 97) {
+    TrackPointRecord& r = odd[i];
+    switch (i / 97 % 5) {
+      case 0: r.month = 0; break;
+      case 1: r.month = 13; break;
+      case 2: r.day = 0; break;
+      case 3: r.month = 4, r.day = 31; break;
+      default: r.month = 2, r.day = 30; break;
+    }
+  }
+  for (auto variant : {TrackApiVariant::Viewer, TrackApiVariant::Companion}) {
+    for (int zone : {0, 5, -5}) {
+      Config c;
+      c.name = std::string(variant == TrackApiVariant::Viewer ? "odd dates" : "odd dates companion") + " zone " +
+               std::to_string(zone);
+      c.variant = variant;
+      c.zone = zone;
+      checkAgainstReference(odd, c);
+    }
   }
 }

@@ -28,8 +28,10 @@ struct Lcg {
   }
 };
 
+// What every load drops. (A date that is no calendar date, such as month 13 or 31 April, is no
+// damage: the store keeps such a point and carries its date into the calendar.)
 enum class Damage {
-  Month13, YearByte120, NegativeYearByte, April31, NanLatitude, InfiniteSpeed, Hour25, Minute61,
+  NanLongitude, YearByte120, NegativeYearByte, NegativeTime, NanLatitude, InfiniteSpeed, Hour25, Minute61,
   Second60, ZeroPosition, DuplicateTime, Count
 };
 
@@ -154,10 +156,10 @@ Generated generate(const Options& o) {
         r.longitude = recorder::degreesToDdmm(lon);
         recorder::setSpeedFromKmh(r, kmh);
         switch (static_cast<Damage>(damageKind++ % static_cast<int>(Damage::Count))) {
-          case Damage::Month13: r.month = 13; break;
+          case Damage::NanLongitude: r.longitude = std::numeric_limits<double>::quiet_NaN(); break;
           case Damage::YearByte120: r.year = 120; break;
           case Damage::NegativeYearByte: r.year = -5; break;
-          case Damage::April31: r.month = 4; r.day = 31; break;
+          case Damage::NegativeTime: r.time = -1; break;
           case Damage::NanLatitude: r.latitude = std::numeric_limits<double>::quiet_NaN(); break;
           case Damage::InfiniteSpeed: r.speedKmh = std::numeric_limits<float>::infinity(); break;
           case Damage::Hour25: r.time = 250000 + std::fmod(r.time, 10000.0); break;

@@ -25,7 +25,7 @@ struct Options {
   int shortStopSeconds = 120;     // a slow run shorter than any stop duration
   int altitude = 180;             // metres at the start; 0 = write no altitudes
   bool spikes = true;             // speed and altitude spikes (dropped by the default filters)
-  bool damaged = true;            // bad dates, NaN fields, impossible times, zero positions, duplicates
+  bool damaged = true;            // bad year bytes, NaN fields, impossible times, zero positions, duplicates
   int truncatedTail = 0;          // bytes of a partial record appended at the end
   uint32_t seed = 1;
   // When set (west < east, south < north), the drive stays inside this box: a heading that would

@@ -4,7 +4,7 @@
 //   recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--link PATH] [--capture PREFIX]
 //          [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10]
 //          [--fault drop=N|delay=N|delay-ms=N|duplicate=N|checksum=N|end=N|length=N|junk=N|limit=N|
-//                   bytes|refuse-erase|throttle|silent]...
+//                   bytes|log-checksum|refuse-erase|throttle|silent]...
 //   recsim --nmea-track [--order gga-rmc-vtg|rmc-gga-vtg|rmc-vtg-gga] [--satellites N@E,...]
 //          [--silence E+N]... [--fixes N] [--nmea-baud B] [--link PATH] [--truth CSV] [--seconds S]
 #include <sys/stat.h>
@@ -46,7 +46,7 @@ constexpr const char* kUsage =
     "  --cycle-groups, --skip-groups   SiRF log: cycle the change groups, add skip groups\n"
     "  --week10         UBX log: store the week as a 10-bit counter\n"
     "  --fault F        drop=N, delay=N, delay-ms=N, duplicate=N, checksum=N, end=N, length=N, junk=N,\n"
-    "                   limit=N, bytes, refuse-erase, throttle or silent (may be repeated)\n"
+    "                   limit=N, bytes, log-checksum, refuse-erase, throttle or silent (may be repeated)\n"
     "NMEA tracking mode: a GPS receiver reporting a drive through the synthetic city once a second.\n"
     "  --nmea-track     one epoch (GGA, RMC, VTG) of the track a second; --fixes epochs (default 120)\n"
     "  --order O        gga-rmc-vtg (default), rmc-gga-vtg or rmc-vtg-gga\n"
@@ -74,6 +74,7 @@ bool applyFault(recsim::Faults& f, const std::string& spec) {
   else if (name == "limit") f.limit = count();
   else if (eq != std::string::npos) return false;  // the switches below take no value
   else if (name == "bytes") f.byteByByte = true;
+  else if (name == "log-checksum") f.logChecksum = true;
   else if (name == "refuse-erase") f.refuseErase = true;
   else if (name == "throttle") f.throttle = true;
   else if (name == "silent") f.silent = true;

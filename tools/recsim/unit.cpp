@@ -55,6 +55,7 @@ void Unit::answer(Bytes frame, int64_t now, bool isSirf, int64_t extraDelay) {
   ++answers_;
   if (hit(f.drop, applied_[kDrop])) return;
   if (hit(f.corruptChecksum, applied_[kChecksum])) frame[frame.size() - (isSirf ? 3 : 1)] ^= 0x01;
+  if (f.logChecksum && !isSirf && frame[2] == 0x21 && frame[3] == 0x05) frame[frame.size() - 2] ^= 0x5A;
   if (hit(f.corruptEnd, applied_[kEnd])) frame[frame.size() - (isSirf ? 1 : 2)] ^= 0xFF;
   if (hit(f.badLength, applied_[kLength])) {
     if (isSirf) {

@@ -31,6 +31,9 @@ struct Faults {
   int junk = 0;
   int limit = 0;
   bool byteByByte = false;
+  // Every UBX log record goes out with a wrong checksum, its payload intact, as some units send
+  // them.
+  bool logChecksum = false;
   bool refuseErase = false;
   bool refuseSave = false;  // refuses CFG-CFG, the saving of the configuration
   bool throttle = false;

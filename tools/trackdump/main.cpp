@@ -19,8 +19,9 @@ constexpr const char* kUsage =
     "usage: trackdump FILE [--zone H | --computer-zone] [--unit 0|1|2] [--stop-duration S]\n"
     "       [--no-filter] [--max-speed KMH] [--min-alt M] [--max-alt M] [--alt-jump M]\n"
     "       [--dist-jump KM] [--low-speed LIMIT [--low-speed-unit 0|1|2]]\n"
-    "       [--window START END] (device times, seconds since 1970) [--companion]\n"
-    "Loads a point file as the viewer (or the companion) does and prints what it kept.\n"
+    "       [--window START END] (device times, seconds since 1970) [--companion] [--points]\n"
+    "Loads a point file as the viewer (or the companion) does and prints what it kept; with\n"
+    "--points also each kept point's date bytes and time and the date and time shown for it.\n"
     "Filter values default to the viewer's settings (250 km/h, -400..5000 m, 50 m, 0.08 km).\n";
 
 constexpr tooloptions::OptionValues kOptions("trackdump");
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   }
   recorder::ViewerStoreSettings settings;
   int zone = 0, unit = 0, stopDuration = 900, lowUnit = 1;
-  bool computerZone = false, companion = false, lowSpeed = false;
+  bool computerZone = false, companion = false, lowSpeed = false, points = false;
   double lowLimit = 0;
   int64_t start = 0, end = 0;
   for (int i = 2; i < argc; ++i) {
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
       start = whole(INT64_MIN, INT64_MAX);
       end = whole(INT64_MIN, INT64_MAX);
     } else if (a == "--companion") companion = true;
+    else if (a == "--points") points = true;
     else {
       std::fprintf(stderr, "trackdump: unknown argument %s\n", a.c_str());
       std::fputs(kUsage, stderr);
@@ -97,5 +99,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fputs(trackdump::formatSummary(trackdump::summarize(store), unit).c_str(), stdout);
+  if (points) std::fputs(trackdump::formatPoints(store).c_str(), stdout);
   return 0;
 }

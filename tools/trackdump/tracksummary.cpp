@@ -1,5 +1,7 @@
 #include "tracksummary.h"
 
+#include <cmath>
+
 #include "platform/core/numbers.h"
 #include "recorder/ctrackapi.h"
 
@@ -67,6 +69,19 @@ std::string formatSummary(const Summary& s, int unit) {
   }
   out += cformat("max speed %.3f %s at %d\n", speedIn(s.maxSpeedKmh, unit), speedName(unit), s.maxSpeedIndex);
   out += cformat("total distance %.3f %s\n", distanceIn(s.totalKm, unit), distanceName(unit));
+  return out;
+}
+
+std::string formatPoints(const recorder::CTrackApi& store) {
+  std::string out;
+  for (int i = 0; i < store.GetPointCount(0); ++i) {
+    recorder::TrackPointRecord r;
+    store.CopyRecord(&r, 0, i);
+    std::string date, time;
+    const bool shown = store.FormatDate(0, i, date, 0) && store.FormatTime(0, i, time, 0, 0);
+    out += cformat("point %d record %02d %02d %02d %06.0f shown %s\n", i, r.year, r.month, r.day, std::trunc(r.time),
+                   shown ? (date + " " + time).c_str() : "none");
+  }
   return out;
 }
 

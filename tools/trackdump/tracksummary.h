@@ -37,4 +37,9 @@ Summary summarize(const recorder::CTrackApi& store);
 // unit 0 km/h and km, 1 mph and statute miles, 2 knots and nautical miles.
 std::string formatSummary(const Summary& s, int unit);
 
+// One line a kept point: its record's date bytes and time as the store holds them (local) and the
+// date and time the store shows for it ("none" when it has no time):
+// "point 3 record 07 04 31 220000 shown 05-01-2007 22:00:00".
+std::string formatPoints(const recorder::CTrackApi& store);
+
 }  // namespace trackdump

@@ -115,17 +115,21 @@ TEST_F(MdiRestore, TwoMaximisedWindowsRestoreToTheDefaultRectanglesAndThenToThei
   // keeps its own rectangle through all of it.
   const QRect mine(40, 30, 500, 320);
   a->subWindow()->setGeometry(mine);
+  auto restoreAndExpectBoth = [&](ChildFrame* top, const char* when) {
+    SCOPED_TRACE(when);
+    sysCommand(top, kScRestore);
+    expectOnTop(top, when);
+    EXPECT_EQ(a->subWindow()->geometry(), mine);
+    EXPECT_EQ(b->subWindow()->geometry(), rb);
+    expectViewDrawn(a, "alpha");
+    expectViewDrawn(b, "beta");
+  };
   frame->activate(a);
   sysCommand(a, kScMaximize);
   EXPECT_TRUE(a->subWindow()->isMaximized());
   EXPECT_EQ(a->subWindow()->size(), area);
   expectViewDrawn(a, "alpha maximised");
-  sysCommand(a, kScRestore);
-  expectOnTop(a, "alpha restored");
-  EXPECT_EQ(a->subWindow()->geometry(), mine);
-  EXPECT_EQ(b->subWindow()->geometry(), rb);
-  expectViewDrawn(a, "alpha restored to its own rectangle");
-  expectViewDrawn(b, "beta untouched");
+  restoreAndExpectBoth(a, "alpha restored");
 
   // Choosing the other window while one is maximised shows it maximised; restoring it gives both
   // their rectangles back.
@@ -133,12 +137,7 @@ TEST_F(MdiRestore, TwoMaximisedWindowsRestoreToTheDefaultRectanglesAndThenToThei
   frame->activate(b);
   pumpEvents(20);
   EXPECT_TRUE(b->subWindow()->isMaximized());
-  sysCommand(b, kScRestore);
-  expectOnTop(b, "beta restored after the switch");
-  EXPECT_EQ(a->subWindow()->geometry(), mine);
-  EXPECT_EQ(b->subWindow()->geometry(), rb);
-  expectViewDrawn(a, "alpha after the switch");
-  expectViewDrawn(b, "beta after the switch");
+  restoreAndExpectBoth(b, "beta restored after the switch");
 }
 
 TEST_F(MdiRestore, WindowsBehindAMaximisedOneNeitherPaintNorTakeSizes) {

@@ -26,18 +26,20 @@ class CompanionLayout : public ::testing::Test {
     ASSERT_TRUE(scratch.isValid());
   }
 
-  // A short drive at 120 km/h, 8000 m up, so that the instruments show long texts.
+  // A drive at 120 km/h, 8000 m up, with a stop of half an hour in it, so that the instruments
+  // and the stop texts are long.
   std::string writeDrive() {
     std::vector<recorder::TrackPointRecord> recs;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < 50; ++k) {
+      const bool stopped = k >= 10 && k < 40;
       recorder::TrackPointRecord r;
-      r.time = recorder::timeOfDayValue(23, 59, 40 + k);
+      r.time = recorder::timeOfDayValue(22 + k / 60, k % 60, 45);
       r.year = recorder::yearByteFromYear(2007);
       r.month = 12;
-      r.day = 28;
-      r.latitude = recorder::degreesToDdmm(-37.7 - 0.001 * k);
+      r.day = 26;
+      r.latitude = recorder::degreesToDdmm(-37.7 - 0.01 * std::min(k, 10) - 0.01 * std::max(k - 40, 0));
       r.longitude = recorder::degreesToDdmm(-121.8);
-      recorder::setSpeedFromKmh(r, 120);
+      recorder::setSpeedFromKmh(r, stopped ? 0 : 120);
       recorder::setCourses(r, 275.5f);
       r.altitude = recorder::altitudeField(8000);
       recs.push_back(r);
@@ -57,10 +59,15 @@ TEST_F(CompanionLayout, EveryPageOfTheSheet) {
   PromptService::instance().queue(PromptAnswer::dialogButton(kIdExit, [&drive](platform::Window& w) {
     auto& s = static_cast<CTrackingSheet&>(w);
     ASSERT_TRUE(s.LoadRecording(drive));
+    s.EnablePlay(true);  // a recording is chosen: the stop buttons work
     for (int i = 0; i < s.pageCount(); ++i) {
       // The Download page tells at once that no port is assigned (its port text then is the longest).
       if (s.page(i) == &s.downloadPage) PromptService::instance().queue(PromptAnswer::messageButton(platform::kIdOk));
       ASSERT_TRUE(s.setActivePage(i));
+      if (s.page(i) == &s.stopsPage) {
+        s.stopsPage.command(CControlPage5::kIdNext);
+        EXPECT_FALSE(s.stopsPage.item(CControlPage5::kIdStopTime).text().isEmpty()) << "a stop is shown";
+      }
       if (s.page(i) == &s.metersPage) {
         recorder::TrackPointRecord r;
         ASSERT_TRUE(s.store().CopyRecord(&r, 0, 5));

@@ -26,7 +26,7 @@ platform::DialogTemplate CAdvanceSetupDlg::makeTemplate() {
   addControl(t, none, ControlKind::GroupBox, "Recording Device NMEA Baudrate ", 0, 7, 7, 161, 69);
   addControl(t, kIdBaudText, ControlKind::Static, "", 0, 15, 20, 145, 12);
   addControl(t, none, ControlKind::Static, "Manual port selection:", 0, 17, 60, 72, 8);
-  addControl(t, kIdPortList, ControlKind::ComboBox, "", platform::kStyleSorted, 95, 58, 48, 72);
+  addControl(t, kIdPortList, ControlKind::ComboBox, "", platform::kStyleSorted, 95, 58, 62, 72);
   addControl(t, kIdBrowse, ControlKind::PushButton, "Browse", 0, 95, 81, 50, 14);
   addControl(t, none, ControlKind::Static, "Find Google Earth:", 0, 9, 84, 60, 8);
   return t;

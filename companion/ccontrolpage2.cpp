@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <cmath>
+
 #include "companion/companionids.h"
 #include "companion/ctrackingsheet.h"
 #include "companion/pagetemplate.h"
@@ -31,7 +33,14 @@ platform::DialogTemplate CControlPage2::makeTemplate() {
 
 CControlPage2::CControlPage2() : platform::PropertyPage(makeTemplate()) {}
 
-QRect CControlPage2::gaugeArea() { return kSpeedRect.united(kClockRect).united(kCompassRect); }
+QRect CControlPage2::placed(const QRect& classic) const {
+  // From pixels of 6 by 13 to dialog units (a quarter and an eighth of those), then to this page's pixels.
+  const QPoint at(units().toPixelsX(static_cast<int>(std::lround(classic.x() * 4 / 6.0))),
+                  units().toPixelsY(static_cast<int>(std::lround(classic.y() * 8 / 13.0))));
+  return QRect(at, classic.size());
+}
+
+QRect CControlPage2::gaugeArea() const { return speedRect().united(clockRect()).united(compassRect()); }
 
 void CControlPage2::ShowPoint(int live, int index) {
   if (!sheet_ || !isMade()) return;
@@ -91,9 +100,10 @@ void CControlPage2::PaintGauges(int live, int index) {
 }
 
 void CControlPage2::DrawDials(platform::Dc& dc) {
-  speedometer.SetRect(kSpeedRect.x(), kSpeedRect.y(), kSpeedRect.width(), kSpeedRect.height(), 1);
-  clock.SetRect(kClockRect.x(), kClockRect.y(), kClockRect.width(), kClockRect.height(), 1);
-  compass.SetRect(kCompassRect.x(), kCompassRect.y(), kCompassRect.width(), kCompassRect.height(), 1);
+  const QRect speed = speedRect(), clockAt = clockRect(), compassAt = compassRect();
+  speedometer.SetRect(speed.x(), speed.y(), speed.width(), speed.height(), 1);
+  clock.SetRect(clockAt.x(), clockAt.y(), clockAt.width(), clockAt.height(), 1);
+  compass.SetRect(compassAt.x(), compassAt.y(), compassAt.width(), compassAt.height(), 1);
   for (viewer::TrackGauge* g : {static_cast<viewer::TrackGauge*>(&speedometer),
                                 static_cast<viewer::TrackGauge*>(&clock), static_cast<viewer::TrackGauge*>(&compass)}) {
     g->SetDC(&dc);

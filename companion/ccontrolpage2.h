@@ -24,10 +24,15 @@ class CControlPage2 : public platform::PropertyPage {
   static constexpr int kResourceId = 130;
   static constexpr int kIdDate = 1057, kIdTime = 1023, kIdSpeed = 1024, kIdDirection = 1025, kIdAltitude = 1058,
                        kIdLatitude = 1059, kIdLongitude = 1060;
-  // The instruments, in the page's client pixels.
-  static constexpr QRect kSpeedRect{232, 5, 100, 100};
-  static constexpr QRect kClockRect{170, 70, 75, 75};
-  static constexpr QRect kCompassRect{320, 70, 75, 75};
+  // The instruments, in the page's client pixels. Their places are given in pixels of the classic
+  // dialog units (6 by 13) the page's texts were laid out in; they move with the page's own units
+  // so that they keep their places among those texts (a wider face makes the units wider), and
+  // keep their sizes.
+  QRect speedRect() const { return placed(kSpeedPlace); }
+  QRect clockRect() const { return placed(kClockPlace); }
+  QRect compassRect() const { return placed(kCompassPlace); }
+  // The box all three instruments take.
+  QRect gaugeArea() const;
 
   CControlPage2();
   static platform::DialogTemplate makeTemplate();
@@ -56,8 +61,10 @@ class CControlPage2 : public platform::PropertyPage {
   void onPaint(platform::Dc& dc, const QRegion& region) override;
 
  private:
-  // The box all three instruments take.
-  static QRect gaugeArea();
+  static constexpr QRect kSpeedPlace{232, 5, 100, 100};
+  static constexpr QRect kClockPlace{170, 70, 75, 75};
+  static constexpr QRect kCompassPlace{320, 70, 75, 75};
+  QRect placed(const QRect& classic) const;
 
   CTrackingSheet* sheet_ = nullptr;
   // What the instruments showed last, put back by the paint cycle.

@@ -5,6 +5,7 @@
 #include "companion/ctrackingsheet.h"
 #include "companion/pagetemplate.h"
 #include "platform/core/serialport.h"
+#include "platform/gui/scalelabels.h"
 
 namespace companion {
 
@@ -15,27 +16,29 @@ platform::DialogTemplate CControlPage4::makeTemplate() {
   const int none = platform::kIdStatic;
   // The feed's port is chosen from the known ports; the mapping program's port is typed in (it
   // names the far end of a port pair, which this program never opens).
-  addControl(t, none, ControlKind::GroupBox, " Map program port ", 0, 7, 7, 124, 41);
+  // Wide enough for "UNASSIGNED" in the port list and in the edit.
+  addControl(t, none, ControlKind::GroupBox, " Map program port ", 0, 7, 7, 161, 41);
   addControl(t, none, ControlKind::Static, "Feed:", 0, 12, 20, 18, 8);
-  addControl(t, kIdFeedPort, ControlKind::ComboBox, "", 0, 31, 18, 44, 80);
-  addControl(t, none, ControlKind::Static, "Map:", 0, 78, 20, 16, 8);
-  addControl(t, kIdMapPort, ControlKind::Edit, "", platform::kStyleBorder, 95, 18, 32, 12);
+  addControl(t, kIdFeedPort, ControlKind::ComboBox, "", 0, 31, 18, 62, 80);
+  addControl(t, none, ControlKind::Static, "Map:", 0, 97, 20, 16, 8);
+  addControl(t, kIdMapPort, ControlKind::Edit, "", platform::kStyleBorder, 114, 18, 50, 12);
   addControl(t, none, ControlKind::Static, "Baudrate:", 0, 16, 35, 33, 8);
   addControl(t, kId4800, ControlKind::RadioButton, "4800", platform::kStyleGroup, 56, 35, 32, 10);
   addControl(t, kId9600, ControlKind::RadioButton, "9600", 0, 94, 35, 32, 10);
-  addControl(t, none, ControlKind::GroupBox, " Unit ", 0, 142, 7, 91, 41);
-  addControl(t, kIdMetrics, ControlKind::RadioButton, "Metrics", platform::kStyleGroup, 147, 19, 39, 10);
-  addControl(t, kIdMile, ControlKind::RadioButton, "Mile", 0, 198, 19, 28, 10);
-  addControl(t, kIdKnot, ControlKind::RadioButton, "Knot", 0, 147, 33, 31, 10);
+  addControl(t, none, ControlKind::GroupBox, " Unit ", 0, 172, 7, 86, 41);
+  addControl(t, kIdMetrics, ControlKind::RadioButton, "Metrics", platform::kStyleGroup, 177, 19, 39, 10);
+  addControl(t, kIdMile, ControlKind::RadioButton, "Mile", 0, 221, 19, 28, 10);
+  addControl(t, kIdKnot, ControlKind::RadioButton, "Knot", 0, 177, 33, 31, 10);
   addControl(t, none, ControlKind::Static, "Time Zone:", 0, 9, 52, 40, 8);
   addControl(t, kIdComputerTime, ControlKind::CheckBox, "Use computer time", 0, 56, 52, 124, 10);
-  addControl(t, kIdZoneSlider, ControlKind::Slider, "", platform::kStyleDisabled, 7, 72, 217, 15);
-  addControl(t, kId12H, ControlKind::RadioButton, "12H", platform::kStyleGroup, 227, 64, 29, 10);
-  addControl(t, kId24H, ControlKind::RadioButton, "24H", 0, 227, 78, 29, 10);
-  static const int xs[25] = {7, 17, 26, 36, 44, 53, 62, 70, 78, 87, 95, 104, 114,
-                             122, 131, 139, 147, 156, 165, 173, 181, 190, 197, 206, 214};
+  // The clock's format beside the computer time, so that the slider takes the page's width: its
+  // 25 positions then leave room for their numbers.
+  addControl(t, kIdZoneSlider, ControlKind::Slider, "", platform::kStyleDisabled, 7, 72, 251, 15);
+  addControl(t, kId12H, ControlKind::RadioButton, "12H", platform::kStyleGroup, 186, 52, 29, 10);
+  addControl(t, kId24H, ControlKind::RadioButton, "24H", 0, 220, 52, 29, 10);
+  // The scale's numbers; onInitDialog centres each on its position of the slider.
   for (int i = 0; i < 25; ++i) {
-    addControl(t, kIdFirstZoneLabel + i, ControlKind::Static, QString::number(i - 12), 0, xs[i], 65, i < 3 ? 10 : 8, 8);
+    addControl(t, kIdFirstZoneLabel + i, ControlKind::Static, QString::number(i - 12), 0, 7 + i * 10, 65, 10, 8);
   }
   return t;
 }
@@ -62,6 +65,9 @@ bool CControlPage4::onInitDialog() {
   platform::PropertyPage::onInitDialog();
   if (sheet_) item(kIdMapPort).setText(QString::fromStdString(sheet_->settings.mapPort));
   item(kIdZoneSlider).setRange(-12, 12);
+  std::vector<platform::DialogItem> scale;
+  for (int i = 0; i < 25; ++i) scale.push_back(item(kIdFirstZoneLabel + i));
+  platform::placeScaleLabels(item(kIdZoneSlider), scale, platform::dialogFont(dialogTemplate().fontName, 7));
   fillFeedPorts();
   ShowSettings();
   return true;

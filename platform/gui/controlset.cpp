@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "platform/draw/dcpainter.h"
+#include "platform/gui/compactstyle.h"
 #include "platform/gui/ownerdraw.h"
 
 namespace platform {
@@ -309,6 +310,7 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
       break;
     }
   }
+  if (c.kind != ControlKind::Custom) w->setStyle(compactStyle());
   w->setFont(font);
   QRect geometry = px;
   if (c.kind == ControlKind::ComboBox) {
@@ -319,6 +321,9 @@ DialogItem ControlSet::add(QWidget* parent, const ControlTemplate& c, const QRec
     geometry.setSize(geometry.size().expandedTo(w->minimumSizeHint()));
   }
   w->setGeometry(geometry);
+  // What the control was built from, for the layout checks.
+  w->setProperty(kControlIdProperty, id);
+  w->setProperty(kTemplateRectProperty, px);
   w->setEnabled(!(c.style & kStyleDisabled));
   w->setVisible(!(c.style & kStyleHidden));
   linkLabels(c, w);

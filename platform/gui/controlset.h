@@ -18,6 +18,11 @@ class QLabel;
 
 namespace platform {
 
+// Properties every built control carries: its id and the rectangle (in pixels of its parent) its
+// template gave it, which the widget's geometry may differ from (a combo box is one line high).
+inline constexpr char kControlIdProperty[] = "controlId";
+inline constexpr char kTemplateRectProperty[] = "templateRect";
+
 // A control class a template names for ControlKind::Custom: makes the widget on `parent`;
 // `notify` tells the dialog what happened to it (a click, a change, ...).
 using ControlFactory = std::function<QWidget*(QWidget* parent, std::function<void(Notify)> notify)>;

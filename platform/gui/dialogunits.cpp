@@ -24,11 +24,14 @@ DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics fm(font);
   static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int width = fm.horizontalAdvance(letters);
-  baseX_ = std::max(1, (width / 26 + 1) / 2);
-  baseY_ = std::max(1, fm.height());
+  baseX_ = std::max(1.0, width / 52.0);
+  const QFontMetricsF exact(font);
+  baseY_ = std::max(1, static_cast<int>(std::ceil(exact.ascent() - 1e-6) + std::ceil(exact.descent() - 1e-6)));
 }
 
 int DialogUnits::toPixelsX(int du) const { return static_cast<int>(std::lround(du * baseX_ / 4.0)); }
+int DialogUnits::toUnitsX(int px) const { return static_cast<int>(std::lround(px * 4.0 / baseX_)); }
+int DialogUnits::toUnitsY(int px) const { return static_cast<int>(std::lround(px * 8.0 / baseY_)); }
 int DialogUnits::toPixelsY(int du) const { return static_cast<int>(std::lround(du * baseY_ / 8.0)); }
 
 QRect DialogUnits::toPixels(const QRect& du) const {

@@ -48,7 +48,9 @@ void WaitPopup::show(const QString& text, QWidget* over) {
   } else if (QScreen* s = QGuiApplication::primaryScreen()) {
     area = s->geometry();
   }
-  if (area.isValid()) box_->move(area.center() - QPoint(box_->width() / 2, box_->height() / 2));
+  // The same room on both sides, whichever of the two sizes is odd.
+  if (area.isValid())
+    box_->move(area.topLeft() + QPoint((area.width() - box_->width()) / 2, (area.height() - box_->height()) / 2));
   box_->show();
   box_->raise();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gui/promptservice.h"
+#include "platform/gui/scalelabels.h"
 #include "recorder/computerzone.h"
 
 namespace recorder {
@@ -171,9 +172,10 @@ platform::DialogTemplate CTimeZoneDlg::makeTemplate() {
       QRect(10, 10, 160, 10));
   add(t, kIdSetOffset, ControlKind::RadioButton, "&Set time zone with GMT offset", 0, QRect(10, 24, 160, 10));
   add(t, kIdSlider, ControlKind::Slider, "", 0, QRect(10, 40, 280, 16));
+  // The scale's numbers; onInitDialog centres each on its position of the slider.
   for (int h = -12; h <= 12; ++h) {
     add(t, scaleLabelId(h), ControlKind::Static, QString::number(h), platform::kStyleCentre,
-        QRect(10 + (h + 12) * 11, 58, 12, 9));
+        QRect(10 + (h + 12) * 11, 58, 11, 9));
   }
   add(t, platform::kIdStatic, ControlKind::Static, "Time display format:", 0, QRect(10, 80, 80, 10));
   add(t, kId12H, ControlKind::RadioButton, "12H", platform::kStyleGroup, QRect(96, 80, 40, 10));
@@ -202,6 +204,9 @@ void CTimeZoneDlg::enableScale(bool on) {
 bool CTimeZoneDlg::onInitDialog() {
   platform::Dialog::onInitDialog();
   item(kIdSlider).setRange(-12, 12);
+  std::vector<platform::DialogItem> scale;
+  for (int h = -12; h <= 12; ++h) scale.push_back(item(scaleLabelId(h)));
+  platform::placeScaleLabels(item(kIdSlider), scale, platform::dialogFont(dialogTemplate().fontName, 7));
   const bool computer = settings_.ifUseComputerTime != 0;
   item(kIdUseComputer).setCheck(computer ? 1 : 0);
   item(kIdSetOffset).setCheck(computer ? 0 : 1);

@@ -52,8 +52,7 @@ class MetersTest : public ::testing::Test {
   }
 
   static QImage gaugeArea(CTrackingSheet& s) {
-    const QRect a = CControlPage2::kSpeedRect.united(CControlPage2::kClockRect).united(CControlPage2::kCompassRect);
-    return s.metersPage.surfaceImage().copy(a).convertToFormat(QImage::Format_RGB32);
+    return s.metersPage.surfaceImage().copy(s.metersPage.gaugeArea()).convertToFormat(QImage::Format_RGB32);
   }
 
   std::string file;
@@ -164,8 +163,8 @@ TEST_F(MetersTest, LabelAnglesAroundEachDial) {
     std::string text;
     double angle;
   };
-  const QRect speed = CControlPage2::kSpeedRect, clock = CControlPage2::kClockRect,
-              compass = CControlPage2::kCompassRect;
+  const CControlPage2 layout;
+  const QRect speed = layout.speedRect(), clock = layout.clockRect(), compass = layout.compassRect();
   const std::vector<Label> kmh = {
       {speed, "0", -135},  {speed, "20", -101}, {speed, "40", -67}, {speed, "60", -34}, {speed, "80", 0},
       {speed, "100", 34},  {speed, "120", 68},  {speed, "140", 101}, {speed, "160", 135},
@@ -226,7 +225,7 @@ TEST_F(MetersTest, InstrumentsComeBackWhenThePageIsShownAgain) {
     s.metersPage.updateWindow();
     const QImage shown = gaugeArea(s);
     // Something is drawn: the speedometer's black face.
-    const QPoint speedCentre = CControlPage2::kSpeedRect.center() - QPoint(170, 5);
+    const QPoint speedCentre = s.metersPage.speedRect().center() - s.metersPage.gaugeArea().topLeft();
     EXPECT_EQ(shown.pixelColor(speedCentre + QPoint(0, 38)), QColor(Qt::black));
     s.setActivePage(0);
     s.setActivePage(1);

@@ -219,11 +219,11 @@ void TDispDlg::buildForm() {
   add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Coordinates "), QRect(120, 60, 100, 56), 0, misc);
   add(IdRb4, ControlKind::RadioButton, QStringLiteral("Lat/Lon"), QRect(128, 76, 88, 17), platform::kStyleGroup, misc);
   add(IdRb5, ControlKind::RadioButton, QStringLiteral("Lon/Lat"), QRect(128, 94, 88, 17), 0, misc);
-  add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Coordinate Type "), QRect(226, 60, 108, 76), 0,
+  add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Coordinate Type "), QRect(222, 60, 112, 76), 0,
       misc);
   for (size_t i = 0; i < std::size(kCoordItems); ++i)
     add(kCoordItems[i].id, ControlKind::RadioButton, QString::fromLatin1(kCoordItems[i].caption),
-        QRect(232, 76 + 18 * int(i), 100, 17), i == 0 ? uint32_t(platform::kStyleGroup) : 0u, misc);
+        QRect(228, 76 + 18 * int(i), 104, 17), i == 0 ? uint32_t(platform::kStyleGroup) : 0u, misc);
   add(platform::kIdStatic, ControlKind::Static, QStringLiteral("Aspect &Ratio:"), QRect(4, 148, 80, 16), 0, misc);
   add(IdEdit1, ControlKind::Edit, QStringLiteral("1.0"), QRect(88, 146, 60, 20), 0, misc);
 }

@@ -164,7 +164,7 @@ void TLayerdlg::buildLayersPage(QWidget* p) {
   add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Road Features"), QRect(4, 110, 288, 60), 0, p);
   add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Other Features "), QRect(4, 174, 288, 74), 0, p);
   const QRect places[] = {
-      {12, 18, 90, 17},  {104, 18, 92, 17},  {198, 18, 90, 17},                      // political
+      {12, 18, 92, 17},  {106, 18, 98, 17},  {206, 18, 84, 17},                      // political
       {12, 62, 276, 17}, {12, 82, 276, 17},                                          // water
       {12, 126, 136, 17}, {150, 126, 136, 17}, {12, 146, 136, 17}, {150, 146, 136, 17},  // roads
       {12, 190, 136, 17}, {150, 190, 138, 17}, {12, 210, 136, 17},                   // other

@@ -274,7 +274,7 @@ void TPrintdlg::buildForm() {
   add(platform::kIdStatic, ControlKind::Static, QStringLiteral("Size:"), QRect(16, 38, 30, 14));
   add(IdSize, ControlKind::Static, {}, QRect(48, 38, 204, 14));
   add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Title: "), QRect(264, 4, 136, 56));
-  add(IdTitle, ControlKind::Edit, {}, QRect(272, 24, 120, 22));
+  add(IdTitle, ControlKind::Edit, {}, QRect(270, 24, 126, 22));
 
   QWidget* map = addPage(QRect(8, 64, 392, 240));
   QWidget* route = addPage(QRect(8, 64, 392, 120));
@@ -283,10 +283,11 @@ void TPrintdlg::buildForm() {
     int tag;
     const char* label;
     int x, y;
-  } rows[] = {{1, "&Left:", 8, 20}, {4, "&Right :", 104, 20}, {2, "&Top:", 8, 48}, {3, "&Bot :", 104, 48}};
+  } rows[] = {{1, "&Left:", 6, 20}, {4, "&Right :", 102, 20}, {2, "&Top:", 6, 48}, {3, "&Bot :", 102, 48}};
+  // Each row's spin button ends inside the group's frame.
   for (const MarginRow& r : rows) {
-    add(platform::kIdStatic, ControlKind::Static, QString::fromLatin1(r.label), QRect(r.x, r.y + 2, 38, 16), 0, map);
-    add(editOfTag(r.tag), ControlKind::Edit, {}, QRect(r.x + 38, r.y, 40, 20), 0, map);
+    add(platform::kIdStatic, ControlKind::Static, QString::fromLatin1(r.label), QRect(r.x, r.y + 2, 42, 16), 0, map);
+    add(editOfTag(r.tag), ControlKind::Edit, {}, QRect(r.x + 42, r.y, 36, 20), 0, map);
     auto* b = new Tspdbtn(map);
     b->setMode(Tspmode::Vert);
     b->setRep(true);

@@ -72,7 +72,7 @@ std::string TQconfig::defaultFolder(int tag) {
 
 void TQconfig::buildForm() {
   add(platform::kIdStatic, ControlKind::GroupBox, QStringLiteral(" Define Location of Data "),
-      QRect(8, 8, 339, 190));
+      QRect(8, 8, 339, 194));
   for (int r = 0; r < 5; ++r) {
     const int tag = kTags[r], y = 28 + r * 34;
     add(platform::kIdStatic, ControlKind::Static, QString::fromLatin1(kLabels[r]), QRect(16, y, 310, 14));

@@ -24,6 +24,8 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "platform/comlite/propertypage.h"
 #include "platform/core/numbers.h"
+#include "platform/gui/compactstyle.h"
+#include "platform/gui/dialogunits.h"
 #include "platform/gui/promptservice.h"
 
 namespace mapcontrol {
@@ -48,11 +50,7 @@ int steppedContrast(const std::string& text, bool up) {
 
 namespace {
 
-QFont pageFont() {
-  QFont f(QStringLiteral("MS Sans Serif"));
-  f.setPixelSize(11);
-  return f;
-}
+QFont pageFont() { return platform::dialogFont(QStringLiteral("MS Sans Serif"), 8); }
 
 // What the four pages share: a fixed-size form in the control's font, group captions in blue,
 // and reading and writing properties by name.
@@ -63,8 +61,15 @@ class Page : public comlite::PropertyPageObject {
   QWidget* makeForm(QWidget* parent) {
     auto* form = new QWidget(parent);
     form->setFixedSize(width_, height_);
-    form->setFont(pageFont());
-    form->setStyleSheet(QStringLiteral("QGroupBox { color: #0000ff; } QCheckBox, QRadioButton, QLabel { color: #000000; }"));
+    const QFont font = pageFont();
+    form->setFont(font);
+    // The controls' measures as the dialogs'. A widget the style sheet styles no longer takes its
+    // parent's font, so the sheet names it too.
+    form->setStyle(platform::compactStyle());
+    form->setStyleSheet(QStringLiteral("QWidget { font-family: \"%1\"; font-size: %2px; } QGroupBox { color: #0000ff; } "
+                                       "QCheckBox, QRadioButton, QLabel { color: #000000; }")
+                            .arg(font.family())
+                            .arg(font.pixelSize()));
     return form;
   }
   QGroupBox* group(QWidget* parent, const char* caption, QRect r) {
@@ -333,7 +338,7 @@ class TPropertyPage3 final : public Page {
     int y = 18;
     for (const Row& r : rows) {
       label(secondary, r.label, 6, y, 54);
-      boxes_.emplace_back(check(secondary, r.name, r.caption, 60, y, 126), r.property);
+      boxes_.emplace_back(check(secondary, r.name, r.caption, 58, y, 130), r.property);
       y += 21;
     }
     QGroupBox* main = group(f, " Main Visibility ", {202, 4, 125, 110});

@@ -28,6 +28,8 @@
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/textutil.h"
 #include "platform/core/numbers.h"
+#include "platform/gui/compactstyle.h"
+#include "platform/gui/dialogunits.h"
 #include "platform/gui/promptservice.h"
 
 namespace mapcontrol {
@@ -39,11 +41,7 @@ constexpr int kScalePanelWidth = 75;
 constexpr int kScaleListWidth = 71;
 enum MenuId { kMenuUnanchor = 1, kMenuAnchor = 2, kMenuClose = 3 };
 
-QFont formFont() {
-  QFont f(QStringLiteral("MS Sans Serif"));
-  f.setPixelSize(11);
-  return f;
-}
+QFont formFont() { return platform::dialogFont(QStringLiteral("MS Sans Serif"), 8); }
 
 // An entry "<number>:<unit>" as the list draws it: the number right-aligned so that it ends
 // where "1500" would, the unit 4 pixels after it.
@@ -97,6 +95,7 @@ class ToolbarHandle final : public MapToolbar {
 
 TScaleList::TScaleList(QWidget* parent) : QComboBox(parent) {
   setItemDelegate(new ScaleDelegate(this));
+  setStyle(platform::compactStyle());
   setFont(formFont());
   setMaxVisibleItems(17);
 }

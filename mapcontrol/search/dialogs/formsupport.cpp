@@ -56,24 +56,20 @@ void ensureFormControls() {
   });
 }
 
-FormLayout::FormLayout(int resourceId, const QString& caption, int width, int height, uint32_t style) {
+FormLayout::FormLayout(int resourceId, const QString& caption, int width, int height, uint32_t style)
+    : units_(platform::dialogFont(t_.fontName, t_.fontPoints)) {
   ensureFormControls();
   t_.resourceId = resourceId;
   t_.caption = caption;
   t_.style = style;
-  const platform::DialogUnits units(platform::dialogFont(t_.fontName, t_.fontPoints));
-  baseX_ = units.baseWidth();
-  baseY_ = units.baseHeight();
-  t_.size = QSize(duX(width), duY(height));
+  t_.size = QSize(units_.toUnitsX(width), units_.toUnitsY(height));
 }
-
-int FormLayout::duX(int px) const { return int(std::lround(px * 4.0 / baseX_)); }
-int FormLayout::duY(int px) const { return int(std::lround(px * 8.0 / baseY_)); }
 
 FormLayout& FormLayout::add(int id, platform::ControlKind kind, const QString& text, int x, int y, int w, int h,
                             uint32_t style) {
-  const int l = duX(x), t = duY(y);
-  t_.controls.push_back({id, kind, text, style, QRect(l, t, std::max(1, duX(x + w) - l), std::max(1, duY(y + h) - t))});
+  const int l = units_.toUnitsX(x), t = units_.toUnitsY(y);
+  t_.controls.push_back({id, kind, text, style,
+                         QRect(l, t, std::max(1, units_.toUnitsX(x + w) - l), std::max(1, units_.toUnitsY(y + h) - t))});
   return *this;
 }
 

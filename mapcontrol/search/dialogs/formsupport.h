@@ -36,10 +36,8 @@ class FormLayout {
   const platform::DialogTemplate& done() const { return t_; }
 
  private:
-  int duX(int px) const;
-  int duY(int px) const;
   platform::DialogTemplate t_;
-  int baseX_ = 6, baseY_ = 13;
+  platform::DialogUnits units_;  // of the template's font (t_ comes first)
 };
 
 // The engine's texts are single-byte characters of the map data; widgets hold Latin-1 text.

@@ -27,18 +27,19 @@ platform::DialogTemplate queryTemplate() {
       y += 20;
     }
   }
+  // A feature's description takes up to four lines.
   f.add(TQuery::CapFeature, ControlKind::Static, "Feature:", 14, 40, 70, 14)
-      .add(TQuery::Label5, ControlKind::Static, "", 90, 40, 228, 14)
-      .add(TQuery::CapFrom, ControlKind::Static, "From:", 14, 64, 70, 14)
-      .add(TQuery::Lbfx, ControlKind::Static, "", 90, 64, 228, 14)
-      .add(TQuery::Lbfy, ControlKind::Static, "", 90, 80, 228, 14)
-      .add(TQuery::CapTo, ControlKind::Static, "To:", 14, 104, 70, 14)
-      .add(TQuery::Lbtx, ControlKind::Static, "", 90, 104, 228, 14)
-      .add(TQuery::Lbty, ControlKind::Static, "", 90, 120, 228, 14)
-      .add(TQuery::Label7, ControlKind::Static, "", 14, 146, 150, 14)
-      .add(TQuery::Label13, ControlKind::Static, "", 14, 170, 100, 14)
-      .add(TQuery::Label14, ControlKind::Static, "", 118, 170, 100, 14)
-      .add(TQuery::Label15, ControlKind::Static, "", 222, 170, 100, 14)
+      .add(TQuery::Label5, ControlKind::Static, "", 90, 40, 228, 56)
+      .add(TQuery::CapFrom, ControlKind::Static, "From:", 14, 100, 70, 14)
+      .add(TQuery::Lbfx, ControlKind::Static, "", 90, 100, 228, 14)
+      .add(TQuery::Lbfy, ControlKind::Static, "", 90, 116, 228, 14)
+      .add(TQuery::CapTo, ControlKind::Static, "To:", 14, 136, 70, 14)
+      .add(TQuery::Lbtx, ControlKind::Static, "", 90, 136, 228, 14)
+      .add(TQuery::Lbty, ControlKind::Static, "", 90, 152, 228, 14)
+      .add(TQuery::Label7, ControlKind::Static, "", 14, 174, 150, 14)
+      .add(TQuery::Label13, ControlKind::Static, "", 14, 196, 100, 14)
+      .add(TQuery::Label14, ControlKind::Static, "", 118, 196, 100, 14)
+      .add(TQuery::Label15, ControlKind::Static, "", 222, 196, 100, 14)
       .add(TQuery::Button1, ControlKind::PushButton, "&OK", 146, 228, 84, 25, platform::kStyleDefault)
       .add(TQuery::Button2, ControlKind::PushButton, "&Cancel", 240, 228, 84, 25);
   return f.done();

@@ -77,7 +77,7 @@ platform::DialogTemplate routeTemplate() {
       .add(TRtedlg::LbMilesCaption, ControlKind::Static, "Total Miles:", 228, 156, 66, 14)
       .add(TRtedlg::LbMiles, ControlKind::Static, "", 296, 156, 124, 14)
       .add(TRtedlg::LbTimeCaption, ControlKind::Static, "Drive Time:", 228, 172, 66, 14)
-      .add(TRtedlg::LbTime, ControlKind::Static, "", 296, 170, 124, 26)
+      .add(TRtedlg::LbTime, ControlKind::Static, "", 296, 172, 124, 20)
       .add(TRtedlg::BtCalc, ControlKind::PushButton, "&Calculate", 8, 200, 100, 24)
       .add(TRtedlg::BtPrint, ControlKind::PushButton, "&Print ...", 114, 200, 100, 24)
       .add(TRtedlg::BtCancel, ControlKind::PushButton, "C&ancel", 220, 200, 100, 24)

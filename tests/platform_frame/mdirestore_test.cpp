@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <chrono>
+
 #include "frametest.h"
 
 using namespace platform;
@@ -54,17 +56,24 @@ class MdiRestore : public FrameTest {
     SCOPED_TRACE(which);
     QMdiSubWindow* sub = c->subWindow();
     EXPECT_EQ(c->view()->size(), sub->contentsRect().size()) << "the view fills the client area";
-    const QImage shot = c->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The drawing comes with the window's posted paint: on a loaded machine it may take a while.
+    QImage shot;
+    int track = 0, page = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+      pumpEvents(10);
+      shot = c->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      track = page = 0;
+      for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+          const QRgb p = shot.pixel(x, y);
+          if (p == qRgb(200, 40, 40)) ++track;
+          if (p == qRgb(255, 255, 255)) ++page;
+        }
+      }
+    } while ((track <= 100 || page <= shot.width() * shot.height() / 2) && std::chrono::steady_clock::now() < deadline);
     ASSERT_GT(shot.width(), 100);
     ASSERT_GT(shot.height(), 100);
-    int track = 0, page = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-      for (int x = 0; x < shot.width(); ++x) {
-        const QRgb p = shot.pixel(x, y);
-        if (p == qRgb(200, 40, 40)) ++track;
-        if (p == qRgb(255, 255, 255)) ++page;
-      }
-    }
     EXPECT_GT(track, 100) << "the track is drawn";
     EXPECT_GT(page, shot.width() * shot.height() / 2) << "the page is drawn";
   }

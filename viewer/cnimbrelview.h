@@ -188,7 +188,14 @@ class CNimbrelView : public platform::View,
   bool applyExtent();
   void applyExtentLater();
   void readControlExtent();
+  // The area the first drawing fits at the window's present size: the track with room for the
+  // panels, or the area file's area; none for anything else.
+  std::optional<recorder::GeoArea> fitExtent();
   void prepareFirstDrawExtent();
+  // Forgets the fit once the map shows something else than it did after the fit.
+  void noteUserMove();
+  // The window whose map the process's one map view holds (the view is shared by every control).
+  static CNimbrelView*& mapShownBy();
   void StartLiveTracking();
   void redrawMapLater();
   void repaintAll();
@@ -226,6 +233,8 @@ class CNimbrelView : public platform::View,
 
   recorder::GeoArea extent_;
   bool hasExtent_ = false;
+  std::optional<recorder::GeoArea> fit_;       // what the first drawing fitted, while the map shows it
+  std::optional<recorder::GeoArea> fitShown_;  // the control's edges for it, as the first paint reported them
   bool zoomDone_ = false;
   bool extentApplied_ = false;
   bool armed_ = false;

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/comlite/host.h"
 #include "platform/core/settings.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/frame/childframe.h"
 #include "platform/gui/print/printer.h"
 #include "recorder/dialogs/settingsdialogs.h"
 #include "tests/viewer_trackview/trackviewapp.h"
@@ -37,6 +41,39 @@ class RealControl : public TrackViewApp {
     platform::Settings::currentUser(viewer::kFrameListKey).writeString(viewer::kMapDataPathValue, folder.string());
     const comlite::HResult h = comlite::registerServerLibrary(GEODREL40_PATH, false);
     ASSERT_TRUE(comlite::succeeded(h)) << comlite::describe(h);
+  }
+  // The map window's picture once `act` has had the view draw its overlay again and nothing
+  // changes the picture any more (the panels follow the overlay by a posted message).
+  QImage afterOverlay(viewer::CNimbrelView* view, const std::function<void()>& act) {
+    const int before = view->overlaysDrawn();
+    act();
+    // Inside the control's bevel: the view's drawing in a paint that only copies the map (on the
+    // window, after the copy) may also cover that frame, and whether such a paint comes last
+    // depends on what asked for the picture.
+    EXPECT_TRUE(vtest::pumpUntil([&] { return view->overlaysDrawn() > before; }));
+    auto inside = [view] {
+      const QImage all = screen(view);
+      return all.copy(1, 1, all.width() - 2, all.height() - 2);
+    };
+    QImage last = inside();
+    for (int i = 0; i < 100; ++i) {
+      settle(150);
+      QImage now = inside();
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  }
+  // The map window's picture after the map is drawn afresh.
+  QImage redrawn(viewer::CNimbrelView* view) {
+    return afterOverlay(view, [&] { ASSERT_TRUE(view->vexel().Redraw()); });
+  }
+  // Activates the window and waits for its picture.
+  QImage focusAndSettle(viewer::CNimbrelView* view) {
+    return afterOverlay(view, [&] {
+      if (!view->HasViewFocus()) focus(view);
+      else view->vexel().Redraw();
+    });
   }
   void focus(viewer::CNimbrelView* view) {
     frame().activate(view->frame());
@@ -164,4 +201,74 @@ TEST_F(RealControl, ACityRecordingOverTheRenderedMap) {
   const auto inMono = colours(mono);
   EXPECT_EQ(inMono.second, 0);
   EXPECT_GT(inMono.first, inColour.first + 100);
+}
+
+// The edges of the map a view's control shows.
+recorder::GeoArea shownArea(viewer::CNimbrelView* view) {
+  viewer::CVexel& c = view->vexel();
+  const auto left = c.GetLonLeft(), top = c.GetLatTop(), right = c.GetLonRight(), bottom = c.GetLatBottom();
+  if (!left || !top || !right || !bottom) {
+    ADD_FAILURE() << "the control tells no extent";
+    return {};
+  }
+  return {*left, *top, *right, *bottom};
+}
+
+void expectSameArea(const recorder::GeoArea& a, const recorder::GeoArea& b) {
+  EXPECT_DOUBLE_EQ(a.west, b.west);
+  EXPECT_DOUBLE_EQ(a.north, b.north);
+  EXPECT_DOUBLE_EQ(a.east, b.east);
+  EXPECT_DOUBLE_EQ(a.south, b.south);
+}
+
+// After a resize the map window shows what a window opened at its new size shows: the map fitted
+// to the track, the track over it where the map puts it, the marker on the track and the gauges
+// at the window's right edge, with nothing left of the picture before. Right after the resize the
+// picture is the one a full redraw of the window gives and the map's edges are those of a window
+// opened at that size; the two windows' pictures are the same. (The first map a new window draws,
+// right after loading the whole country, may differ from later ones in details of the map's own
+// drawing, so both windows are compared once each has drawn again.)
+TEST_F(RealControl, AResizedWindowShowsWhatAWindowOpenedAtItsSizeShows) {
+  ASSERT_TRUE(start());
+  const auto city = data / "city.qrv";
+  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(3000))));
+  viewer::CNimbrelView* view = open(city);
+  ASSERT_NE(view, nullptr);
+  focusAndSettle(view);
+  for (const QSize size : {QSize(1280, 1000), QSize(700, 560), QSize(1100, 640)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const QImage resized = afterOverlay(view, [&] { frame().resize(size); });
+    const recorder::GeoArea resizedArea = shownArea(view);
+    EXPECT_EQ(differingPixels(resized, redrawn(view)), 0) << saveOutput(resized, "resized");
+
+    // The same recording under another name (an open file would only bring its window forward).
+    const auto copy = data / ("city-" + std::to_string(size.width()) + ".qrv");
+    std::filesystem::copy_file(city, copy);
+    viewer::CNimbrelView* fresh = open(copy);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, view);
+    focusAndSettle(fresh);
+    expectSameArea(resizedArea, shownArea(fresh));
+    const QImage back = focusAndSettle(view);
+    const QImage opened = focusAndSettle(fresh);
+    ASSERT_EQ(back.size(), opened.size());
+    EXPECT_EQ(differingPixels(back, opened), 0) << saveOutput(back, "back") << " " << saveOutput(opened, "opened");
+    // The window opened at this size goes on to the next.
+    ASSERT_TRUE(view->frame()->requestClose());
+    view = fresh;
+    settle(100);
+  }
+
+  // A map the user has zoomed keeps its scale and top edge at a resize and shows more of itself;
+  // the track is drawn over it where the map has it, once.
+  focusAndSettle(view);
+  afterOverlay(view, [&] { frame().routeCommand(viewer::cmd::kZoomIn); });
+  const recorder::GeoArea zoomed = shownArea(view);
+  const QImage resized = afterOverlay(view, [&] { frame().resize(1260, 980); });
+  const recorder::GeoArea wider = shownArea(view);
+  EXPECT_DOUBLE_EQ(wider.west, zoomed.west);
+  EXPECT_DOUBLE_EQ(wider.north, zoomed.north);
+  EXPECT_GT(wider.east, zoomed.east);
+  EXPECT_LT(wider.south, zoomed.south);
+  EXPECT_EQ(differingPixels(resized, redrawn(view)), 0) << saveOutput(resized, "zoomed-resized");
 }

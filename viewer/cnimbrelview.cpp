@@ -795,8 +795,9 @@ void CNimbrelView::OnClick() {
   if (!doc || (!doc->store().HasStoredPoints() && !doc->store().HasLivePoints())) return;
   ErasePanels();
   if (!doc->store().HasStoredPoints()) return;
-  const QPoint at = lastMouse_ ? *lastMouse_ : mapFromGlobal(QCursor::pos());
-  lastMouse_.reset();
+  // The control reports the click before the button's MouseUp: the position is the press's, as
+  // far as the mouse has moved with the button held since.
+  const QPoint at = pressAt_ ? *pressAt_ : mapFromGlobal(QCursor::pos());
   int found = -1;
   if (!FindPointAt(at.x(), at.y(), found)) return;
   currentPoint_ = found;
@@ -818,9 +819,16 @@ void CNimbrelView::OnClick() {
 
 void CNimbrelView::OnDblClick() { ErasePanels(); }
 
-void CNimbrelView::OnMouseUp(int, int, int x, int y) {
+void CNimbrelView::OnMouseDown(int button, int, int x, int y) {
   // The control fills the view: its client position is the view's.
-  lastMouse_ = QPoint(x, y);
+  if (button == kLeftButton) pressAt_ = QPoint(x, y);
+}
+
+void CNimbrelView::OnMouseMove(int buttons, int, int x, int y) {
+  if (buttons & kLeftButton) pressAt_ = QPoint(x, y);
+}
+
+void CNimbrelView::OnMouseUp(int, int, int, int) {
   EraseHeadingMarker();
   post(WM_MAP_MOVED);
 }

@@ -100,6 +100,8 @@ class CNimbrelView : public platform::View,
   // VexelEvents
   void OnClick() override;
   void OnDblClick() override;
+  void OnMouseDown(int button, int shift, int x, int y) override;
+  void OnMouseMove(int buttons, int shift, int x, int y) override;
   void OnMouseUp(int button, int shift, int x, int y) override;
   void OnPaintAfter(uint32_t dc) override;
 
@@ -253,7 +255,8 @@ class CNimbrelView : public platform::View,
   bool monochromePaper_ = false;
   std::string printTitle_;
   platform::Font printFont_;  // height and width 0: none chosen
-  std::optional<QPoint> lastMouse_;  // where the last button came up on the map
+  static constexpr int kLeftButton = 1;  // the control's button bit
+  std::optional<QPoint> pressAt_;         // where the left button went down on the map, moved with it
 };
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -16,6 +17,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/frame/childframe.h"
 #include "platform/gui/print/printer.h"
+#include "viewer/cvexel.h"
 #include "recorder/dialogs/settingsdialogs.h"
 #include "tests/viewer_trackview/trackviewapp.h"
 #include "viewer/viewerresources.h"
@@ -271,4 +273,137 @@ TEST_F(RealControl, AResizedWindowShowsWhatAWindowOpenedAtItsSizeShows) {
   EXPECT_GT(wider.east, zoomed.east);
   EXPECT_LT(wider.south, zoomed.south);
   EXPECT_EQ(differingPixels(resized, redrawn(view)), 0) << saveOutput(resized, "zoomed-resized");
+}
+
+namespace {
+
+// The mouse events a control fires, in order, with their arguments.
+class EventLog : public viewer::VexelEvents {
+ public:
+  std::vector<std::string> events;
+  void OnClick() override { events.push_back("Click"); }
+  void OnDblClick() override { events.push_back("DblClick"); }
+  void OnMouseDown(int b, int s, int x, int y) override { add("MouseDown", b, s, x, y); }
+  void OnMouseMove(int b, int s, int x, int y) override { add("MouseMove", b, s, x, y); }
+  void OnMouseUp(int b, int s, int x, int y) override { add("MouseUp", b, s, x, y); }
+
+ private:
+  void add(const char* name, int b, int s, int x, int y) {
+    events.push_back(std::string(name) + "(" + std::to_string(b) + "," + std::to_string(s) + "," + std::to_string(x) +
+                     "," + std::to_string(y) + ")");
+  }
+};
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (const std::string& e : v) out += e + " ";
+  return out;
+}
+
+}  // namespace
+
+// The stand-ins the viewer's tests use for the map control fire the mouse events in the real
+// control's order, with the same arguments: a click reports Click when the button comes up and
+// before MouseUp, a double click DblClick before the second MouseDown, a drag its moves with the
+// button held. (The viewer takes a click's place from what comes before the Click.)
+TEST_F(RealControl, TheStandInsFireTheMouseEventsInTheRealControlsOrder) {
+  QWidget host;
+  host.resize(400, 300);
+  host.show();
+  struct Control {
+    const char* name;
+    std::string library;  // empty: the real control, registered by the fixture
+    viewer::CVexel vexel;
+    EventLog log;
+  };
+  Control controls[3] = {{"Geodrel40", {}, {}, {}}, {"track view's stand-in", MAPDOUBLE_PATH, {}, {}},
+                         {"viewer's stand-in", FAKEVEXEL_PATH, {}, {}}};
+  for (Control& c : controls) {
+    if (!c.library.empty()) ASSERT_TRUE(comlite::succeeded(comlite::registerServerLibrary(c.library, false)));
+    ASSERT_TRUE(c.vexel.Create("VEXEL", true, QRect(0, 0, 400, 300), &host, 2001, &c.log)) << c.name;
+  }
+  vtest::pump(300);
+
+  using Gesture = std::function<void(QWidget*)>;
+  const std::pair<const char*, Gesture> gestures[] = {
+      {"click", [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(150, 120)); }},
+      {"double click", [](QWidget* w) {
+         // As a person's: press, release, the second press (a double click), release.
+         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(160, 130));
+         QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(160, 130));
+         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(160, 130));
+       }},
+      {"right click", [](QWidget* w) { QTest::mouseClick(w, Qt::RightButton, {}, QPoint(200, 150)); }},
+      {"drag", [](QWidget* w) {
+         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(120, 100));
+         QTest::mouseMove(w, QPoint(140, 110));
+         QTest::mouseMove(w, QPoint(190, 170));
+         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(190, 170));
+       }},
+  };
+  for (const auto& [name, gesture] : gestures) {
+    SCOPED_TRACE(name);
+    for (Control& c : controls) {
+      c.log.events.clear();
+      gesture(c.vexel.ControlWidget());
+      vtest::pump(50);
+    }
+    const std::vector<std::string>& real = controls[0].log.events;
+    ASSERT_FALSE(real.empty());
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(joined(controls[i].log.events), joined(real)) << controls[i].name;
+  }
+  // What the viewer relies on: the real control's click, in its own order.
+  controls[0].log.events.clear();
+  QTest::mouseClick(controls[0].vexel.ControlWidget(), Qt::LeftButton, {}, QPoint(150, 120));
+  EXPECT_EQ(joined(controls[0].log.events), "MouseDown(1,0,150,120) Click MouseUp(1,0,150,120) ");
+}
+
+// A click on the track selects the point under it, and the next click the point under that one;
+// in distance mode the two clicks are the two ends of the measure.
+TEST_F(RealControl, AClickSelectsThePointUnderIt) {
+  ASSERT_TRUE(start());
+  const auto city = data / "city.qrv";
+  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(3000))));
+  viewer::CNimbrelView* view = open(city);
+  ASSERT_NE(view, nullptr);
+  focusAndSettle(view);
+  recorder::CTrackApi& store = view->GetDocument()->store();
+  QWidget* map = view->vexel().ControlWidget();
+  ASSERT_NE(map, nullptr);
+  // Where point i is in the window, from the map's edges as the control tells them.
+  auto where = [&](int i, const recorder::GeoArea& a) {
+    const double x = view->width() * (store.GetLongitude(0, i) - a.west) / (a.east - a.west);
+    const double y = view->height() * (a.north - store.GetLatitude(0, i)) / (a.north - a.south);
+    return QPoint(static_cast<int>(x), static_cast<int>(y));
+  };
+  // The point a click selected lay under the click (within the view's few pixels of tolerance).
+  auto under = [&](int selected, QPoint click, const recorder::GeoArea& a) {
+    const QPoint p = where(selected, a);
+    return std::abs(p.x() - click.x()) <= 6 && std::abs(p.y() - click.y()) <= 6;
+  };
+  // The control puts a clicked place in the middle of the map: each pick is looked up anew.
+  auto clickOn = [&](int pick) {
+    const recorder::GeoArea a = shownArea(view);
+    const QPoint click = where(pick, a);
+    EXPECT_TRUE(QRect(20, 20, view->width() - 140, view->height() - 40).contains(click)) << "inside, off the edges";
+    afterOverlay(view, [&] { QTest::mouseClick(map, Qt::LeftButton, {}, click); });
+    return std::pair{click, a};
+  };
+  const int n = store.GetPointCount(0);
+  for (int pick : {n / 5, n / 2, 4 * n / 5}) {
+    SCOPED_TRACE(pick);
+    view->setCurrentPoint(-1);
+    const auto [click, area] = clickOn(pick);
+    ASSERT_GE(view->currentPoint(), 0);
+    EXPECT_TRUE(under(view->currentPoint(), click, area)) << "selected " << view->currentPoint();
+  }
+
+  frame().routeCommand(viewer::cmd::kDistance);
+  ASSERT_TRUE(view->distanceMode());
+  settle(100);
+  const auto [first, firstArea] = clickOn(n / 4);
+  const auto [second, secondArea] = clickOn(3 * n / 5);
+  EXPECT_EQ(view->distanceState(), 2);
+  EXPECT_TRUE(under(view->distanceFirst(), first, firstArea)) << view->distanceFirst();
+  EXPECT_TRUE(under(view->distanceSecond(), second, secondArea)) << view->distanceSecond();
 }

@@ -204,7 +204,14 @@ void CAdvanceSetupDlg::onBrowseGoogleEarth() { BrowseAndStoreGoogleEarth(this, k
 int runAdvancedSetup(RecorderSettings& settings, QWidget* parent) {
   CTrackApi api;
   CAdvanceSetupDlg dlg(api, settings, parent);
-  return dlg.runModal();
+  // The list shows the unit's port; a port chosen here is the one the downloads use.
+  dlg.portName() = settings.port;
+  const int result = dlg.runModal();
+  if (result == platform::kIdOk && dlg.portName() != settings.port) {
+    settings.port = dlg.portName();
+    platform::Settings::currentUser(kViewerProfileKey).writeString("5820 PORT", settings.port);
+  }
+  return result;
 }
 
 }  // namespace recorder

@@ -139,3 +139,44 @@ TEST_F(DownloadTest, APortChosenByHandIsStoredAndUsed) {
   EXPECT_TRUE(eraseEnabled);
   EXPECT_EQ(dialogPort, "COM3");
 }
+
+// The set-up's Auto Find and the download dialog's Find Port look for a mini tracker at different
+// speeds (4800 and 115200, both with flow control); the mini tracker sits behind USB, where the
+// speed set on the port reaches no wire, so both find the same unit on the same port.
+TEST_F(DownloadTest, BothSearchesFindTheSameMiniTracker) {
+  platform::ScopedTimeScale scale(0.1);
+  recsim::UnitConfig quiet;
+  quiet.faults.silent = true;
+  recsim::UnitConfig tracker;
+  tracker.kind = recsim::UnitKind::Ubx;
+  tracker.usb = true;
+  dltest::SimPort silent(quiet, 10), unit(tracker, 20);
+  ASSERT_TRUE(silent.ok() && unit.ok());
+  dltest::mapPorts({{1, silent.path()}, {3, unit.path()}});
+  ASSERT_TRUE(start());
+  settings().serial = 2;
+  using recorder::CSetDownloadSpeed;
+
+  settings().port = "UNASSIGNED";
+  queue(PromptAnswer::dialogButton(platform::kIdOk, [this](platform::Window& w) {
+    auto& setup = static_cast<CSetDownloadSpeed&>(w);
+    queue(PromptAnswer::messageButton(platform::kIdOk, "Device Found"));
+    setup.command(CSetDownloadSpeed::kIdAutoFind);
+    EXPECT_TRUE(pumpUntil([&setup] { return !setup.search().searching(); }, 60000));
+  }));
+  frame().routeCommand(viewer::cmd::kRecorderSetup);
+  EXPECT_EQ(settings().port, "COM3") << "Auto Find";
+
+  settings().port = "UNASSIGNED";
+  std::string found;
+  queue(PromptAnswer::dialogButton(platform::kIdCancel, [this, &found](platform::Window& w) {
+    auto& d = static_cast<recorder::CDownloadDlg&>(w);
+    queue(PromptAnswer::messageButton(platform::kIdOk, "Device Found."));
+    d.command(recorder::CDownloadDlg::kIdFindPort);
+    EXPECT_TRUE(pumpUntil([&d] { return d.sequence().mode() != recorder::DownloadSequence::kPortSearch; }, 60000));
+    found = d.portName();
+  }));
+  frame().Download();
+  EXPECT_EQ(found, "COM3") << "Find Port";
+  EXPECT_EQ(settings().port, "COM3");
+}

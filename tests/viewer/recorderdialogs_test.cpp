@@ -442,6 +442,27 @@ TEST_F(RecorderDialogs, TheExportDialogWritesAndOpensTheFileOrSaysWhyNot) {
   ASSERT_TRUE(vtest::pumpUntil([&script] { return std::filesystem::exists(script.string() + ".calls"); }));
   EXPECT_EQ(*platform::readFileText(script.string() + ".calls"), "text-editor\n" + (data / "fast.txt").string() + "\n");
 
+  // An editor that starts and gives up on the file (a desktop with no way to show it): the
+  // export is there, and the user hears so with its path.
+  const std::filesystem::path givingUp = data / "giving-up";
+  ASSERT_TRUE(platform::writeFileAtomic(givingUp, std::string_view(
+      "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")));
+  std::filesystem::permissions(givingUp, std::filesystem::perms::owner_all);
+  platform::Launcher::instance().setSubstitute(QString::fromStdString(givingUp.string()));
+  PromptService::instance().clearHistory();
+  {
+    CDataExportDlg d(store, s);
+    ASSERT_TRUE(d.create());
+    PromptService::instance().queue(PromptAnswer::file(QString::fromStdString((data / "again.txt").string())));
+    PromptService::instance().queue(PromptAnswer::messageButton(platform::kIdOk, "could not show them"));
+    d.command(platform::kIdOk);
+    EXPECT_TRUE(d.ended());
+  }
+  ASSERT_TRUE(vtest::pumpUntil([] { return !PromptService::instance().history().empty() &&
+                                           PromptService::instance().history().back().text.contains("no method"); }));
+  EXPECT_TRUE(PromptService::instance().history().back().text.contains(QString::fromStdString((data / "again.txt").string())));
+  EXPECT_TRUE(std::filesystem::exists(data / "again.txt"));
+
   CDataExportDlg d(store, s);
   ASSERT_TRUE(d.create());
   PromptService::instance().queue(PromptAnswer::file(QString::fromStdString((data / "gone" / "x.txt").string())));

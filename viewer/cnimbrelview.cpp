@@ -549,6 +549,12 @@ void CNimbrelView::ErasePanels() {
   if (vexel_.IsCreated()) panels_.Erase(MapSurface());
 }
 
+void CNimbrelView::ShowSettings() {
+  DrawPanels();
+  UpdatePanels(0, live_.running() ? 1 : 0);
+  repaintAll();
+}
+
 void CNimbrelView::EraseHeadingMarker() {
   if (vexel_.IsCreated()) panels_.EraseMarker(MapSurface());
 }

@@ -129,6 +129,9 @@ class CNimbrelView : public platform::View,
   virtual void UpdatePanels(int follow, int live);
   // Puts back what the current-point mark, the marker and the gauges cover.
   void ErasePanels();
+  // The display unit or the clock form changed: the gauges, the status panes and the overlay are
+  // drawn again with them.
+  void ShowSettings();
   void EraseHeadingMarker();
 
   // The segment from point b - 1 to point b of the stored (live 0) or live (1) points, drawn under

@@ -407,3 +407,17 @@ TEST_F(RealControl, AClickSelectsThePointUnderIt) {
   EXPECT_TRUE(under(view->distanceFirst(), first, firstArea)) << view->distanceFirst();
   EXPECT_TRUE(under(view->distanceSecond(), second, secondArea)) << view->distanceSecond();
 }
+
+// A new display unit or clock form shows at once over the real control too.
+TEST_F(RealControl, ANewUnitOrClockFormShowsAtOnce) {
+  ASSERT_TRUE(start());
+  settings().ifDisplaySpeed = 1;
+  const auto city = data / "city.qrv";
+  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(600))));
+  viewer::CNimbrelView* view = open(city);
+  ASSERT_NE(view, nullptr);
+  focusAndSettle(view);
+  std::string time;
+  view->GetDocument()->store().FormatTime(0, view->currentPoint(), time, 0, 0);
+  expectNewUnitAndClockFormShowAtOnce(view, QString::fromStdString(time));
+}

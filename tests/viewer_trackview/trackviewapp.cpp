@@ -5,6 +5,9 @@
 #include "platform/comlite/dispatch.h"
 #include "platform/comlite/host.h"
 #include "platform/core/settings.h"
+#include "platform/gui/dialog.h"
+#include "recorder/dialogs/settingsdialogs.h"
+#include "viewer/viewerresources.h"
 #include "tests/support/mapstandin.h"
 #include "viewer/writerhooks.h"
 
@@ -103,5 +106,51 @@ int TrackViewApp::paints(viewer::CNimbrelView* view) {
 }
 
 QImage TrackViewApp::screen(viewer::CNimbrelView* view) { return view->MapSurface()->surfaceImage().copy(); }
+
+}  // namespace tvtest
+
+namespace tvtest {
+
+void TrackViewApp::expectNewUnitAndClockFormShowAtOnce(viewer::CNimbrelView* view, const QString& time24) {
+  view->DrawPanels();
+  view->UpdatePanels(0, 0);
+  settle();
+  const QRect gauge = view->panels().Layout().speed;
+  ASSERT_FALSE(gauge.isEmpty());
+  const QImage kmh = screen(view).copy(gauge);
+  EXPECT_TRUE(frame().statusBar().paneText(2).endsWith("kmh"));
+  EXPECT_EQ(frame().statusBar().paneText(3), time24);
+  // What the panels look like when drawn afresh now.
+  auto redrawn = [&] {
+    view->DrawPanels();
+    view->UpdatePanels(0, 0);
+    settle();
+    return screen(view).copy(gauge);
+  };
+
+  queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+    auto& d = static_cast<platform::Dialog&>(w);
+    d.item(recorder::CDisplayUnitDlg::kIdKm).setCheck(0);
+    d.item(recorder::CDisplayUnitDlg::kIdMile).setCheck(1);
+  }));
+  frame().routeCommand(viewer::cmd::kSetDisplayUnit);
+  settle(200);
+  ASSERT_EQ(settings().displayUnit, 1);
+  EXPECT_TRUE(frame().statusBar().paneText(2).endsWith("mph")) << frame().statusBar().paneText(2).toStdString();
+  const QImage mph = screen(view).copy(gauge);
+  EXPECT_GT(tvfix::differingPixels(mph, kmh), 0) << "the scale changed";
+  EXPECT_EQ(tvfix::differingPixels(mph, redrawn()), 0);
+
+  queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
+    auto& d = static_cast<platform::Dialog&>(w);
+    d.item(recorder::CTimeZoneDlg::kId24H).setCheck(0);
+    d.item(recorder::CTimeZoneDlg::kId12H).setCheck(1);
+  }));
+  frame().routeCommand(viewer::cmd::kSetTimeZone);
+  settle(200);
+  ASSERT_EQ(settings().ifUse12HFormat, 1);
+  EXPECT_TRUE(frame().statusBar().paneText(3).endsWith("am") || frame().statusBar().paneText(3).endsWith("pm"))
+      << frame().statusBar().paneText(3).toStdString();
+}
 
 }  // namespace tvtest

@@ -1,5 +1,7 @@
 #include "viewer/cmainframe.h"
 
+#include <QKeySequence>
+
 #include "platform/gui/inputmessages.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cadvancesetupdlg.h"
@@ -29,6 +31,8 @@ CMainFrame::CMainFrame(CNimbrelApp& app)
   setDefaultMenu(mainMenu());
 
   addCommand(platform::cmd::kFileOpen, [this] { OpenDataFile(); });
+  // New has no menu item; its accelerator reaches the application's handler.
+  addAccelerator(QKeySequence(QStringLiteral("Ctrl+N")), platform::cmd::kFileNew);
   addCommand(cmd::kDownloadMenu, [this] { Download(); });
   addCommand(cmd::kDownloadTool, [this] { Download(); });
   addCommand(cmd::kNavigateMenu, [this] { NavigateCurrentPosition(); });

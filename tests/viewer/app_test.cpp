@@ -3,7 +3,9 @@
 // input, a second copy, and the frame's placement and status panes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStatusBar>
+#include <QTest>
 
 #include <cstdio>
 #include <fstream>
@@ -553,6 +555,24 @@ TEST_F(AppTest, AFileWithoutATrackIsSaidOnceAndOpensNothing) {
   ASSERT_TRUE(start({QString::fromStdString(damaged.string())}));
   EXPECT_EQ(settings().actionStart, civil(2007, 6, 14, 15, 0, 1)) << "one second after the first record";
   EXPECT_TRUE(documents().empty());
+}
+
+// Ctrl+N, the accelerator of New, opens a new empty window titled "Quorix", with and without a
+// track window open (the view passes the command on).
+TEST_F(AppTest, CtrlNOpensANewEmptyWindow) {
+  ASSERT_TRUE(start());
+  frame().show();
+  QApplication::setActiveWindow(&frame());
+  ASSERT_TRUE(pumpUntil([this] { return QApplication::activeWindow() == &frame(); }, 5000));
+  QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(pumpUntil([this] { return documents().size() == 1; }, 5000));
+  recorder::CNimbrelDoc* doc = onlyDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->title(), "Quorix");
+  EXPECT_EQ(doc->store().GetPointCount(0), 0);
+  pump(100);
+  QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(pumpUntil([this] { return documents().size() == 2; }, 5000));
 }
 
 // The frame's commands: the tool bar in its order, the time zone's clock format (kept after

@@ -355,6 +355,11 @@ void CNimbrelView::repaintAll() {
 
 void CNimbrelView::OnPaintAfter(uint32_t dc) {
   // Disarmed: this paint only arms the overlay (by a posted message); armed, every paint carries it.
+  // There is no PaintAfter count here, with a first armed paint that only repaints the view and a
+  // second one that is skipped: they kept an overlay off a map still painted at the control's
+  // earlier extent, and off the repaint the first one asked for. Here a paint before the view's own
+  // extent was handed over draws nothing and hands it over (OnDrawOverlay), and each paint of the
+  // map raises PaintAfter once, so every armed paint draws the overlay once.
   if (!armed_) {
     post(WM_DRAW_OVERLAY, static_cast<platform::WParam>(kOverlayArmOnly), static_cast<platform::LParam>(dc));
     return;

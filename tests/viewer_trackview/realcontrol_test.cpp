@@ -421,3 +421,27 @@ TEST_F(RealControl, ANewUnitOrClockFormShowsAtOnce) {
   view->GetDocument()->store().FormatTime(0, view->currentPoint(), time, 0, 0);
   expectNewUnitAndClockFormShowAtOnce(view, QString::fromStdString(time));
 }
+
+// Every paint of the map carries the overlay once, whether it draws the map afresh or only copies
+// it: no paint goes without the track and none draws it twice.
+TEST_F(RealControl, EachPaintOfTheMapCarriesTheOverlayOnce) {
+  ASSERT_TRUE(start());
+  const auto city = data / "city.qrv";
+  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(600))));
+  viewer::CNimbrelView* view = open(city);
+  ASSERT_NE(view, nullptr);
+  focusAndSettle(view);
+  auto* map = qobject_cast<platform::Window*>(view->vexel().ControlWidget());
+  ASSERT_NE(map, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    int before = view->overlaysDrawn();
+    ASSERT_TRUE(view->vexel().Redraw());
+    EXPECT_EQ(view->overlaysDrawn(), before + 1) << "a paint that draws the map afresh";
+    before = view->overlaysDrawn();
+    map->invalidate(QRect(), false);
+    map->updateWindow();
+    EXPECT_EQ(view->overlaysDrawn(), before + 1) << "a paint that copies the map";
+    settle(50);
+  }
+}

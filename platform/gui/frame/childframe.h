@@ -57,6 +57,7 @@ class ChildFrame : public Window, public CommandTarget {
   QPointer<QMdiSubWindow> sub_;
   QIcon icon_;
   bool maximizeOnCreate_ = false;
+  bool placed_ = false;  // has had a restored rectangle of its own
   bool closing_ = false;
 };
 

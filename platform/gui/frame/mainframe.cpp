@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -55,6 +57,8 @@ MainFrame::MainFrame(const QString& programTitle)
   }
   statusBar_->showIdleMessage();
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { childActivated(sub); });
+  mdi_->installEventFilter(this);
+  mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);  // takeOverMaximised does it
 
   addCommand(cmd::kViewToolBar, [this] { toggleToolBar(); }, [this](CommandState& s) {
     s.enabled = !toolBars_.empty();
@@ -80,6 +84,10 @@ MainFrame::MainFrame(const QString& programTitle)
 
 MainFrame::~MainFrame() {
   closing_ = true;
+  // The area and its windows go after this object's part of the destruction: no more signals here.
+  mdi_->removeEventFilter(this);
+  disconnect(mdi_, nullptr, this, nullptr);
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
   for (ChildFrame* f : children_) f->main_ = nullptr;
   children_.clear();
   toolBars_.clear();
@@ -284,23 +292,121 @@ Document* MainFrame::activeDocument() const {
 
 void MainFrame::addChild(ChildFrame* frame) {
   frame->main_ = this;
-  auto* sub = new QMdiSubWindow(mdi_);
+  // Added through the area: a window that is only its child never lays out its contents again
+  // after its first show while restored.
+  auto* sub = new QMdiSubWindow();
   sub->setWidget(frame);
+  mdi_->addSubWindow(sub);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   sub->setWindowIcon(frame->icon());
   frame->sub_ = sub;
   children_.push_back(frame);
   sub->hide();
+  QPointer<ChildFrame> child(frame);
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, child] {
+    if (child) childStateChanged(child);
+  });
+  connect(sub, &QMdiSubWindow::aboutToActivate, this, [this, child] {
+    if (child) takeOverMaximised(child);
+  });
 }
 
 void MainFrame::showChild(ChildFrame* frame) {
   QMdiSubWindow* sub = frame->subWindow();
   if (!sub) return;
   frame->updateTitle();
-  frame->show();
-  if (frame->maximizedOnCreate()) sub->showMaximized();
-  else sub->show();
+  if (frame->maximizedOnCreate()) {
+    frame->show();
+    sub->showMaximized();
+  } else {
+    placeChild(frame);  // now, or when the area first shows
+    frame->show();
+    sub->show();
+  }
   activate(frame);
+}
+
+QRect MainFrame::defaultChildRect() const {
+  const QSize area = mdi_->viewport()->size();
+  const int step = std::max(8, mdi_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mdi_));
+  const QSize size(std::max(area.width() * 3 / 4, 160), std::max(area.height() * 3 / 4, 120));
+  // As many steps as keep the window inside the area, then back to the corner.
+  const int fit = std::max(1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+  const int k = cascade_ % fit;
+  return QRect(QPoint(k * step, k * step), size);
+}
+
+void MainFrame::childStateChanged(ChildFrame* frame) {
+  placeChild(frame);
+  QMdiSubWindow* sub = frame->subWindow();
+  if (sub && sub->isMaximized() && !frame->isClosing()) coverChildren(sub);
+  else settleCoveringLater();
+}
+
+void MainFrame::placeChild(ChildFrame* frame) {
+  QMdiSubWindow* sub = frame->subWindow();
+  if (!sub || frame->placed_ || frame->isClosing()) return;
+  // A child restored for the first time has no rectangle of its own: Qt would give it back the
+  // size it had before it was ever laid out (a caption without a client area).
+  if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  if (!mdi_->isVisible()) return;  // the area has no size yet
+  sub->setGeometry(defaultChildRect());
+  ++cascade_;
+  frame->placed_ = true;
+}
+
+void MainFrame::placePendingChildren() {
+  for (ChildFrame* f : children_) {
+    if (f->subWindow() && !f->subWindow()->isHidden()) placeChild(f);
+  }
+}
+
+QMdiSubWindow* MainFrame::maximisedChild(QMdiSubWindow* besides) const {
+  for (ChildFrame* f : children_) {
+    QMdiSubWindow* sub = f->subWindow();
+    if (sub && sub != besides && !f->isClosing() && !sub->isHidden() && sub->isMaximized()) return sub;
+  }
+  return nullptr;
+}
+
+void MainFrame::coverChildren(QMdiSubWindow* top, bool coverTop) {
+  QPointer<QMdiSubWindow> active = mdi_->activeSubWindow();
+  for (ChildFrame* f : children_) {
+    if (f->isClosing() || !f->subWindow()) continue;
+    const bool covered = top && (f->subWindow() != top || coverTop);
+    if (covered != f->isHidden()) f->setVisible(!covered);
+  }
+  // Contents shown again activate their window: the active one stays so, on top.
+  if (active && mdi_->activeSubWindow() != active) mdi_->setActiveSubWindow(active);
+}
+
+void MainFrame::takeOverMaximised(ChildFrame* frame) {
+  QMdiSubWindow* sub = frame->subWindow();
+  QMdiSubWindow* was = sub && !frame->isClosing() ? maximisedChild(sub) : nullptr;
+  if (!was) return;
+  // Qt is told not to do this itself: it would restore the other window first, with its contents
+  // shown, and this one would show its contents at their restored size before they fill the area.
+  coverChildren(sub, true);
+  was->showNormal();
+  sub->showMaximized();  // shows its contents (childStateChanged)
+}
+
+void MainFrame::settleCoveringLater() {
+  // A window restored while another is being maximised (Qt's order when the active window
+  // changes) stays covered: what covers what is decided once the change is over.
+  if (settlePending_) return;
+  settlePending_ = true;
+  QPointer<MainFrame> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || self->closing_) return;
+    self->settlePending_ = false;
+    self->coverChildren(self->maximisedChild());
+  });
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == mdi_ && (e->type() == QEvent::Show || e->type() == QEvent::Resize)) placePendingChildren();
+  return Window::eventFilter(watched, e);
 }
 
 void MainFrame::activate(ChildFrame* frame) {
@@ -337,6 +443,7 @@ void MainFrame::removeChild(ChildFrame* frame) {
   auto it = std::find(children_.begin(), children_.end(), frame);
   if (it == children_.end()) return;
   children_.erase(it);
+  const bool wasMaximised = frame->subWindow() && frame->subWindow()->isMaximized();
   if (active_ == frame) {
     active_ = nullptr;
     // The most recently shown child takes over.
@@ -349,7 +456,12 @@ void MainFrame::removeChild(ChildFrame* frame) {
     if (active_ && active_->view()) active_->view()->onActivateView(true);
   }
   if (closing_) return;
-  if (active_) mdi_->setActiveSubWindow(active_->subWindow());
+  if (active_) {
+    // The window that comes forward in place of a maximised one is maximised in its turn.
+    if (wasMaximised) active_->subWindow()->showMaximized();
+    mdi_->setActiveSubWindow(active_->subWindow());
+  }
+  settleCoveringLater();
   updateTitle();
   syncMenu(true);
   updateCommandUi();

@@ -77,6 +77,8 @@ class MainFrame : public Window, public CommandTarget {
   // Places a child frame (hidden until `showChild`).
   void addChild(ChildFrame* frame);
   void showChild(ChildFrame* frame);
+  // The rectangle (in the document area's pixels) the next child shown restored gets.
+  QRect defaultChildRect() const;
 
   // Commands.
   std::vector<CommandTarget*> commandChain() const;
@@ -99,6 +101,16 @@ class MainFrame : public Window, public CommandTarget {
   friend class ChildFrame;
   void removeChild(ChildFrame* frame);
   void childActivated(QMdiSubWindow* sub);
+  void childStateChanged(ChildFrame* frame);
+  void placeChild(ChildFrame* frame);
+  void placePendingChildren();
+  QMdiSubWindow* maximisedChild(QMdiSubWindow* besides = nullptr) const;
+  // Hides the contents of every child but `top` (all of them when `coverTop`); with no `top`,
+  // shows them all.
+  void coverChildren(QMdiSubWindow* top, bool coverTop = false);
+  void takeOverMaximised(ChildFrame* frame);
+  void settleCoveringLater();
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void syncMenu(bool force);
   bool showsWindowList() const;
   MenuFill menuFill(const MenuItem* popup) const;
@@ -119,6 +131,8 @@ class MainFrame : public Window, public CommandTarget {
   std::vector<std::unique_ptr<ToolBar>> toolBars_;
   std::vector<ChildFrame*> children_;
   QPointer<ChildFrame> active_;
+  int cascade_ = 0;  // placements so far, for the next default child rectangle
+  bool settlePending_ = false;
   bool closing_ = false;
 };
 

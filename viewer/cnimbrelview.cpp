@@ -330,9 +330,11 @@ void CNimbrelView::onSize(const QSize& size) {
     extentApplied_ = false;
   }
   vexel_.Move(QRect(QPoint(0, 0), size));
-  // Only while the control shows this window's map; otherwise the fit goes over when this window
-  // next draws or is activated.
-  if (refit && mapShownBy() == this) applyExtent();
+  // Only while the control shows this window's map, and once the control has taken its new size
+  // (a hidden control takes it when it is shown: the fit would be worked out for the old one);
+  // otherwise the fit goes over when this window next draws or is activated.
+  const QWidget* control = vexel_.ControlWidget();
+  if (refit && mapShownBy() == this && control && control->isVisible()) applyExtent();
 }
 
 CNimbrelView*& CNimbrelView::mapShownBy() {
@@ -533,7 +535,10 @@ PanelContext CNimbrelView::panelContext() {
   c.surface = MapSurface();
   c.window = this;
   c.store = &doc->store();
-  c.map = &vexel_;
+  // The panels stand on this window's map: while the control holds another window's view (a paint
+  // of that window came between), the extent this window's map was drawn with places them.
+  ownExtent_.area = &extent_;
+  c.map = hasExtent_ && mapShownBy() != this ? static_cast<MapExtents*>(&ownExtent_) : &vexel_;
   c.settings = &app_.settings();
   c.index = currentPoint_;
   c.live = realTime();

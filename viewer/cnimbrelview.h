@@ -238,6 +238,14 @@ class CNimbrelView : public platform::View,
 
   recorder::GeoArea extent_;
   bool hasExtent_ = false;
+  // The view's own extent for the marker and the gauges while the control shows another window's.
+  struct OwnExtent final : MapExtents {
+    const recorder::GeoArea* area = nullptr;
+    double LonLeft() override { return area->west; }
+    double LonRight() override { return area->east; }
+    double LatBottom() override { return area->south; }
+    double LatTop() override { return area->north; }
+  } ownExtent_;
   std::optional<recorder::GeoArea> fit_;       // what the first drawing fitted, while the map shows it
   std::optional<recorder::GeoArea> fitShown_;  // the control's edges for it, as the first paint reported them
   bool zoomDone_ = false;

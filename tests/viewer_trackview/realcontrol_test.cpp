@@ -445,3 +445,64 @@ TEST_F(RealControl, EachPaintOfTheMapCarriesTheOverlayOnce) {
     settle(50);
   }
 }
+
+// Restoring one of two maximised track windows, and maximising it again: each time its picture is
+// the one a window opened at its new size shows (there: the frame made as large as puts a
+// maximised window at that size), and the other window keeps its own map.
+TEST_F(RealControl, AWindowRestoredAndMaximisedAgainShowsWhatAWindowOpenedAtItsSizeShows) {
+  ASSERT_TRUE(start());
+  const auto a = data / "a.qrv";
+  ASSERT_TRUE(pointgen::writeFile(a.string(), pointgen::generate(threeCityDays(3000))));
+  std::vector<Pt> pts = everyBubbleTrip();
+  const auto b = data / "b.qrv";
+  writeRecords(b, records(pts));
+  viewer::CNimbrelView* va = open(a);
+  ASSERT_NE(va, nullptr);
+  focusAndSettle(va);
+  const QSize frameSize = frame().size(), maximised = va->size();
+  const recorder::GeoArea aArea = shownArea(va);
+  viewer::CNimbrelView* vb = open(b);
+  ASSERT_NE(vb, nullptr);
+  focusAndSettle(vb);
+  ASSERT_EQ(vb->size(), maximised);
+
+  const QImage restored = afterOverlay(vb, [&] {
+    vb->frame()->send(platform::kSysCommandMessage, platform::kScRestore, 0);
+  });
+  const QSize small = vb->size();
+  ASSERT_LT(small.width(), maximised.width());
+  EXPECT_EQ(differingPixels(restored, redrawn(vb)), 0) << saveOutput(restored, "restored");
+  const recorder::GeoArea restoredArea = shownArea(vb);
+  const QImage back = afterOverlay(vb, [&] {
+    vb->frame()->send(platform::kSysCommandMessage, platform::kScMaximize, 0);
+  });
+  ASSERT_EQ(vb->size(), maximised);
+  EXPECT_EQ(differingPixels(back, redrawn(vb)), 0) << saveOutput(back, "maximised-again");
+  const recorder::GeoArea maximisedArea = shownArea(vb);
+  // The other window brings back its own map.
+  focusAndSettle(va);
+  expectSameArea(shownArea(va), aArea);
+
+  // Windows opened at those sizes.
+  struct Size {
+    QSize view;
+    QImage picture;
+    recorder::GeoArea area;
+    const char* name;
+  };
+  for (const Size& s : {Size{small, restored, restoredArea, "restored"}, Size{maximised, back, maximisedArea, "maximised"}}) {
+    SCOPED_TRACE(s.name);
+    frame().resize(frameSize + (s.view - maximised));
+    settle(100);
+    const auto copy = data / (std::string("b-") + s.name + ".qrv");
+    std::filesystem::copy_file(b, copy);
+    viewer::CNimbrelView* fresh = open(copy);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->size(), s.view);
+    const QImage opened = focusAndSettle(fresh);
+    expectSameArea(shownArea(fresh), s.area);
+    EXPECT_EQ(differingPixels(s.picture, opened), 0) << saveOutput(opened, std::string("opened-") + s.name);
+    ASSERT_TRUE(fresh->frame()->requestClose());
+    settle(100);
+  }
+}

@@ -446,9 +446,9 @@ TEST_F(RealControl, EachPaintOfTheMapCarriesTheOverlayOnce) {
   }
 }
 
-// Restoring one of two maximised track windows, and maximising it again: each time its picture is
-// the one a window opened at its new size shows (there: the frame made as large as puts a
-// maximised window at that size), and the other window keeps its own map.
+// Restoring one of two maximised track windows, dragging its border, and maximising it again: each
+// time its picture is the one a window opened at its new size shows (there: the frame made as
+// large as puts a maximised window at that size), and the other window keeps its own map.
 TEST_F(RealControl, AWindowRestoredAndMaximisedAgainShowsWhatAWindowOpenedAtItsSizeShows) {
   ASSERT_TRUE(start());
   const auto a = data / "a.qrv";
@@ -473,6 +473,13 @@ TEST_F(RealControl, AWindowRestoredAndMaximisedAgainShowsWhatAWindowOpenedAtItsS
   ASSERT_LT(small.width(), maximised.width());
   EXPECT_EQ(differingPixels(restored, redrawn(vb)), 0) << saveOutput(restored, "restored");
   const recorder::GeoArea restoredArea = shownArea(vb);
+  // Its border dragged: the window grows.
+  QMdiSubWindow* sub = vb->frame()->subWindow();
+  const QImage dragged = afterOverlay(vb, [&] { sub->resize(sub->width() + 150, sub->height() + 90); });
+  const QSize large = vb->size();
+  ASSERT_EQ(large, small + QSize(150, 90));
+  EXPECT_EQ(differingPixels(dragged, redrawn(vb)), 0) << saveOutput(dragged, "dragged");
+  const recorder::GeoArea draggedArea = shownArea(vb);
   const QImage back = afterOverlay(vb, [&] {
     vb->frame()->send(platform::kSysCommandMessage, platform::kScMaximize, 0);
   });
@@ -490,7 +497,8 @@ TEST_F(RealControl, AWindowRestoredAndMaximisedAgainShowsWhatAWindowOpenedAtItsS
     recorder::GeoArea area;
     const char* name;
   };
-  for (const Size& s : {Size{small, restored, restoredArea, "restored"}, Size{maximised, back, maximisedArea, "maximised"}}) {
+  for (const Size& s : {Size{small, restored, restoredArea, "restored"}, Size{large, dragged, draggedArea, "dragged"},
+                        Size{maximised, back, maximisedArea, "maximised"}}) {
     SCOPED_TRACE(s.name);
     frame().resize(frameSize + (s.view - maximised));
     settle(100);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -117,6 +118,38 @@ TEST_F(RouteDialogTest, FindRouteDocksCalculatesAndUndocksWithItsColumns) {
   EXPECT_FALSE(d->docked());
   EXPECT_EQ(d->history().size(), 2u);
   EXPECT_FALSE(fake.routeRows.empty());
+}
+
+// The docked panel is narrower than its columns when the map window is small (a viewer's track
+// window): the directions fit the panel and scroll sideways, the header along with the rows, and
+// up and down through every row.
+TEST_F(RouteDialogTest, ADockedPanelNarrowerThanItsColumnsScrolls) {
+  TRtedlg* d = findRoute();
+  ASSERT_TRUE(d->docked());
+  fake.map->resize(420, 300);
+  fake.map->show();
+  fake.side->layOut();
+  RoutePanel* panel = d->panel();
+  panel->resize(150, 240);
+  pumpEvents();
+  QListWidget* list = panel->list();
+  const int total = panel->rowWidth();
+  EXPECT_EQ(total, 24 + 12 + 216 + 8);
+  ASSERT_LT(list->viewport()->width(), total);
+  ASSERT_GT(list->count(), 0);
+  EXPECT_EQ(list->visualItemRect(list->item(0)).width(), total) << "a row is as wide as its columns";
+  QScrollBar* across = list->horizontalScrollBar();
+  EXPECT_EQ(across->maximum(), total - list->viewport()->width());
+  across->setValue(across->maximum());
+  pumpEvents();
+  EXPECT_EQ(panel->header()->offset(), across->maximum()) << "the header scrolls with the rows";
+  EXPECT_EQ(list->visualItemRect(list->item(0)).right(), list->viewport()->width() - 1) << "the row's end shows";
+  // Down to the last row.
+  list->scrollToItem(list->item(list->count() - 1));
+  pumpEvents();
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(list->count() - 1))));
+  screenshot(panel, "routepanel-narrow");
+  fake.map->hide();
 }
 
 TEST_F(RouteDialogTest, RowsShowTheirLegAndADoubleClickDocksAndGoes) {

@@ -173,6 +173,11 @@ RoutePanel::RoutePanel(QWidget* parent) : QWidget(parent) {
   list_->setUniformItemSizes(false);
   auto* delegate = new platform::OwnerDrawDelegate(true, list_);
   delegate->setDrawHandler([this](platform::Dc& dc, const platform::DrawItemInfo& info) {
+    // In the list's own font: a row is as high as that font's text (a larger one was cut off).
+    platform::Font font;
+    font.face = "MS Sans Serif";
+    font.height = -std::max(1, list_->font().pixelSize());
+    dc.selectFont(font);
     DrawDirectionsRow(dc, rectOf(info.rect), row(info.index), info.index, info.selected, widths_);
   });
   delegate->setMeasureHandler([this](int i) { return rowHeight(i); });

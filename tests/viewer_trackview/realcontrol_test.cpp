@@ -44,6 +44,16 @@ class RealControl : public TrackViewApp {
     const comlite::HResult h = comlite::registerServerLibrary(GEODREL40_PATH, false);
     ASSERT_TRUE(comlite::succeeded(h)) << comlite::describe(h);
   }
+  // Writes three days inside the city (the test folder's "city.qrv", its path put in `city`) and
+  // opens them in the started viewer, focused and drawn; null when they did not open.
+  viewer::CNimbrelView* openCity(int points, std::filesystem::path* city = nullptr) {
+    const auto path = data / "city.qrv";
+    if (city) *city = path;
+    if (!pointgen::writeFile(path.string(), pointgen::generate(threeCityDays(points)))) return nullptr;
+    viewer::CNimbrelView* view = open(path);
+    if (view) focusAndSettle(view);
+    return view;
+  }
   // The map window's picture once `act` has had the view draw its overlay again and nothing
   // changes the picture any more (the panels follow the overlay by a posted message).
   QImage afterOverlay(viewer::CNimbrelView* view, const std::function<void()>& act) {
@@ -232,11 +242,9 @@ void expectSameArea(const recorder::GeoArea& a, const recorder::GeoArea& b) {
 // drawing, so both windows are compared once each has drawn again.)
 TEST_F(RealControl, AResizedWindowShowsWhatAWindowOpenedAtItsSizeShows) {
   ASSERT_TRUE(start());
-  const auto city = data / "city.qrv";
-  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(3000))));
-  viewer::CNimbrelView* view = open(city);
+  std::filesystem::path city;
+  viewer::CNimbrelView* view = openCity(3000, &city);
   ASSERT_NE(view, nullptr);
-  focusAndSettle(view);
   for (const QSize size : {QSize(1280, 1000), QSize(700, 560), QSize(1100, 640)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     const QImage resized = afterOverlay(view, [&] { frame().resize(size); });
@@ -362,11 +370,8 @@ TEST_F(RealControl, TheStandInsFireTheMouseEventsInTheRealControlsOrder) {
 // in distance mode the two clicks are the two ends of the measure.
 TEST_F(RealControl, AClickSelectsThePointUnderIt) {
   ASSERT_TRUE(start());
-  const auto city = data / "city.qrv";
-  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(3000))));
-  viewer::CNimbrelView* view = open(city);
+  viewer::CNimbrelView* view = openCity(3000);
   ASSERT_NE(view, nullptr);
-  focusAndSettle(view);
   recorder::CTrackApi& store = view->GetDocument()->store();
   QWidget* map = view->vexel().ControlWidget();
   ASSERT_NE(map, nullptr);
@@ -412,11 +417,8 @@ TEST_F(RealControl, AClickSelectsThePointUnderIt) {
 TEST_F(RealControl, ANewUnitOrClockFormShowsAtOnce) {
   ASSERT_TRUE(start());
   settings().ifDisplaySpeed = 1;
-  const auto city = data / "city.qrv";
-  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(600))));
-  viewer::CNimbrelView* view = open(city);
+  viewer::CNimbrelView* view = openCity(600);
   ASSERT_NE(view, nullptr);
-  focusAndSettle(view);
   std::string time;
   view->GetDocument()->store().FormatTime(0, view->currentPoint(), time, 0, 0);
   expectNewUnitAndClockFormShowAtOnce(view, QString::fromStdString(time));
@@ -426,11 +428,8 @@ TEST_F(RealControl, ANewUnitOrClockFormShowsAtOnce) {
 // it: no paint goes without the track and none draws it twice.
 TEST_F(RealControl, EachPaintOfTheMapCarriesTheOverlayOnce) {
   ASSERT_TRUE(start());
-  const auto city = data / "city.qrv";
-  ASSERT_TRUE(pointgen::writeFile(city.string(), pointgen::generate(threeCityDays(600))));
-  viewer::CNimbrelView* view = open(city);
+  viewer::CNimbrelView* view = openCity(600);
   ASSERT_NE(view, nullptr);
-  focusAndSettle(view);
   auto* map = qobject_cast<platform::Window*>(view->vexel().ControlWidget());
   ASSERT_NE(map, nullptr);
   for (int round = 0; round < 3; ++round) {

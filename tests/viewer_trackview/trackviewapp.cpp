@@ -128,26 +128,25 @@ void TrackViewApp::expectNewUnitAndClockFormShowAtOnce(viewer::CNimbrelView* vie
     return screen(view).copy(gauge);
   };
 
-  queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
-    auto& d = static_cast<platform::Dialog&>(w);
-    d.item(recorder::CDisplayUnitDlg::kIdKm).setCheck(0);
-    d.item(recorder::CDisplayUnitDlg::kIdMile).setCheck(1);
-  }));
-  frame().routeCommand(viewer::cmd::kSetDisplayUnit);
-  settle(200);
+  // Runs the frame's `command`, whose dialog gets button `on` checked in place of `off`, and OK.
+  auto choose = [this](int command, int off, int on) {
+    queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [off, on](platform::Window& w) {
+      auto& d = static_cast<platform::Dialog&>(w);
+      d.item(off).setCheck(0);
+      d.item(on).setCheck(1);
+    }));
+    frame().routeCommand(command);
+    settle(200);
+  };
+
+  choose(viewer::cmd::kSetDisplayUnit, recorder::CDisplayUnitDlg::kIdKm, recorder::CDisplayUnitDlg::kIdMile);
   ASSERT_EQ(settings().displayUnit, 1);
   EXPECT_TRUE(frame().statusBar().paneText(2).endsWith("mph")) << frame().statusBar().paneText(2).toStdString();
   const QImage mph = screen(view).copy(gauge);
   EXPECT_GT(tvfix::differingPixels(mph, kmh), 0) << "the scale changed";
   EXPECT_EQ(tvfix::differingPixels(mph, redrawn()), 0);
 
-  queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [](platform::Window& w) {
-    auto& d = static_cast<platform::Dialog&>(w);
-    d.item(recorder::CTimeZoneDlg::kId24H).setCheck(0);
-    d.item(recorder::CTimeZoneDlg::kId12H).setCheck(1);
-  }));
-  frame().routeCommand(viewer::cmd::kSetTimeZone);
-  settle(200);
+  choose(viewer::cmd::kSetTimeZone, recorder::CTimeZoneDlg::kId24H, recorder::CTimeZoneDlg::kId12H);
   ASSERT_EQ(settings().ifUse12HFormat, 1);
   EXPECT_TRUE(frame().statusBar().paneText(3).endsWith("am") || frame().statusBar().paneText(3).endsWith("pm"))
       << frame().statusBar().paneText(3).toStdString();

@@ -1,5 +1,7 @@
 #include "viewer/cmainframe.h"
 
+#include <QKeySequence>
+
 #include "platform/gui/inputmessages.h"
 #include "platform/gui/promptservice.h"
 #include "recorder/dialogs/cadvancesetupdlg.h"
@@ -7,6 +9,7 @@
 #include "recorder/dialogs/csetdownloadspeed.h"
 #include "recorder/dialogs/settingsdialogs.h"
 #include "viewer/cnimbrelapp.h"
+#include "viewer/cnimbrelview.h"
 #include "viewer/common/viewermessages.h"
 #include "viewer/smalldialogs.h"
 #include "viewer/viewerresources.h"
@@ -28,6 +31,8 @@ CMainFrame::CMainFrame(CNimbrelApp& app)
   setDefaultMenu(mainMenu());
 
   addCommand(platform::cmd::kFileOpen, [this] { OpenDataFile(); });
+  // New has no menu item; its accelerator reaches the application's handler.
+  addAccelerator(QKeySequence(QStringLiteral("Ctrl+N")), platform::cmd::kFileNew);
   addCommand(cmd::kDownloadMenu, [this] { Download(); });
   addCommand(cmd::kDownloadTool, [this] { Download(); });
   addCommand(cmd::kNavigateMenu, [this] { NavigateCurrentPosition(); });
@@ -153,7 +158,9 @@ void CMainFrame::SetTimeZone() {
   dlg.use12H = s.ifUse12HFormat ? 1 : 0;
   dlg.use24H = s.ifUse12HFormat ? 0 : 1;
   dlg.runModal();
+  const int before = s.ifUse12HFormat;
   s.ifUse12HFormat = dlg.use12H ? 1 : 0;
+  if (s.ifUse12HFormat != before) showSettingsInViews();
 }
 
 void CMainFrame::SetDisplayUnit() {
@@ -163,9 +170,21 @@ void CMainFrame::SetDisplayUnit() {
   dlg.mile = s.displayUnit == 1;
   dlg.knot = s.displayUnit == 2;
   if (dlg.runModal() != platform::kIdOk) return;
+  const int before = s.displayUnit;
   if (dlg.km) s.displayUnit = 0;
   if (dlg.mile) s.displayUnit = 1;
   if (dlg.knot) s.displayUnit = 2;
+  if (s.displayUnit != before) showSettingsInViews();
+}
+
+void CMainFrame::showSettingsInViews() {
+  // The gauges' scales, the status panes, the bubbles and the speed colours follow the settings
+  // now, not at the next redraw.
+  for (platform::Document* doc : app_.documents()) {
+    for (platform::View* v : doc->views()) {
+      if (auto* view = qobject_cast<CNimbrelView*>(v)) view->ShowSettings();
+    }
+  }
 }
 
 void CMainFrame::LowSpeedDisplay() {

@@ -61,6 +61,8 @@ class CMainFrame : public platform::MainFrame {
 
  private:
   bool writeOutput(bool kml, const std::string& path, int64_t start, int64_t end);
+  // Every track window shows the display settings as they are now.
+  void showSettingsInViews();
 
   CNimbrelApp& app_;
   recorder::CTrackApi store_;

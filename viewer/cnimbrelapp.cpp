@@ -17,6 +17,7 @@
 #include "viewer/cchildframe.h"
 #include "viewer/cmainframe.h"
 #include "viewer/cnimbrelview.h"
+#include "viewer/openedfile.h"
 #include "viewer/viewerresources.h"
 
 namespace viewer {
@@ -111,7 +112,10 @@ bool CNimbrelApp::InitInstance(const QStringList& arguments) {
   services_.setOwner(frame_.get());
   if (!frame_->OnCreate()) return false;
 
-  if (processCommandLine(arguments, 3) == CommandLine::Failed) return false;
+  // Whatever becomes of the file named (a track window, Google Earth, the report, a cancelled
+  // choice, a file that cannot be read and was said so), the program runs on: ending here would
+  // take down the frame, and with it the Google Earth file just handed over.
+  processCommandLine(arguments, 3);
   frame_->show();
   frame_->updateCommandUi();
   return true;
@@ -151,11 +155,25 @@ bool CNimbrelApp::askOpenAction() {
 platform::Document* CNimbrelApp::openWithAction(const QString& path) {
   const std::string file = path.toStdString();
   recorder::CTrackApi& store = frame_->store();
+  auto& prompts = platform::PromptService::instance();
+  // Only a recording has a period to choose: anything else is said once, or (a map area) opens.
+  const OpenedFile opened = OpenedFile::inspect(file, store);
+  switch (opened.kind) {
+    case OpenedFile::Kind::Unreadable:
+      prompts.messageBox(QStringLiteral("The file \"%1\" cannot be opened.\r\n%2").arg(path, QString::fromStdString(opened.why)),
+                         "Quorix", platform::MessageIcon::Warning, platform::MessageButtons::Ok, frame_.get());
+      return nullptr;
+    case OpenedFile::Kind::NoPoints:
+      prompts.messageBox(QStringLiteral("The file \"%1\" holds neither track points nor a map area.").arg(path), "Quorix",
+                         platform::MessageIcon::Warning, platform::MessageButtons::Ok, frame_.get());
+      return nullptr;
+    case OpenedFile::Kind::Area: return platform::Application::openDocumentFile(path);
+    case OpenedFile::Kind::Track: break;
+  }
   // The period is shown in the zone a load would use, so the computer's zone is asked now.
   if (settings_.ifUseComputerTime) settings_.gmtOffset = recorder::computerZoneHours();
-  int64_t t = 0;
-  if (store.GetFileStartTime(file, &t, 0)) settings_.actionStart = t;
-  if (store.GetFileEndTime(file, &t, 0)) settings_.actionEnd = t;
+  settings_.actionStart = opened.start;
+  settings_.actionEnd = opened.end;
   if (!askOpenAction()) return nullptr;
 
   const int action = settings_.downloadAction;

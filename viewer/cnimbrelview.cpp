@@ -139,6 +139,7 @@ CNimbrelView::CNimbrelView(CNimbrelApp& app)
 }
 
 CNimbrelView::~CNimbrelView() {
+  if (mapShownBy() == this) mapShownBy() = nullptr;
   live_.Stop();
   dayDlg_.reset();
 }
@@ -261,19 +262,33 @@ platform::LResult CNimbrelView::OnViewCreated(platform::WParam, platform::LParam
 
 // ---------------------------------------------------------------------------------------------- drawing
 
-void CNimbrelView::prepareFirstDrawExtent() {
-  zoomDone_ = true;
-  extentApplied_ = false;
+std::optional<recorder::GeoArea> CNimbrelView::fitExtent() {
   recorder::CNimbrelDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!doc) return std::nullopt;
   recorder::CTrackApi& store = doc->store();
   if (store.HasStoredPoints()) {
     const double w = std::max(1, width()), h = std::max(1, height());
     const double west = store.GetWestEdge(), east = store.GetEastEdge();
     const double north = store.GetNorthEdge(), south = store.GetSouthEdge();
     // Room above and to the right of the track, where the panels and bubbles go.
-    extent_ = {west, north + (north - south) * 50 / h, east + (east - west) * 80 / w, south};
+    return recorder::GeoArea{west, north + (north - south) * 50 / h, east + (east - west) * 80 / w, south};
+  }
+  return doc->area();
+}
+
+void CNimbrelView::prepareFirstDrawExtent() {
+  zoomDone_ = true;
+  extentApplied_ = false;
+  fit_ = fitExtent();
+  fitShown_.reset();
+  recorder::CNimbrelDoc* doc = GetDocument();
+  if (!doc) return;
+  recorder::CTrackApi& store = doc->store();
+  if (fit_) {
+    extent_ = *fit_;
     hasExtent_ = true;
+  }
+  if (store.HasStoredPoints()) {
     currentPoint_ = 0;
     distanceFirst_ = 0;
     distanceSecond_ = store.GetPointCount(0) - 1;
@@ -285,9 +300,7 @@ void CNimbrelView::prepareFirstDrawExtent() {
         }
       }
     }
-  } else if (doc->area()) {
-    extent_ = *doc->area();
-    hasExtent_ = true;
+  } else if (fit_) {
     areaLoaded_ = true;
     currentPoint_ = -1;
   }
@@ -306,7 +319,27 @@ void CNimbrelView::onDraw(platform::Dc& dc) {
 
 void CNimbrelView::onSize(const QSize& size) {
   platform::View::onSize(size);
-  if (vexel_.IsCreated()) vexel_.Move(QRect(QPoint(0, 0), size));
+  if (!vexel_.IsCreated()) return;
+  // A map that still shows what the first drawing fitted is fitted again for the new size, as a
+  // window opened at this size would show it; a map the user has moved keeps its top edge and
+  // scale and shows more or less of itself (the control's own rule).
+  const bool refit = zoomDone_ && fit_;
+  if (refit) {
+    fit_ = fitExtent();
+    fitShown_.reset();
+    extentApplied_ = false;
+  }
+  vexel_.Move(QRect(QPoint(0, 0), size));
+  // Only while the control shows this window's map, and once the control has taken its new size
+  // (a hidden control takes it when it is shown: the fit would be worked out for the old one);
+  // otherwise the fit goes over when this window next draws or is activated.
+  const QWidget* control = vexel_.ControlWidget();
+  if (refit && mapShownBy() == this && control && control->isVisible()) applyExtent();
+}
+
+CNimbrelView*& CNimbrelView::mapShownBy() {
+  static CNimbrelView* shown = nullptr;
+  return shown;
 }
 
 void CNimbrelView::redrawMapLater() {
@@ -324,6 +357,11 @@ void CNimbrelView::repaintAll() {
 
 void CNimbrelView::OnPaintAfter(uint32_t dc) {
   // Disarmed: this paint only arms the overlay (by a posted message); armed, every paint carries it.
+  // There is no PaintAfter count here, with a first armed paint that only repaints the view and a
+  // second one that is skipped: they kept an overlay off a map still painted at the control's
+  // earlier extent, and off the repaint the first one asked for. Here a paint before the view's own
+  // extent was handed over draws nothing and hands it over (OnDrawOverlay), and each paint of the
+  // map raises PaintAfter once, so every armed paint draws the overlay once.
   if (!armed_) {
     post(WM_DRAW_OVERLAY, static_cast<platform::WParam>(kOverlayArmOnly), static_cast<platform::LParam>(dc));
     return;
@@ -346,8 +384,12 @@ bool CNimbrelView::applyExtent() {
   EraseHeadingMarker();
   // Set first: the control may paint (and so ask for the overlay) before the zoom returns.
   extentApplied_ = true;
+  mapShownBy() = this;
   if (!hasExtent_) return false;
-  if (platform::Status st = vexel_.ZoomWindow(extent_.west, extent_.north, extent_.east, extent_.south); !st) {
+  // The fit itself while the map shows it: the edges read back from the control are rounded to
+  // its scale, and fitting those again would let the map creep at every activation.
+  const recorder::GeoArea& area = fit_ ? *fit_ : extent_;
+  if (platform::Status st = vexel_.ZoomWindow(area.west, area.north, area.east, area.south); !st) {
     reportMapFailure(st);
     return false;
   }
@@ -421,6 +463,9 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
   const QRect rect = paper ? drawRect_ : QRect(0, 0, width(), height());
   // The map was just painted afresh beneath the panels: what they kept of it is out of date.
   if (!paper) panels_.Discard();
+  // The control's view is shared by the windows of the process: a paint of this window while the
+  // control holds another window's view shows that view, and this window's own is handed over.
+  if (!paper && mapShownBy() != this) extentApplied_ = false;
   if (!extentApplied_) {
     // This paint still shows the control's earlier extent; the one asked for carries the overlay.
     // On screen it is handed over once the paint has ended: the control keeps the view it paints
@@ -432,6 +477,7 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
     applyExtent();
   }
   readControlExtent();
+  if (!paper) noteUserMove();
   if (!paper && searchDone_) {
     searchDone_ = false;
     return 0;
@@ -443,6 +489,25 @@ platform::LResult CNimbrelView::OnDrawOverlay(platform::WParam w, platform::LPar
   ++overlaysDrawn_;
   if (!paper) post(WM_MAP_MOVED);
   return 0;
+}
+
+void CNimbrelView::noteUserMove() {
+  if (!fit_) return;
+  if (!fitShown_) {
+    fitShown_ = extent_;
+    return;
+  }
+  // The edges a paint reports may differ from those of the last one by a rounding step of the
+  // control's; a zoom, a pan or a search moves them by far more.
+  const double dx = std::abs(fitShown_->east - fitShown_->west) * 1e-3;
+  const double dy = std::abs(fitShown_->north - fitShown_->south) * 1e-3;
+  const bool moved = std::abs(extent_.west - fitShown_->west) > dx || std::abs(extent_.east - fitShown_->east) > dx ||
+                     std::abs(extent_.north - fitShown_->north) > dy ||
+                     std::abs(extent_.south - fitShown_->south) > dy;
+  if (moved) {
+    fit_.reset();
+    fitShown_.reset();
+  }
 }
 
 void CNimbrelView::onActivateView(bool active) {
@@ -470,7 +535,10 @@ PanelContext CNimbrelView::panelContext() {
   c.surface = MapSurface();
   c.window = this;
   c.store = &doc->store();
-  c.map = &vexel_;
+  // The panels stand on this window's map: while the control holds another window's view (a paint
+  // of that window came between), the extent this window's map was drawn with places them.
+  ownExtent_.area = &extent_;
+  c.map = hasExtent_ && mapShownBy() != this ? static_cast<MapExtents*>(&ownExtent_) : &vexel_;
   c.settings = &app_.settings();
   c.index = currentPoint_;
   c.live = realTime();
@@ -489,6 +557,12 @@ void CNimbrelView::writeStatus(const StatusTexts& t) {
 
 void CNimbrelView::ErasePanels() {
   if (vexel_.IsCreated()) panels_.Erase(MapSurface());
+}
+
+void CNimbrelView::ShowSettings() {
+  DrawPanels();
+  UpdatePanels(0, live_.running() ? 1 : 0);
+  repaintAll();
 }
 
 void CNimbrelView::EraseHeadingMarker() {
@@ -737,8 +811,9 @@ void CNimbrelView::OnClick() {
   if (!doc || (!doc->store().HasStoredPoints() && !doc->store().HasLivePoints())) return;
   ErasePanels();
   if (!doc->store().HasStoredPoints()) return;
-  const QPoint at = lastMouse_ ? *lastMouse_ : mapFromGlobal(QCursor::pos());
-  lastMouse_.reset();
+  // The control reports the click before the button's MouseUp: the position is the press's, as
+  // far as the mouse has moved with the button held since.
+  const QPoint at = pressAt_ ? *pressAt_ : mapFromGlobal(QCursor::pos());
   int found = -1;
   if (!FindPointAt(at.x(), at.y(), found)) return;
   currentPoint_ = found;
@@ -760,9 +835,16 @@ void CNimbrelView::OnClick() {
 
 void CNimbrelView::OnDblClick() { ErasePanels(); }
 
-void CNimbrelView::OnMouseUp(int, int, int x, int y) {
+void CNimbrelView::OnMouseDown(int button, int, int x, int y) {
   // The control fills the view: its client position is the view's.
-  lastMouse_ = QPoint(x, y);
+  if (button == kLeftButton) pressAt_ = QPoint(x, y);
+}
+
+void CNimbrelView::OnMouseMove(int buttons, int, int x, int y) {
+  if (buttons & kLeftButton) pressAt_ = QPoint(x, y);
+}
+
+void CNimbrelView::OnMouseUp(int, int, int, int) {
   EraseHeadingMarker();
   post(WM_MAP_MOVED);
 }
@@ -788,6 +870,8 @@ platform::LResult CNimbrelView::OnDaySelectionChanged(platform::WParam, platform
 // ---------------------------------------------------------------------------------------------- area files
 
 int CNimbrelView::SaveAreaFile(const std::string& path) {
+  // While the control shows another window's map, this window's area is the one it kept.
+  if (mapShownBy() != this && hasExtent_) return recorder::writeAreaFile(path, extent_) ? 1 : 0;
   auto left = vexel_.GetLonLeft(), top = vexel_.GetLatTop(), right = vexel_.GetLonRight(),
        bottom = vexel_.GetLatBottom();
   if (!left || !top || !right || !bottom) return 0;
@@ -918,6 +1002,7 @@ void CNimbrelView::onDestroy() {
     for (int i = 1; i < bar.paneCount(); ++i) bar.setPaneText(i, QString());
   }
   destroyDayDialog();
+  if (mapShownBy() == this) mapShownBy() = nullptr;
   // Also when the open mode has already gone back: a running live tracking ends with its window.
   StopLiveTracking();
   googleEarth_.DeleteTempKmlFiles();

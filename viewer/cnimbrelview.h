@@ -100,6 +100,8 @@ class CNimbrelView : public platform::View,
   // VexelEvents
   void OnClick() override;
   void OnDblClick() override;
+  void OnMouseDown(int button, int shift, int x, int y) override;
+  void OnMouseMove(int buttons, int shift, int x, int y) override;
   void OnMouseUp(int button, int shift, int x, int y) override;
   void OnPaintAfter(uint32_t dc) override;
 
@@ -127,6 +129,9 @@ class CNimbrelView : public platform::View,
   virtual void UpdatePanels(int follow, int live);
   // Puts back what the current-point mark, the marker and the gauges cover.
   void ErasePanels();
+  // The display unit or the clock form changed: the gauges, the status panes and the overlay are
+  // drawn again with them.
+  void ShowSettings();
   void EraseHeadingMarker();
 
   // The segment from point b - 1 to point b of the stored (live 0) or live (1) points, drawn under
@@ -188,7 +193,14 @@ class CNimbrelView : public platform::View,
   bool applyExtent();
   void applyExtentLater();
   void readControlExtent();
+  // The area the first drawing fits at the window's present size: the track with room for the
+  // panels, or the area file's area; none for anything else.
+  std::optional<recorder::GeoArea> fitExtent();
   void prepareFirstDrawExtent();
+  // Forgets the fit once the map shows something else than it did after the fit.
+  void noteUserMove();
+  // The window whose map the process's one map view holds (the view is shared by every control).
+  static CNimbrelView*& mapShownBy();
   void StartLiveTracking();
   void redrawMapLater();
   void repaintAll();
@@ -226,6 +238,16 @@ class CNimbrelView : public platform::View,
 
   recorder::GeoArea extent_;
   bool hasExtent_ = false;
+  // The view's own extent for the marker and the gauges while the control shows another window's.
+  struct OwnExtent final : MapExtents {
+    const recorder::GeoArea* area = nullptr;
+    double LonLeft() override { return area->west; }
+    double LonRight() override { return area->east; }
+    double LatBottom() override { return area->south; }
+    double LatTop() override { return area->north; }
+  } ownExtent_;
+  std::optional<recorder::GeoArea> fit_;       // what the first drawing fitted, while the map shows it
+  std::optional<recorder::GeoArea> fitShown_;  // the control's edges for it, as the first paint reported them
   bool zoomDone_ = false;
   bool extentApplied_ = false;
   bool armed_ = false;
@@ -244,7 +266,8 @@ class CNimbrelView : public platform::View,
   bool monochromePaper_ = false;
   std::string printTitle_;
   platform::Font printFont_;  // height and width 0: none chosen
-  std::optional<QPoint> lastMouse_;  // where the last button came up on the map
+  static constexpr int kLeftButton = 1;  // the control's button bit
+  std::optional<QPoint> pressAt_;         // where the left button went down on the map, moved with it
 };
 
 }  // namespace viewer

@@ -66,6 +66,8 @@ class CVexel::EventSink final : public comlite::ComObject<comlite::Dispatch> {
         case vexel::event::Click: events_->OnClick(); break;
         case vexel::event::DblClick: events_->OnDblClick(); break;
         case vexel::event::MouseUp: events_->OnMouseUp(integer(0), integer(1), integer(2), integer(3)); break;
+        case vexel::event::MouseDown: events_->OnMouseDown(integer(0), integer(1), integer(2), integer(3)); break;
+        case vexel::event::MouseMove: events_->OnMouseMove(integer(0), integer(1), integer(2), integer(3)); break;
         case vexel::event::PaintAfter: events_->OnPaintAfter(static_cast<uint32_t>(integer(0))); break;
         default: events_->OnOtherEvent(id); break;
       }

@@ -1,7 +1,7 @@
 #pragma once
 // The viewer's hold on one map control (Geodrel40, created by its class id): one member per
 // dispatch member the viewer uses, each a call by DISPID, and a sink that hands the control's 15
-// events to the host (four of them matter to the viewer; the sink takes the others and lets them
+// events to the host (six of them matter to the viewer; the sink takes the others and lets them
 // go). A call the control refuses comes back as a failed Status with the control's own text; the
 // wrapper never throws.
 #include <QRect>
@@ -26,8 +26,13 @@ namespace viewer {
 class VexelEvents {
  public:
   virtual ~VexelEvents() = default;
+  // The control reports a left click (Click) when the button comes up, before MouseUp: where the
+  // click is comes from the MouseDown and MouseMove before it.
   virtual void OnClick() {}
   virtual void OnDblClick() {}
+  virtual void OnMouseDown(int button, int shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
+  // `buttons` are the buttons held (1 left, 2 right, 4 middle).
+  virtual void OnMouseMove(int buttons, int shift, int x, int y) { (void)buttons, (void)shift, (void)x, (void)y; }
   virtual void OnMouseUp(int button, int shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
   // `dc` is the HandleTable value of the context the control painted (a platform::Dc).
   virtual void OnPaintAfter(uint32_t dc) { (void)dc; }

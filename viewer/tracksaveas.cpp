@@ -32,7 +32,7 @@ SaveAsRule::SaveAsRule(recorder::CTrackApi& store) : store_(&store) {
   }
 }
 
-bool SaveAsRule::Placeable(const recorder::TrackPointRecord& r) const {
+bool SaveAsRule::Placeable(const recorder::TrackPointRecord& r) {
   // Degrees and minutes as the file holds them; the magnitude, so that the south and west count.
   if (std::fabs(r.latitude) <= 0.01 && std::fabs(r.longitude) <= 0.01) return false;
   return r.latitude >= -9000 && r.latitude <= 9000 && r.longitude >= -18000 && r.longitude <= 18000;

@@ -37,7 +37,9 @@ class SaveAsRule {
 
   // The records of a point file's bytes that are kept, as bytes (a partial last record is left).
   std::vector<uint8_t> Keep(std::span<const uint8_t> file) const;
-  bool Placeable(const recorder::TrackPointRecord& r) const;
+  // A record with a place: coordinates (ddmm.mmmm, as the file holds them) on the globe, not both
+  // next to zero.
+  static bool Placeable(const recorder::TrackPointRecord& r);
 
  private:
   struct Date {

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 #include <QComboBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +35,8 @@ namespace {
 
 // A combo box that says when its list closes (the moment a choice is final). Only a list that was
 // open closes: Qt also hides the list of a box whose window goes, and a dialog being destroyed
-// must not hear from its controls.
+// must not hear from its controls. Qt hides the list before it takes the entry picked in it, so
+// the close-up is told once that is done: a handler reads the new selection, not the old one.
 class CloseUpComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
@@ -42,7 +44,11 @@ class CloseUpComboBox : public QComboBox {
   void hidePopup() override {
     const bool wasOpen = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (wasOpen && onCloseUp) onCloseUp();
+    if (!wasOpen || !onCloseUp) return;
+    // Dropped with the box when it goes first.
+    QTimer::singleShot(0, this, [this] {
+      if (onCloseUp) onCloseUp();
+    });
   }
 };
 

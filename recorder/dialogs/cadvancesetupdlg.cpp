@@ -53,9 +53,9 @@ platform::DialogTemplate CAdvanceSetupDlg::makeTemplate() {
     c(kFilterUnits[i], ControlKind::Static, i == 3 ? "Samples" : "", 0, QRect(236, y + 2, 50, 10));
   }
   c(kIdMiniGroup, ControlKind::GroupBox, " Quorix Mini Tracker Parameters ", kStyleDisabled, QRect(162, 4, 162, 74));
-  c(kIdRateLabel, ControlKind::Static, "Sampling Rate:", kStyleDisabled, QRect(168, 20, 50, 10));
-  c(kIdSamplingRate, ControlKind::Edit, "", platform::kStyleBorder | kStyleDisabled, QRect(220, 18, 30, 12));
-  c(kIdRateUnit, ControlKind::Static, "Sec./Sample", kStyleDisabled, QRect(254, 20, 50, 10));
+  c(kIdRateLabel, ControlKind::Static, "Sampling Rate:", kStyleDisabled, QRect(168, 20, 58, 10));
+  c(kIdSamplingRate, ControlKind::Edit, "", platform::kStyleBorder | kStyleDisabled, QRect(228, 18, 26, 12));
+  c(kIdRateUnit, ControlKind::Static, "Sec./Sample", kStyleDisabled, QRect(258, 20, 50, 10));
   c(kIdSetRate, ControlKind::PushButton, "Set", kStyleDisabled, QRect(168, 36, 40, 14));
   c(kIdPowerSaving, ControlKind::PushButton, "Disable Power Saving Mode", kStyleDisabled, QRect(212, 36, 106, 14));
   c(kIdRestore, ControlKind::PushButton, "Restore Firmware Settings", kStyleDisabled, QRect(168, 56, 150, 14));
@@ -204,7 +204,14 @@ void CAdvanceSetupDlg::onBrowseGoogleEarth() { BrowseAndStoreGoogleEarth(this, k
 int runAdvancedSetup(RecorderSettings& settings, QWidget* parent) {
   CTrackApi api;
   CAdvanceSetupDlg dlg(api, settings, parent);
-  return dlg.runModal();
+  // The list shows the unit's port; a port chosen here is the one the downloads use.
+  dlg.portName() = settings.port;
+  const int result = dlg.runModal();
+  if (result == platform::kIdOk && dlg.portName() != settings.port) {
+    settings.port = dlg.portName();
+    platform::Settings::currentUser(kViewerProfileKey).writeString("5820 PORT", settings.port);
+  }
+  return result;
 }
 
 }  // namespace recorder

@@ -54,7 +54,8 @@ class CAdvanceSetupDlg : public ReceiverConfigDialog {
 // The Google Earth browse of the advanced set-up: asks for the program and writes its path as
 // "GOOGLEEARTH.EXE" under the settings key `settingsKey` (each program keeps it under its own).
 
-// The viewer's menu command: the dialog on a temporary track store.
+// The viewer's command: the dialog on a temporary track store, showing the unit's port ("5820
+// PORT"); a port chosen there is stored.
 int runAdvancedSetup(RecorderSettings& settings, QWidget* parent = nullptr);
 
 }  // namespace recorder

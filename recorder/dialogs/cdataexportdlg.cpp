@@ -1,6 +1,7 @@
 #include "recorder/dialogs/cdataexportdlg.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "platform/core/numbers.h"
 #include "platform/gui/app/launcher.h"
@@ -109,7 +110,16 @@ void CDataExportDlg::onOK() {
                        "Data Export", platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
     return;
   }
-  const platform::Status opened = platform::Launcher::instance().open(platform::ProgramKind::TextEditor, QFileInfo(path).absoluteFilePath());
+  // The editor may also give up on the file after it started (a desktop with no way to show it);
+  // this dialog is gone by then, so the window below it hears of it.
+  const QPointer<QWidget> below(parentWidget());
+  const platform::Status opened = platform::Launcher::instance().open(
+      platform::ProgramKind::TextEditor, QFileInfo(path).absoluteFilePath(), [below, path](const std::string& why) {
+        platform::PromptService::instance().messageBox(
+            QStringLiteral("The data were exported to %1, but the text editor could not show them: %2")
+                .arg(path, QString::fromStdString(why)),
+            "Data Export", platform::MessageIcon::Information, platform::MessageButtons::Ok, below);
+      });
   if (!opened) {
     prompts.messageBox(QStringLiteral("The data were exported to %1, but the text editor could not be started: %2")
                            .arg(path, QString::fromStdString(opened.message())),

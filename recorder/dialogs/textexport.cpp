@@ -16,6 +16,26 @@ namespace recorder {
 namespace {
 
 constexpr size_t kLineBuffer = 512;  // the line is built in a buffer of this size, with its NUL
+// The degree sign in the file's encoding (UTF-8); the store's coordinate texts carry it as the
+// single Latin-1 byte kDegreeSign.
+constexpr std::string_view kDegreeUtf8 = "\xC2\xB0";
+
+// The store's Latin-1 texts as UTF-8.
+void latin1ToUtf8(std::string& text) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return;
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  text = std::move(out);
+}
 
 // A line put together in place at the end of the export's buffer: the writer's own formatting of
 // the fields of a point whose date and time are valid, the same texts as the store's formats give
@@ -91,7 +111,7 @@ class Line {
       if (++m == 60) m = 0, ++d;
     }
     number(d);
-    put(static_cast<char>(kDegreeSign));
+    put(kDegreeUtf8);
     two(m);
     put('\'');
     for (size_t pad = seconds.size(); pad < 7; ++pad) put('0');  // "%07.4f"
@@ -150,7 +170,7 @@ bool quickLine(const CTrackApi& store, int index, const TextExportOptions& o, Li
   line.fixed(speed, 1);
   line.put(o.displayUnit == 0 ? "kmh," : o.displayUnit == 1 ? "mph," : "knots,");
   line.fixed(static_cast<double>(r.trueCourse), 1);
-  line.put(static_cast<char>(kDegreeSign));
+  line.put(kDegreeUtf8);
   line.put(',');
   line.number(store.GetAltitude(0, index, o.displayUnit));
   line.put(o.displayUnit == 1 ? "ft\r\n" : "m\r\n");
@@ -184,11 +204,13 @@ int formatExportLine(const CTrackApi& store, int index, const TextExportOptions&
   } else {
     line += platform::cformat("%dm\r\n", store.GetAltitude(0, index, o.displayUnit));
   }
+  int whole = 1;
   if (line.size() > kLineBuffer - 1) {
     line.resize(kLineBuffer - 1);
-    return 0;
+    whole = 0;
   }
-  return 1;
+  latin1ToUtf8(line);
+  return whole;
 }
 
 namespace {

@@ -183,17 +183,50 @@ TEST_F(MapObjectTest, TheStartUpLoadRunsOncePerEngineStart) {
 }
 
 TEST_F(MapObjectTest, SizeKeepsTheTopEdgeAndTheScale) {
-  auto c = makeControl(300, 200);
-  const mapengine::TViewRec before = CurView();
-  c->resize(300, 260);
-  ASSERT_TRUE(widgettest::pumpUntil([&] { return CurView().WindowHeight == 261; }));
-  const mapengine::TViewRec after = CurView();
-  EXPECT_EQ(after.Top, before.Top);
-  EXPECT_EQ(after.Left, before.Left);
-  EXPECT_DOUBLE_EQ(after.ScaleX, before.ScaleX);
-  EXPECT_DOUBLE_EQ(after.ScaleY, before.ScaleY);
-  EXPECT_LT(after.Bottom, before.Bottom) << "more map at the bottom";
-  EXPECT_EQ(after.Bottom, after.Top - mapengine::SafeRoundDbl(260 / after.ScaleY));
+  // The extent a host reads after a resize, in the PaintAfter of the paint that draws the map at
+  // the new size and in that of every later paint, is the one the map is drawn to: a host drawing
+  // over the map with it lands on the map.
+  struct Edges {
+    double west, north, east, south;
+    bool operator==(const Edges&) const = default;
+  };
+  auto edges = [](TVxObject& c) { return Edges{c.LonLeft(), c.LatTop(), c.LonRight(), c.LatBottom()}; };
+  struct Case {
+    int width, height;
+  };
+  for (const Case& to : {Case{300, 260}, Case{420, 200}, Case{220, 150}, Case{520, 330}}) {
+    SCOPED_TRACE(std::to_string(to.width) + "x" + std::to_string(to.height));
+    auto c = makeControl(300, 200);
+    const Edges before = edges(*c);
+    const double scaleX = CurView().ScaleX, scaleY = CurView().ScaleY;
+    std::vector<Edges> seen;  // as each PaintAfter reads them
+    std::vector<mapengine::TViewRec> drawn;  // the view each map pass draws with
+    const auto render = mapcontrol::mapServices().drawMap;
+    mapcontrol::mapServices().drawMap = [&, render](platform::Dc& dc, int16_t mode) {
+      if (render) render(dc, mode);
+      drawn.push_back(CurView());
+    };
+    c->OnpaintAfter = [&](platform::Dc&) { seen.push_back(edges(*c)); };
+    c->resize(to.width, to.height);
+    ASSERT_TRUE(widgettest::pumpUntil([&] { return CurView().WindowHeight == to.height + 1 && !seen.empty(); }));
+    ASSERT_FALSE(drawn.empty());
+    const Edges after = edges(*c);
+    EXPECT_EQ(after.north, before.north) << "the top edge stays";
+    EXPECT_EQ(after.west, before.west);
+    EXPECT_DOUBLE_EQ(CurView().ScaleX, scaleX);
+    EXPECT_DOUBLE_EQ(CurView().ScaleY, scaleY);
+    EXPECT_NEAR((after.north - after.south) / mapengine::kDegPerUnit * scaleY, to.height + 1, 1.0) << "bottom follows";
+    EXPECT_NEAR((after.east - after.west) / mapengine::kDegPerUnit * scaleX, to.width + 1, 1.0) << "right follows";
+    // The map is drawn to these edges, and PaintAfter reads them in this paint and the next.
+    EXPECT_EQ(drawn.back().Top, CurView().Top);
+    EXPECT_EQ(drawn.back().Bottom, CurView().Bottom);
+    EXPECT_EQ(drawn.back().Right, CurView().Right);
+    c->Refresh();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), after);
+    EXPECT_EQ(seen.back(), after);
+    mapcontrol::mapServices().drawMap = render;
+  }
 }
 
 TEST_F(MapObjectTest, TheToolBarTakesAModeSetBeforeItExistedAndIsRecreatedWhereItWas) {

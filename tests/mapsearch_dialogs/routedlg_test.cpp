@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -117,6 +118,87 @@ TEST_F(RouteDialogTest, FindRouteDocksCalculatesAndUndocksWithItsColumns) {
   EXPECT_FALSE(d->docked());
   EXPECT_EQ(d->history().size(), 2u);
   EXPECT_FALSE(fake.routeRows.empty());
+}
+
+// The docked panel is narrower than its columns when the map window is small (a viewer's track
+// window): the directions fit the panel and scroll sideways, the header along with the rows, and
+// up and down through every row.
+TEST_F(RouteDialogTest, ADockedPanelNarrowerThanItsColumnsScrolls) {
+  TRtedlg* d = findRoute();
+  ASSERT_TRUE(d->docked());
+  fake.map->resize(420, 300);
+  fake.map->show();
+  fake.side->layOut();
+  RoutePanel* panel = d->panel();
+  panel->resize(150, 240);
+  pumpEvents();
+  QListWidget* list = panel->list();
+  const int total = panel->rowWidth();
+  EXPECT_EQ(total, 24 + 12 + 216 + 8);
+  ASSERT_LT(list->viewport()->width(), total);
+  ASSERT_GT(list->count(), 0);
+  EXPECT_EQ(list->visualItemRect(list->item(0)).width(), total) << "a row is as wide as its columns";
+  QScrollBar* across = list->horizontalScrollBar();
+  EXPECT_EQ(across->maximum(), total - list->viewport()->width());
+  across->setValue(across->maximum());
+  pumpEvents();
+  EXPECT_EQ(panel->header()->offset(), across->maximum()) << "the header scrolls with the rows";
+  EXPECT_EQ(list->visualItemRect(list->item(0)).right(), list->viewport()->width() - 1) << "the row's end shows";
+  // Down to the last row.
+  list->scrollToItem(list->item(list->count() - 1));
+  pumpEvents();
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(list->count() - 1))));
+  screenshot(panel, "routepanel-narrow");
+  fake.map->hide();
+}
+
+// A one-line row (the start and the finish) shows its whole text: the row is as high as the text
+// of the font it is drawn in.
+TEST_F(RouteDialogTest, AOneLineRowShowsItsWholeText) {
+  TRtedlg* d = findRoute();
+  RoutePanel* panel = d->panel();
+  panel->resize(400, 300);
+  fake.map->show();
+  pumpEvents();
+  QListWidget* list = panel->list();
+  ASSERT_GT(list->count(), 0);
+  ASSERT_EQ(RowFieldText(panel->row(0), 3), "Start");
+  // Where its text goes: the "Directions" cell, past the number and the class mark.
+  const QRect row = list->visualItemRect(list->item(0));
+  const int left = panel->columns()[0] + panel->columns()[1];
+  const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The rows of a picture's area that hold ink: first and last.
+  auto ink = [](const QImage& img, QRect area) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(img.pixel(x, y)) < 100) {
+          if (rows.first < 0) rows.first = y;
+          rows.second = y;
+          break;
+        }
+    return rows;
+  };
+  // Inside the cell's frame; text cut at its edge would reach it.
+  const QRect inner(left + 2, row.top() + 1, 60, row.height() - 2);
+  const auto shown = ink(shot, inner);
+  // The same word in the list's font, with room around it.
+  QImage free(120, 60, QImage::Format_RGB32);
+  free.fill(Qt::white);
+  {
+    platform::PainterDc dc(free);
+    platform::Font font;
+    font.face = "MS Sans Serif";
+    font.height = -list->font().pixelSize();
+    dc.selectFont(font);
+    dc.setTextAlign(platform::textalign::Left | platform::textalign::Top);
+    dc.textOut(10, 10, "Start");
+  }
+  const auto whole = ink(free, free.rect());
+  ASSERT_GE(shown.first, 0);
+  EXPECT_EQ(shown.second - shown.first, whole.second - whole.first) << "the whole word";
+  EXPECT_LT(shown.second, inner.bottom()) << "the text is cut off at the row's edge";
+  fake.map->hide();
 }
 
 TEST_F(RouteDialogTest, RowsShowTheirLegAndADoubleClickDocksAndGoes) {
@@ -331,7 +413,7 @@ TEST(DirectionsList, ClassBarsAndTwoLineRows) {
     if (c.half > 1) EXPECT_EQ(img.pixelColor(cx, 20), c.inner) << c.type;
     if (c.type == std::string("A20")) img.save(QString(SCREENSHOT_DIR) + "/classbar-a2.png");
   }
-  EXPECT_EQ(DirectionsRowHeight("a\tb", 13), 13);
+  EXPECT_EQ(DirectionsRowHeight("a\tb", 13), 15);
   EXPECT_EQ(DirectionsRowHeight("a\tb\r\nc", 13), 32);
   // Odd rows light yellow, the selected one blue.
   QImage img(100, 16, QImage::Format_RGB32);

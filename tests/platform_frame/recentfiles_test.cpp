@@ -91,6 +91,18 @@ TEST_F(RecentMenu, TheFileMenuListsTheRecentFilesAndTheirCommandsOpenThem) {
   EXPECT_FALSE(frame->commandState(cmd::kFileRecentFirst + 3).enabled);
 }
 
+// A file that goes on the list while no window comes or goes (the viewer's Google Earth and report
+// choices) is in the File menu the next time it opens.
+TEST_F(RecentMenu, AnEntryAddedWithoutAWindowShowsTheNextTimeTheMenuOpens) {
+  EXPECT_TRUE(popupTexts("&File").contains("Recent File"));
+  const QString a = makeFile("a.txt");
+  app->addToRecentFileList(a);
+  const QStringList file = popupTexts("&File");
+  EXPECT_TRUE(file.contains("&1 " + a)) << file.join(", ").toStdString();
+  EXPECT_FALSE(file.contains("Recent File"));
+  EXPECT_TRUE(frame->commandState(cmd::kFileRecentFirst).enabled);
+}
+
 TEST_F(RecentMenu, AnEntryWhoseFileIsGoneIsDroppedWhenItFailsToOpen) {
   const QString a = makeFile("a.txt"), gone = makeFile("gone.txt");
   app->addToRecentFileList(a);

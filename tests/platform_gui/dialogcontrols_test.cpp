@@ -1,6 +1,9 @@
 // The dialog template's tab row, list view with owner-drawn rows of one or of varying height,
 // custom controls made by a registered control class, and the date and time pickers.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QTest>
 #include <QLineEdit>
 #include <QTimeEdit>
 #include <QTabBar>
@@ -254,6 +257,55 @@ TEST_F(DialogControls, ADropDownThatNeverOpenedTellsNoCloseUp) {
     d.item(1072).addString("home");
   }  // destroyed while shown
   EXPECT_TRUE(told.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The close-up of a drop-down list comes once the choice is made: the dialog reads the entry the
+// person picked (with the mouse or the keyboard) as the selection, not the one before.
+TEST_F(DialogControls, ACloseUpSeesTheEntryJustChosen) {
+  DialogTemplate t;
+  t.resourceId = 902;
+  t.caption = "Ports";
+  t.size = QSize(120, 60);
+  t.controls = {{1121, ControlKind::ComboBox, "", kStyleNone, QRect(5, 5, 100, 120)}};
+  struct Seen : Dialog {
+    std::vector<QString> atCloseUp;
+    explicit Seen(DialogTemplate t) : Dialog(std::move(t)) {}
+    bool onCommand(int id, Notify code) override {
+      if (id == 1121 && code == Notify::CloseUp) {
+        auto list = item(1121);
+        atCloseUp.push_back(list.curSel() >= 0 ? list.string(list.curSel()) : QStringLiteral("(none)"));
+      }
+      return true;
+    }
+  } d(t);
+  ASSERT_TRUE(d.create());
+  d.show();
+  auto list = d.item(1121);
+  for (int n = 1; n <= 5; ++n) list.addString(QString("COM%1").arg(n));
+  auto* box = qobject_cast<QComboBox*>(list.widget());
+  ASSERT_NE(box, nullptr);
+
+  // The mouse: open the list and click the third entry.
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 5000));
+  const QRect third = view->visualRect(view->model()->index(2, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
+  ASSERT_TRUE(QTest::qWaitFor([&d] { return !d.atCloseUp.empty(); }, 5000));
+  EXPECT_EQ(d.atCloseUp.back(), "COM3");
+
+  // The keyboard: open, one down, Enter.
+  box->showPopup();
+  ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 5000));
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&d] { return d.atCloseUp.size() == 2; }, 5000));
+  EXPECT_EQ(d.atCloseUp.back(), "COM4");
+  d.endDialog(kIdOk);
 }
 
 }  // namespace

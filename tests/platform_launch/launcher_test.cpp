@@ -1,16 +1,21 @@
 // Starting other programs: every path arrives as one argument whatever it holds, a configured
 // program wins over xdg-open, nothing that could pass for an option is opened, a missing program
-// is an error, and the last program of a kind can be asked whether it still runs.
+// is an error, the last program of a kind can be asked whether it still runs, and a program that
+// gives up on its file soon after the start is told to a caller that asked to hear of it.
 #include "platform/gui/app/launcher.h"
+#include "platform/gui/app/watchedstart.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -186,6 +191,74 @@ TEST_F(Launching, TheLastProgramOfAKindCanBeAskedWhetherItStillRuns) {
   while (Launcher::instance().isRunning(ProgramKind::GoogleEarth) && t.elapsed() < 30000) QThread::msleep(20);
   EXPECT_FALSE(Launcher::instance().isRunning(ProgramKind::GoogleEarth));
   (void)stop;
+}
+
+// A handed-over file that the program gives up on (xdg-open with no way to open it) is told with
+// the program, its status and the last line it wrote; a program that ends well, or keeps running,
+// is not; a program whose interpreter is missing cannot be started at all.
+TEST_F(Launching, AProgramThatGivesUpSoonIsToldToTheCaller) {
+  const QString report = touch("week.htm");
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* told;  // null: nothing
+  };
+  const Case cases[] = {
+      {"no method", "#!/bin/sh\necho 'warming up' >&2\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n",
+       "ended with status 3: xdg-open: no method available for opening"},
+      {"killed", "#!/bin/sh\nkill -9 $$\n", "was ended by signal 9"},
+      {"ends well", "#!/bin/sh\necho 'Opening in existing browser session.' >&2\nexit 0\n", nullptr},
+      {"keeps running", "#!/bin/sh\nsleep 3\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString program = writeScript(dir.filePath(QString("opener-%1").arg(c.name).replace(' ', '-')), c.script);
+    Launcher::instance().setProgram(ProgramKind::Browser, program);
+    std::vector<std::string> told;
+    const Status s = Launcher::instance().open(ProgramKind::Browser, report,
+                                               [&told](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_GT(Launcher::instance().lastProcessId(ProgramKind::Browser), 0);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < (c.told ? 20000 : 1500) && told.empty()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(10);
+    }
+    if (!c.told) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(program.toStdString()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("warming up"), std::string::npos) << "only the last line";
+  }
+
+  const QString broken = writeScript(dir.filePath("broken"), "#!/nonexistent/interpreter\n");
+  Launcher::instance().setProgram(ProgramKind::Browser, broken);
+  const Status s = Launcher::instance().open(ProgramKind::Browser, report, [](const std::string&) {});
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("could not be started"), std::string::npos) << s.message();
+}
+
+// A failure after the hand-off's time is the program's own business; the watched program runs in a
+// session of its own and can be asked whether it still runs.
+TEST_F(Launching, AWatchedProgramIsDetachedAndLateFailuresAreNotTold) {
+  const QString late = writeScript(dir.filePath("late"), "#!/bin/sh\nsleep 1\nexit 4\n");
+  std::vector<std::string> told;
+  auto pid = startWatched(late, "late", {}, QProcessEnvironment::systemEnvironment(),
+                          [&told](const std::string& why) { told.push_back(why); }, 200);
+  ASSERT_TRUE(pid) << pid.error().message;
+  EXPECT_NE(::getsid(pid_t(*pid)), ::getsid(0)) << "a session of its own";
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  EXPECT_TRUE(told.empty());
+  EXPECT_NE(::kill(pid_t(*pid), 0), 0) << "it has ended and was reaped by its watcher";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/comlite/membertable.h"
 #include "platform/comlite/server.h"
 #include "platform/draw/dcpainter.h"
+#include "platform/gui/inputmessages.h"
 #include "tests/support/mapstandin.h"
 
 namespace mapstandin {
@@ -62,6 +63,75 @@ class MapStandIn : public comlite::ControlObject<T> {
     this->fire(vexel::event::PaintBefore, {comlite::Variant::i4(static_cast<int32_t>(h.value()))});
     this->fire(vexel::event::PaintAfter, {comlite::Variant::i4(static_cast<int32_t>(h.value()))});
   }
+  // The mouse as the real control reports it (its map object's mouse handling): a press fires
+  // MouseDown; a release fires Click first, when it ends a press of the left button in this window
+  // and comes up inside it, and then MouseUp; a double click fires DblClick (left button) and then
+  // MouseDown, and its release is no click; a move fires MouseMove with the buttons held. Buttons
+  // are 1 left, 2 right, 4 middle; `shift` is Shift 1, Ctrl 2, Alt 4.
+  enum class Mouse { Press, Release, DoubleClick, Move };
+  void mouse(Mouse what, int button, int held, int shift, int x, int y, bool inside) {
+    using comlite::Variant;
+    auto args = [&](int b) {
+      return std::vector<Variant>{Variant::i2(static_cast<int16_t>(b)), Variant::i2(static_cast<int16_t>(shift)),
+                                  Variant::i4(x), Variant::i4(y)};
+    };
+    switch (what) {
+      case Mouse::Move: this->fire(vexel::event::MouseMove, args(held)); break;
+      case Mouse::Press:
+        leftPressed_ = button == 1;
+        this->fire(vexel::event::MouseDown, args(button));
+        break;
+      case Mouse::DoubleClick:
+        if (button == 1) this->fire(vexel::event::DblClick);
+        this->fire(vexel::event::MouseDown, args(button));
+        break;
+      case Mouse::Release: {
+        const bool click = button == 1 && leftPressed_ && inside;
+        if (button == 1) leftPressed_ = false;
+        if (click) this->fire(vexel::event::Click);
+        this->fire(vexel::event::MouseUp, args(button));
+        break;
+      }
+    }
+  }
+  // The same from a window message of ours (platform/gui/inputmessages.h); false for others.
+  bool mouseMessage(unsigned msg, uintptr_t w, intptr_t l, bool inside) {
+    const QPoint p = platform::paramPoint(l);
+    const unsigned bits = platform::modifierBits(w);
+    const int held = ((bits & platform::kMkLeftButton) ? 1 : 0) | ((bits & platform::kMkRightButton) ? 2 : 0) |
+                     ((bits & platform::kMkMiddleButton) ? 4 : 0);
+    const int shift = ((bits & platform::kMkShift) ? 1 : 0) | ((bits & platform::kMkControl) ? 2 : 0) |
+                      ((bits & platform::kMkAlt) ? 4 : 0);
+    static constexpr struct {
+      unsigned msg;
+      Mouse what;
+      int button;
+    } kMessages[] = {{platform::kMouseMove, Mouse::Move, 0},
+                     {platform::kLeftButtonDown, Mouse::Press, 1},
+                     {platform::kLeftButtonUp, Mouse::Release, 1},
+                     {platform::kLeftButtonDoubleClick, Mouse::DoubleClick, 1},
+                     {platform::kRightButtonDown, Mouse::Press, 2},
+                     {platform::kRightButtonUp, Mouse::Release, 2},
+                     {platform::kRightButtonDoubleClick, Mouse::DoubleClick, 2},
+                     {platform::kMiddleButtonDown, Mouse::Press, 4},
+                     {platform::kMiddleButtonUp, Mouse::Release, 4},
+                     {platform::kMiddleButtonDoubleClick, Mouse::DoubleClick, 4}};
+    for (const auto& m : kMessages) {
+      if (m.msg != msg) continue;
+      mouse(m.what, m.button, held, shift, p.x(), p.y(), inside);
+      return true;
+    }
+    return false;
+  }
+  static const std::vector<unsigned>& mouseMessages() {
+    static const std::vector<unsigned> all = {
+        platform::kMouseMove,         platform::kLeftButtonDown,   platform::kLeftButtonUp,
+        platform::kLeftButtonDoubleClick, platform::kRightButtonDown, platform::kRightButtonUp,
+        platform::kRightButtonDoubleClick, platform::kMiddleButtonDown, platform::kMiddleButtonUp,
+        platform::kMiddleButtonDoubleClick};
+    return all;
+  }
+
   void fireEvent(int32_t id) {
     using comlite::Variant;
     switch (id) {
@@ -123,6 +193,7 @@ class MapStandIn : public comlite::ControlObject<T> {
   int scaleBars = 0;
 
  private:
+  bool leftPressed_ = false;
   T& self() { return static_cast<T&>(*this); }
   static platform::ColorRef colour(uint32_t rgb) {
     return platform::ColorRef::rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -307,10 +378,8 @@ class MapStandIn : public comlite::ControlObject<T> {
       return hresult::ok;
     });
     t.method(kClickAt, "ClickAt", {param("x", VarType::I4), param("y", VarType::I4)}, [](T& f, Args& a, Variant&) {
-      const Variant x = Variant::i4(a.i4(0)), y = Variant::i4(a.i4(1));
-      f.fire(vexel::event::MouseDown, {Variant::i2(1), Variant::i2(0), x, y});
-      f.fire(vexel::event::MouseUp, {Variant::i2(1), Variant::i2(0), x, y});
-      f.fire(vexel::event::Click);
+      f.mouse(Mouse::Press, 1, 1, 0, a.i4(0), a.i4(1), true);
+      f.mouse(Mouse::Release, 1, 0, 0, a.i4(0), a.i4(1), true);
       return hresult::ok;
     });
     t.readOnly(kCallLog, "CallLog", VarType::String, [](T& f, Variant& out) {

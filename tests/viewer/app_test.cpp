@@ -3,13 +3,16 @@
 // input, a second copy, and the frame's placement and status panes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStatusBar>
+#include <QTest>
 
 #include <cstdio>
 #include <fstream>
 
 #include "platform/core/calendar.h"
 #include "platform/core/files.h"
+#include "platform/core/settings.h"
 #include "platform/gui/app/launcher.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/frame/childframe.h"
@@ -434,6 +437,142 @@ TEST_F(AppTest, AShortCommandLineNameOpensNothing) {
   ASSERT_TRUE(start({"ab"}));
   EXPECT_TRUE(documents().empty());
   EXPECT_TRUE(frame().isVisible());
+}
+
+// A recording named on the command line and handed to Google Earth or the report, or whose
+// choice is cancelled, opens no window, and the program runs on with its empty frame; Google
+// Earth's file stays as it was handed over until the program ends.
+TEST_F(AppTest, ACommandLineFileThatOpensNoWindowLeavesTheProgramRunning) {
+  const std::filesystem::path sample = writeTrack(data / "trip.qrv", cityTrack(600));
+  int kml = 0, report = 0;
+  auto count = [](int& n) {
+    return [&n](const viewer::ReportRequest&) {
+      ++n;
+      return platform::Status();
+    };
+  };
+  struct Case {
+    const char* name;
+    PromptAnswer choice;
+    int kml, report;
+    bool listed;
+  };
+  const Case cases[] = {{"Google Earth", chooseAction(0), 1, 0, true},
+                        {"report", chooseAction(2), 0, 1, true},
+                        {"cancelled", PromptAnswer::dialogButton(platform::kIdCancel), 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kml = report = 0;
+    viewer::writerHooks().kml = count(kml);
+    viewer::writerHooks().activityReport = count(report);
+    queue(c.choice);
+    ASSERT_TRUE(start({QString::fromStdString(sample.string())}));
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(documents().empty());
+    EXPECT_EQ(kml, c.kml);
+    EXPECT_EQ(report, c.report);
+    EXPECT_EQ(recent().contains(QString::fromStdString(sample.string())), c.listed);
+    stop();
+    platform::Settings::currentUser("Software\\Tervalume Systems, Inc.").deleteKey();  // the recent list
+  }
+
+  // The real writer: the KML file handed to Google Earth is there, whole, while the program runs.
+  viewer::writerHooks() = {};
+  const std::filesystem::path script = data / "earth";
+  ASSERT_TRUE(platform::writeFileAtomic(script, std::string_view("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.calls\"\n")));
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  platform::Settings::currentUser(viewer::kViewerGoogleEarthKey).writeString(viewer::kGoogleEarthValue, script.string());
+  platform::Settings::currentUser(viewer::kFrameListKey).writeString(viewer::kMapDataPathValue, map.string());
+  queue(chooseAction(0));
+  ASSERT_TRUE(start({QString::fromStdString(sample.string())}));
+  const std::string handed = frame().googleEarth().lastPath();
+  ASSERT_FALSE(handed.empty());
+  ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(script.string() + ".calls"); }));
+  pump(200);
+  auto text = [](const std::filesystem::path& p) {
+    auto t = platform::readFileText(p);
+    return t ? *t : std::string();
+  };
+  EXPECT_EQ(text(script.string() + ".calls"), handed + "\n") << "Google Earth started once, on the file";
+  EXPECT_NE(text(handed).find("</kml>"), std::string::npos);
+  EXPECT_NE(text(handed).find("Placemark"), std::string::npos);
+  EXPECT_TRUE(frame().isVisible());
+}
+
+// A file that cannot be read, or that holds no track points, is said once with its name and why;
+// no period is asked for, no window opens and nothing goes on the recent list. A map area opens
+// without the choice. A recording whose first record is damaged offers the period from its first
+// usable record.
+TEST_F(AppTest, AFileWithoutATrackIsSaidOnceAndOpensNothing) {
+  std::filesystem::create_directories(data / "folder.qrv");
+  ASSERT_TRUE(platform::writeFileAtomic(data / "empty.qrv", std::string_view()));
+  ASSERT_TRUE(platform::writeFileAtomic(data / "notes.qrv", std::string(640, 'x')));
+  ASSERT_TRUE(platform::writeFileAtomic(data / "zeros.qrv", std::string(6400, '\0')));
+  struct Case {
+    std::string file;
+    std::vector<std::string> said;  // what the one message holds
+  };
+  const Case cases[] = {
+      {"nothere.qrv", {"nothere.qrv", "cannot be opened", "No such file or directory"}},
+      {"folder.qrv", {"folder.qrv", "cannot be opened", "not a regular file"}},
+      {"empty.qrv", {"empty.qrv", "holds neither track points nor a map area"}},
+      {"notes.qrv", {"notes.qrv", "holds neither track points nor a map area"}},
+      {"zeros.qrv", {"zeros.qrv", "holds neither track points nor a map area"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (data / c.file).string();
+    queue(PromptAnswer::messageButton(platform::kIdOk, QString::fromStdString(c.said[0])));
+    ASSERT_TRUE(start({QString::fromStdString(path)}));
+    const auto said = platform::PromptService::instance().history();
+    ASSERT_EQ(said.size(), 1u) << "one message, and no period to choose";
+    for (const std::string& part : c.said) EXPECT_NE(said[0].text.toStdString().find(part), std::string::npos) << part;
+    EXPECT_TRUE(documents().empty());
+    EXPECT_TRUE(recent().isEmpty());
+    EXPECT_TRUE(frame().isVisible());
+    stop();
+    platform::PromptService::instance().clearHistory();
+  }
+
+  // A map area: its window, without the choice.
+  const std::filesystem::path area = data / "town.are";
+  ASSERT_TRUE(recorder::writeAreaFile(area, {-122.5, 38.25, -121.5, 37.75}));
+  ASSERT_TRUE(start({QString::fromStdString(area.string())}));
+  EXPECT_TRUE(platform::PromptService::instance().history().empty());
+  recorder::CNimbrelDoc* doc = onlyDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->area());
+  stop();
+
+  // A damaged first record: the period starts at the next one.
+  const auto options = cityTrack(300);
+  const std::filesystem::path damaged = writeTrack(data / "damaged.qrv", options);
+  auto bytes = platform::readFileBytes(damaged);
+  ASSERT_TRUE(bytes);
+  std::fill(bytes->begin(), bytes->begin() + 64, uint8_t{0xFF});
+  ASSERT_TRUE(platform::writeFileAtomic(damaged, std::span<const uint8_t>(*bytes)));
+  queue(PromptAnswer::dialogButton(platform::kIdCancel));
+  ASSERT_TRUE(start({QString::fromStdString(damaged.string())}));
+  EXPECT_EQ(settings().actionStart, civil(2007, 6, 14, 15, 0, 1)) << "one second after the first record";
+  EXPECT_TRUE(documents().empty());
+}
+
+// Ctrl+N, the accelerator of New, opens a new empty window titled "Quorix", with and without a
+// track window open (the view passes the command on).
+TEST_F(AppTest, CtrlNOpensANewEmptyWindow) {
+  ASSERT_TRUE(start());
+  frame().show();
+  QApplication::setActiveWindow(&frame());
+  ASSERT_TRUE(pumpUntil([this] { return QApplication::activeWindow() == &frame(); }, 5000));
+  QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(pumpUntil([this] { return documents().size() == 1; }, 5000));
+  recorder::CNimbrelDoc* doc = onlyDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->title(), "Quorix");
+  EXPECT_EQ(doc->store().GetPointCount(0), 0);
+  pump(100);
+  QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(pumpUntil([this] { return documents().size() == 2; }, 5000));
 }
 
 // The frame's commands: the tool bar in its order, the time zone's clock format (kept after

@@ -390,16 +390,16 @@ TEST_F(RecorderDialogs, ExportLinesFollowTheFormat) {
   };
   TextExportOptions o;
   o.displayUnit = 1;
-  EXPECT_EQ(line(0, o), "06-14-2007,10:00:00,N 41\xB0" "30'00.0000\",W 87\xB0" "37'30.0000\",11.5mph,45.0\xB0,590ft\r\n");
+  EXPECT_EQ(line(0, o), "06-14-2007,10:00:00,N 41\xC2\xB0" "30'00.0000\",W 87\xC2\xB0" "37'30.0000\",11.5mph,45.0\xC2\xB0,590ft\r\n");
   o.localTime = 0;
   o.displayUnit = 0;
   o.quoteCoordinates = 1;
   EXPECT_EQ(line(0, o),
-            "06-14-2007,15:00:00,\"N 41\xB0" "30'00.0000\"\",\"W 87\xB0" "37'30.0000\"\",18.5kmh,45.0\xB0,180m\r\n");
+            "06-14-2007,15:00:00,\"N 41\xC2\xB0" "30'00.0000\"\",\"W 87\xC2\xB0" "37'30.0000\"\",18.5kmh,45.0\xC2\xB0,180m\r\n");
   o.quoteCoordinates = 0;
   o.displayUnit = 2;
   o.localTime = 1;
-  EXPECT_EQ(line(2, o), "06-14-2007,11:00:00,S 33\xB0" "30'00.0000\",W 70\xB0" "15'00.0000\",0.0knots,0.0\xB0,520m\r\n");
+  EXPECT_EQ(line(2, o), "06-14-2007,11:00:00,S 33\xC2\xB0" "30'00.0000\",W 70\xC2\xB0" "15'00.0000\",0.0knots,0.0\xC2\xB0,520m\r\n");
 }
 
 // The dialog stores its choices, writes the points at or above the limit (typed in the display
@@ -438,9 +438,39 @@ TEST_F(RecorderDialogs, TheExportDialogWritesAndOpensTheFileOrSaysWhyNot) {
   EXPECT_EQ(s.exportTimezone, 0);
   auto text = platform::readFileText(data / "fast.txt");
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "06-14-2007,15:00:01,N 41\xB0" "30'00.3600\",W 87\xB0" "37'29.6400\",57.5mph,46.5\xB0,593ft\r\n");
+  EXPECT_EQ(*text, "06-14-2007,15:00:01,N 41\xC2\xB0" "30'00.3600\",W 87\xC2\xB0" "37'29.6400\",57.5mph,46.5\xC2\xB0,593ft\r\n");
+  // UTF-8 as iconv reads it: the degree sign is the character U+00B0 for any editor.
+  {
+    QProcess iconv;
+    iconv.start("iconv", {"-f", "UTF-8", "-t", "UTF-32LE", QString::fromStdString((data / "fast.txt").string())});
+    ASSERT_TRUE(iconv.waitForFinished(30000));
+    EXPECT_EQ(iconv.exitCode(), 0) << iconv.readAllStandardError().toStdString();
+    const QByteArray wide = iconv.readAllStandardOutput();
+    EXPECT_TRUE(wide.contains(QByteArray("\xB0\x00\x00\x00", 4))) << "U+00B0";
+  }
   ASSERT_TRUE(vtest::pumpUntil([&script] { return std::filesystem::exists(script.string() + ".calls"); }));
   EXPECT_EQ(*platform::readFileText(script.string() + ".calls"), "text-editor\n" + (data / "fast.txt").string() + "\n");
+
+  // An editor that starts and gives up on the file (a desktop with no way to show it): the
+  // export is there, and the user hears so with its path.
+  const std::filesystem::path givingUp = data / "giving-up";
+  ASSERT_TRUE(platform::writeFileAtomic(givingUp, std::string_view(
+      "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")));
+  std::filesystem::permissions(givingUp, std::filesystem::perms::owner_all);
+  platform::Launcher::instance().setSubstitute(QString::fromStdString(givingUp.string()));
+  PromptService::instance().clearHistory();
+  {
+    CDataExportDlg d(store, s);
+    ASSERT_TRUE(d.create());
+    PromptService::instance().queue(PromptAnswer::file(QString::fromStdString((data / "again.txt").string())));
+    PromptService::instance().queue(PromptAnswer::messageButton(platform::kIdOk, "could not show them"));
+    d.command(platform::kIdOk);
+    EXPECT_TRUE(d.ended());
+  }
+  ASSERT_TRUE(vtest::pumpUntil([] { return !PromptService::instance().history().empty() &&
+                                           PromptService::instance().history().back().text.contains("no method"); }));
+  EXPECT_TRUE(PromptService::instance().history().back().text.contains(QString::fromStdString((data / "again.txt").string())));
+  EXPECT_TRUE(std::filesystem::exists(data / "again.txt"));
 
   CDataExportDlg d(store, s);
   ASSERT_TRUE(d.create());

@@ -30,6 +30,14 @@ struct Recorder : VexelEvents {
     heard.push_back("MouseUp " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + " " +
                     std::to_string(y));
   }
+  void OnMouseDown(int b, int s, int x, int y) override {
+    heard.push_back("MouseDown " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + " " +
+                    std::to_string(y));
+  }
+  void OnMouseMove(int b, int s, int x, int y) override {
+    heard.push_back("MouseMove " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + " " +
+                    std::to_string(y));
+  }
   void OnPaintAfter(uint32_t dc) override {
     auto resolved = comlite::HandleTable::instance().lookup(dc, comlite::HandleKind::DeviceContext);
     heard.push_back(resolved ? "PaintAfter dc" : "PaintAfter no dc");
@@ -127,8 +135,8 @@ TEST_F(VexelTest, FailuresOfTheControlAreReturnedWithItsReason) {
   EXPECT_FALSE(none.GetScale());
 }
 
-// Each of the 15 events reaches the sink; the four the viewer uses arrive with their arguments
-// (MouseUp's 16-bit button and shift as integers), the eleven others are taken and let go.
+// Each of the 15 events reaches the sink; the six the viewer uses arrive with their arguments
+// (the mouse events' 16-bit button and shift as integers), the nine others are taken and let go.
 TEST_F(VexelTest, TheSinkTakesAllFifteenEvents) {
   CVexel v;
   ASSERT_TRUE(v.Create("VEXEL", true, QRect(0, 0, 100, 100), &host, 2001, &heardA));
@@ -144,7 +152,8 @@ TEST_F(VexelTest, TheSinkTakesAllFifteenEvents) {
   }
   EXPECT_EQ(heardA.heard, (std::vector<std::string>{"other 1", "PaintAfter dc", "other 3", "other 4", "other 5",
                                                      "other 6", "other 7", "other 8", "other 9", "Click", "DblClick",
-                                                     "other 12", "other -605", "other -606", "MouseUp 2 2 40 30"}));
+                                                     "other 12", "MouseDown 2 2 40 30", "MouseMove 2 2 40 30",
+                                                     "MouseUp 2 2 40 30"}));
 }
 
 // Two wrappers in one process, both control id 2001 under different parents: each hears only its

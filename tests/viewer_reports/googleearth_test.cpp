@@ -3,6 +3,7 @@
 // one argument whatever the folder's name, the private folder that keeps other people's files
 // and planted links as they are, failures told without starting anything, and the frame's
 // refresh of a Google Earth that still runs.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -214,11 +215,13 @@ TEST_F(GoogleEarth, BrowseAndStoreUnderTheOwnersKey) {
   EXPECT_EQ(platform::Settings::currentUser(kViewerGoogleEarthKey).readString(kGoogleEarthValue), program.string());
 }
 
-// Not found: No, then Yes opens the download page (https) in the browser; nothing is written.
+// Not found: No, then Yes opens the download page (https) in the browser. The file is written
+// first all the same, and the user is told where it is, to open it by other means.
 TEST_F(GoogleEarth, DeclinedLeadsToTheDownloadPageOrNothing) {
   auto& p = platform::PromptService::instance();
   p.queue(PromptAnswer::messageButton(platform::kIdNo));
   p.queue(PromptAnswer::messageButton(platform::kIdYes, "download Google Earth now"));
+  p.queue(PromptAnswer::messageButton(platform::kIdOk, "but no program to show it was found"));
   GoogleEarthExport frame(GoogleEarthSetup::frame());
   EXPECT_EQ(frame.WriteKml(nullptr, track->store, KmlSettings{}), KmlOutcome::NotFound);
   const auto got = calls(browserDir, 1);
@@ -226,13 +229,36 @@ TEST_F(GoogleEarth, DeclinedLeadsToTheDownloadPageOrNothing) {
   EXPECT_EQ(got[0].args, std::vector<std::string>({kGoogleEarthDownloadPage}));
   EXPECT_EQ(std::string(kGoogleEarthDownloadPage).rfind("https://", 0), 0u);
   EXPECT_FALSE(frame.keptPath().empty()) << "the frame names its file before it looks for the program";
-  EXPECT_FALSE(fs::exists(frame.keptPath()));
+  ASSERT_TRUE(fs::exists(frame.keptPath()));
+  const std::string written = readText(frame.keptPath());
+  EXPECT_NE(written.find("<name>Route2</name>"), std::string::npos);
+  EXPECT_EQ(written.substr(written.size() - 8), "</kml>\r\n") << "the whole document";
+  EXPECT_NE(p.history().back().text.toStdString().find(frame.keptPath()), std::string::npos) << "told where";
 
   p.queue(PromptAnswer::messageButton(platform::kIdNo));
   p.queue(PromptAnswer::messageButton(platform::kIdNo));
+  p.queue(PromptAnswer::messageButton(platform::kIdOk, "but no program to show it was found"));
   EXPECT_EQ(frame.WriteKml(nullptr, track->store, KmlSettings{}), KmlOutcome::NotFound);
   EXPECT_EQ(calls(browserDir, 1).size(), 1u);
   EXPECT_EQ(calls(programDir, 0).size(), 0u);
+}
+
+// A Google Earth that starts and gives up on the file (as a desktop handler with no way to show
+// it does) is told with the file's path and what the program said; the file stays.
+TEST_F(GoogleEarth, AProgramThatGivesUpOnTheFileIsTold) {
+  auto& p = platform::PromptService::instance();
+  writeScript(program, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  storeProgram();
+  GoogleEarthExport view(GoogleEarthSetup::view());
+  p.queue(PromptAnswer::messageButton(platform::kIdOk, "but Google Earth could not show it"));
+  EXPECT_EQ(view.WriteKml(nullptr, track->store, KmlSettings{}), KmlOutcome::Opened);
+  QElapsedTimer waited;
+  waited.start();
+  while (p.history().empty() && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(p.history().size(), 1u);
+  EXPECT_NE(p.history()[0].text.toStdString().find(view.lastPath()), std::string::npos) << p.history()[0].text.toStdString();
+  EXPECT_NE(p.history()[0].text.toStdString().find("no method available"), std::string::npos);
+  EXPECT_TRUE(fs::exists(view.lastPath()));
 }
 
 // The private folder: only what this program wrote is deleted, and a name that holds anything

@@ -3,6 +3,8 @@
 // xmllint's HTML parser and drawn by a headless Chromium; the flow with its save dialog, look-up,
 // failures and the browser.
 #include <QImage>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -412,6 +414,25 @@ TEST(Report, TheFlow) {
   for (int i = 0; i < 300 && !fs::exists(bin / "opened"); ++i) ::usleep(20000);
   EXPECT_EQ(readText(bin / "opened"), "1\n" + target.string() + "\n");
 
+  // A browser that gives up on the file after it started, as xdg-open does on a desktop with no
+  // way to show it: the report is there, and the user hears so, with its path and the reason.
+  writeText(bin / "giving-up", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  fs::permissions(bin / "giving-up", fs::perms::owner_all);
+  platform::Launcher::instance().setProgram(platform::ProgramKind::Browser,
+                                            QString::fromStdString((bin / "giving-up").string()));
+  p.clearHistory();
+  p.queue(platform::PromptAnswer::file(QString::fromStdString(target.string())));
+  p.queue(platform::PromptAnswer::messageButton(platform::kIdOk, "but the web browser could not show it"));
+  EXPECT_EQ(viewer::WriteActivityReport(nullptr, l->store, s, factory).outcome, viewer::ReportOutcome::Opened);
+  QElapsedTimer waited;
+  waited.start();
+  while (p.history().size() < 2 && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(p.history().size(), 2u);
+  EXPECT_NE(p.history()[1].text.toStdString().find(target.string()), std::string::npos) << "where the report is";
+  EXPECT_NE(p.history()[1].text.toStdString().find("no method available"), std::string::npos);
+  EXPECT_EQ(readText(target), report(l->store, s, &same));
+  platform::Launcher::instance().setProgram(platform::ProgramKind::Browser, QString::fromStdString((bin / "browser").string()));
+
   // The target cannot be written (its folder is missing): told, the old file kept, no browser.
   fs::remove(bin / "opened");
   p.clearHistory();
@@ -427,7 +448,7 @@ TEST(Report, TheFlow) {
   recorder::CTrackApi empty(recorder::TrackApiVariant::Viewer, &services);
   p.queue(platform::PromptAnswer::messageButton(platform::kIdOk, "no track points"));
   EXPECT_EQ(viewer::WriteActivityReport(nullptr, empty, s, factory).outcome, viewer::ReportOutcome::NoPoints);
-  EXPECT_EQ(made, 3);
+  EXPECT_EQ(made, 4);
   std::ostringstream none;
   EXPECT_FALSE(viewer::WriteActivityReportHtml(none, empty, s, nullptr).ok());
   EXPECT_EQ(none.str(), "");

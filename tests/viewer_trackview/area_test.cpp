@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/gui/frame/childframe.h"
 #include "recorder/dialogs/areafile.h"
 #include "tests/viewer_trackview/trackviewapp.h"
 #include "viewer/viewerresources.h"
@@ -183,4 +184,24 @@ TEST_F(AreaView, UnusableFilesLeaveTheMapAsItWas) {
     EXPECT_EQ(*view->vexel().GetLatBottom(), 37.75);
     EXPECT_EQ(*view->vexel().GetLonRight(), -121.625);
   }
+}
+
+// Closing a window that is not the one the map shows (the map's view is shared by the windows)
+// stores that window's own area in "Last.are", not the other window's.
+TEST_F(AreaView, ClosingAWindowBehindAnotherStoresItsOwnArea) {
+  ASSERT_TRUE(start());
+  const auto a = data / "a.are", b = data / "b.are";
+  writeBytes(a, areaBytes(-122.5, 38.25, -121.5, 37.75));
+  writeBytes(b, areaBytes(-100.5, 40.25, -99.5, 39.75));
+  viewer::CNimbrelView* va = open(a);
+  ASSERT_NE(va, nullptr);
+  viewer::CNimbrelView* vb = open(b);
+  ASSERT_NE(vb, nullptr);
+  settle();
+  ASSERT_DOUBLE_EQ(*vb->vexel().GetLonLeft(), -100.5) << "the map shows the second window's area";
+  const auto last = app->realTimeAreaPath();
+  std::filesystem::remove(last);
+  ASSERT_TRUE(va->frame()->requestClose());
+  settle();
+  EXPECT_EQ(hex(readBytes(last)), hex(areaBytes(-122.5, 38.25, -121.5, 37.75)));
 }

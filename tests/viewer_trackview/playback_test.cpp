@@ -267,3 +267,17 @@ TEST_F(Playback, AStepTouchesOnlyTheMarkerAndTheGauges) {
   EXPECT_EQ(view->currentPoint(), 1);
   EXPECT_EQ(frame().statusBar().paneText(2).toStdString(), "  31.00kmh");
 }
+
+namespace {
+
+// A new display unit or clock form shows at once in every track window (over the real control in
+// realcontrol_test.cpp).
+TEST_F(Playback, ANewUnitOrClockFormShowsAtOnce) {
+  ASSERT_TRUE(start());
+  settings().ifDisplaySpeed = 1;
+  viewer::CNimbrelView* view = openFourDays();
+  ASSERT_NE(view, nullptr);
+  expectNewUnitAndClockFormShowAtOnce(view, "10:00:00");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/comlite/host.h"
 #include "platform/core/settings.h"
@@ -30,6 +31,49 @@ class RealControl : public TrackViewApp {
     const comlite::HResult h = comlite::registerServerLibrary(GEODREL40_PATH, false);
     ASSERT_TRUE(comlite::succeeded(h)) << comlite::describe(h);
   }
+  // Writes three days inside the city (the test folder's "city.qrv", its path put in `city`) and
+  // opens them in the started viewer, focused and drawn; null when they did not open.
+  viewer::CNimbrelView* openCity(int points, std::filesystem::path* city = nullptr) {
+    const auto path = data / "city.qrv";
+    if (city) *city = path;
+    if (!pointgen::writeFile(path.string(), pointgen::generate(tvfix::threeCityDays(points)))) return nullptr;
+    viewer::CNimbrelView* view = open(path);
+    if (view) focusAndSettle(view);
+    return view;
+  }
+  // The map window's picture once `act` has had the view draw its overlay again and nothing
+  // changes the picture any more (the panels follow the overlay by a posted message).
+  QImage afterOverlay(viewer::CNimbrelView* view, const std::function<void()>& act) {
+    const int before = view->overlaysDrawn();
+    act();
+    // Inside the control's bevel: the view's drawing in a paint that only copies the map (on the
+    // window, after the copy) may also cover that frame, and whether such a paint comes last
+    // depends on what asked for the picture.
+    EXPECT_TRUE(vtest::pumpUntil([&] { return view->overlaysDrawn() > before; }));
+    auto inside = [view] {
+      const QImage all = screen(view);
+      return all.copy(1, 1, all.width() - 2, all.height() - 2);
+    };
+    QImage last = inside();
+    for (int i = 0; i < 100; ++i) {
+      settle(150);
+      QImage now = inside();
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  }
+  // The map window's picture after the map is drawn afresh.
+  QImage redrawn(viewer::CNimbrelView* view) {
+    return afterOverlay(view, [&] { ASSERT_TRUE(view->vexel().Redraw()); });
+  }
+  // Activates the window and waits for its picture.
+  QImage focusAndSettle(viewer::CNimbrelView* view) {
+    return afterOverlay(view, [&] {
+      if (!view->HasViewFocus()) focus(view);
+      else view->vexel().Redraw();
+    });
+  }
   void focus(viewer::CNimbrelView* view) {
     frame().activate(view->frame());
     QApplication::setActiveWindow(&frame());
@@ -47,6 +91,5 @@ class RealControl : public TrackViewApp {
     return n;
   }
 };
-
 
 }  // namespace tvtest

@@ -5,6 +5,9 @@
 #include "platform/comlite/dispatch.h"
 #include "platform/comlite/host.h"
 #include "platform/core/settings.h"
+#include "platform/gui/dialog.h"
+#include "recorder/dialogs/settingsdialogs.h"
+#include "viewer/viewerresources.h"
 #include "tests/support/mapstandin.h"
 #include "viewer/writerhooks.h"
 
@@ -103,5 +106,50 @@ int TrackViewApp::paints(viewer::CNimbrelView* view) {
 }
 
 QImage TrackViewApp::screen(viewer::CNimbrelView* view) { return view->MapSurface()->surfaceImage().copy(); }
+
+}  // namespace tvtest
+
+namespace tvtest {
+
+void TrackViewApp::expectNewUnitAndClockFormShowAtOnce(viewer::CNimbrelView* view, const QString& time24) {
+  view->DrawPanels();
+  view->UpdatePanels(0, 0);
+  settle();
+  const QRect gauge = view->panels().Layout().speed;
+  ASSERT_FALSE(gauge.isEmpty());
+  const QImage kmh = screen(view).copy(gauge);
+  EXPECT_TRUE(frame().statusBar().paneText(2).endsWith("kmh"));
+  EXPECT_EQ(frame().statusBar().paneText(3), time24);
+  // What the panels look like when drawn afresh now.
+  auto redrawn = [&] {
+    view->DrawPanels();
+    view->UpdatePanels(0, 0);
+    settle();
+    return screen(view).copy(gauge);
+  };
+
+  // Runs the frame's `command`, whose dialog gets button `on` checked in place of `off`, and OK.
+  auto choose = [this](int command, int off, int on) {
+    queue(platform::PromptAnswer::dialogButton(platform::kIdOk, [off, on](platform::Window& w) {
+      auto& d = static_cast<platform::Dialog&>(w);
+      d.item(off).setCheck(0);
+      d.item(on).setCheck(1);
+    }));
+    frame().routeCommand(command);
+    settle(200);
+  };
+
+  choose(viewer::cmd::kSetDisplayUnit, recorder::CDisplayUnitDlg::kIdKm, recorder::CDisplayUnitDlg::kIdMile);
+  ASSERT_EQ(settings().displayUnit, 1);
+  EXPECT_TRUE(frame().statusBar().paneText(2).endsWith("mph")) << frame().statusBar().paneText(2).toStdString();
+  const QImage mph = screen(view).copy(gauge);
+  EXPECT_GT(tvfix::differingPixels(mph, kmh), 0) << "the scale changed";
+  EXPECT_EQ(tvfix::differingPixels(mph, redrawn()), 0);
+
+  choose(viewer::cmd::kSetTimeZone, recorder::CTimeZoneDlg::kId24H, recorder::CTimeZoneDlg::kId12H);
+  ASSERT_EQ(settings().ifUse12HFormat, 1);
+  EXPECT_TRUE(frame().statusBar().paneText(3).endsWith("am") || frame().statusBar().paneText(3).endsWith("pm"))
+      << frame().statusBar().paneText(3).toStdString();
+}
 
 }  // namespace tvtest

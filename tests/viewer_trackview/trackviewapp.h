@@ -54,6 +54,11 @@ class TrackViewApp : public ::testing::Test {
   // What the map window shows.
   static QImage screen(viewer::CNimbrelView* view);
 
+  // Switches km/h to mph and the 24-hour clock to 12 hours through the frame's dialogs and expects
+  // the focused `view`'s speed gauge and status panes to show them at once, as a redraw of the
+  // panels would; `time24` is the current point's time in the 24-hour form.
+  void expectNewUnitAndClockFormShowAtOnce(viewer::CNimbrelView* view, const QString& time24);
+
   std::filesystem::path data;
   std::filesystem::path map;
   std::unique_ptr<platform::ScopedTestPrompts> prompts;

@@ -1,7 +1,7 @@
 // recsim: a simulated GPS track recorder on a pseudo-terminal, for trying the download by hand
 // and for pointing outside tools at.
 //
-//   recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--link PATH] [--capture PREFIX]
+//   recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--usb] [--link PATH] [--capture PREFIX]
 //          [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10]
 //          [--fault drop=N|delay=N|delay-ms=N|duplicate=N|checksum=N|end=N|length=N|junk=N|limit=N|
 //                   bytes|log-checksum|refuse-erase|throttle|silent]...
@@ -31,7 +31,7 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 constexpr const char* kUsage =
-    "usage: recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--link PATH] [--capture PREFIX]\n"
+    "usage: recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--usb] [--link PATH] [--capture PREFIX]\n"
     "              [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10] [--fault F]...\n"
     "       recsim --nmea-track [--order O] [--satellites S] [--silence E+N]... [--fixes N] [--nmea-baud B]\n"
     "              [--link PATH] [--truth CSV] [--seconds S]\n"
@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "  --kind K         sirf (default) or ubx\n"
     "  --fixes N        logged fixes, 1 or more (default 120)\n"
     "  --nmea-baud B    the unit's NMEA speed, 4800 (default) or 9600\n"
+    "  --usb            a unit behind USB (the mini tracker): it talks whatever speed the port is set to\n"
     "  --link PATH      also make PATH a link to the device (only where nothing is, or a link of ours)\n"
     "  --capture PREFIX write every byte each way to PREFIX.unit.bin, PREFIX.host.bin, PREFIX.log\n"
     "  --seconds S      stop after S seconds (default: until interrupted)\n"
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
       const std::string v = value();
       config.nmeaBaud = static_cast<int>(kOptions.whole(a, v, 0, 1000000));
       if (config.nmeaBaud != 4800 && config.nmeaBaud != 9600) kOptions.refuse(a, v, "not 4800 or 9600");
+    } else if (a == "--usb") {
+      config.usb = true;
     } else if (a == "--link") {
       link = value();
     } else if (a == "--capture") {

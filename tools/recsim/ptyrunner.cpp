@@ -100,7 +100,7 @@ void PtyRunner::writeOut(const OutChunk& chunk, int64_t now) {
     unitSpeed = unit_->speed();
     capture_.push_back(CaptureEntry{now, true, baud, bytes});
   }
-  if (baud != unitSpeed) {
+  if (!config_.usb && baud != unitSpeed) {
     // Bits sent at another speed arrive as noise.
     for (auto& b : bytes) b = static_cast<uint8_t>((b * 5 + 3) ^ 0xC3);
   }

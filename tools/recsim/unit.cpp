@@ -78,7 +78,7 @@ void Unit::answer(Bytes frame, int64_t now, bool isSirf, int64_t extraDelay) {
 void Unit::fromHost(const uint8_t* data, std::size_t size, int lineBaud, int64_t now) {
   for (std::size_t i = 0; i < size; ++i) {
     uint8_t b = data[i];
-    if (lineBaud != speed_) {
+    if (!config_.usb && lineBaud != speed_) {
       // At the wrong speed the unit hears noise.
       b = static_cast<uint8_t>((b * 7 + 13) ^ 0x5A);
       ++garbled_;

@@ -43,6 +43,9 @@ struct Faults {
 struct UnitConfig {
   UnitKind kind = UnitKind::Sirf;
   int nmeaBaud = 4800;
+  // A unit behind USB (the mini tracker): the speed the host sets on its port never reaches a
+  // wire, so the unit hears and is heard at any speed. A serial unit only at its own.
+  bool usb = false;
   // SiRF memory layout.
   uint32_t memoryStart = 0;
   uint32_t sectorSize = 0x10000;

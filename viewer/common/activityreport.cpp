@@ -1,6 +1,8 @@
 #include "viewer/common/activityreport.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <string_view>
@@ -249,8 +251,15 @@ ReportRun WriteActivityReport(QWidget* owner, const recorder::CTrackApi& store, 
     tell(owner, QStringLiteral("The activity report could not be written.\r\n%1").arg(QString::fromStdString(run.error)));
     return run;
   }
-  const platform::Status started =
-      platform::Launcher::instance().open(platform::ProgramKind::Browser, QString::fromStdString(run.path));
+  // The browser may also give up on the file after it started (a desktop with no way to show
+  // it): the report is there all the same, and the user hears where.
+  const QPointer<QWidget> parent(owner);
+  const QString saved = *chosen;
+  const platform::Status started = platform::Launcher::instance().open(
+      platform::ProgramKind::Browser, QString::fromStdString(run.path), [parent, saved](const std::string& why) {
+        tell(parent, QStringLiteral("The activity report was saved as \"%1\", but the web browser could not show it.\r\n%2")
+                         .arg(saved, QString::fromStdString(why)));
+      });
   if (!started) {
     run.outcome = ReportOutcome::LaunchFailed;
     run.error = started.message();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 #include <QProcess>
 #include <QUrl>
 
@@ -103,7 +105,7 @@ GoogleEarthExport::GoogleEarthExport(GoogleEarthSetup setup, KmlFolder* folder)
 
 GoogleEarthExport::~GoogleEarthExport() { DeleteTempKmlFiles(); }
 
-void GoogleEarthExport::tell(QWidget* owner, const QString& text) const {
+void GoogleEarthExport::tell(QWidget* owner, const QString& text) {
   platform::PromptService::instance().messageBox(text, QStringLiteral("Google Earth"), platform::MessageIcon::Warning,
                                                  platform::MessageButtons::Ok, owner);
 }
@@ -142,10 +144,9 @@ KmlOutcome GoogleEarthExport::WriteKml(QWidget* owner, const recorder::CTrackApi
   }
   if (setup_.keepsPath) keptPath_ = path->string();
 
-  const auto program = FindGoogleEarth(owner, setup_.settingsKey);
-  if (!program) return KmlOutcome::NotFound;
+  // The file first: a Google Earth that cannot be found or cannot show it leaves the user a file
+  // to open by other means, and the user is told where it is.
   const std::string logo = logoUrl();
-
   platform::Status written;
   {
     platform::WaitPopup popup(owner);
@@ -163,11 +164,24 @@ KmlOutcome GoogleEarthExport::WriteKml(QWidget* owner, const recorder::CTrackApi
     return KmlOutcome::WriteFailed;
   }
   lastPath_ = path->string();
-  const platform::Status started =
-      platform::Launcher::instance().start(platform::ProgramKind::GoogleEarth, *program, {QString::fromStdString(lastPath_)});
+  const QString file = QString::fromStdString(lastPath_);
+
+  const auto program = FindGoogleEarth(owner, setup_.settingsKey);
+  if (!program) {
+    lastError_ = "No program to show the Google Earth file was found.";
+    tell(owner, QStringLiteral("The Google Earth file was written to \"%1\", but no program to show it was found.").arg(file));
+    return KmlOutcome::NotFound;
+  }
+  const QPointer<QWidget> parent(owner);
+  const platform::Status started = platform::Launcher::instance().start(
+      platform::ProgramKind::GoogleEarth, *program, {file}, [parent, file](const std::string& why) {
+        tell(parent, QStringLiteral("The Google Earth file was written to \"%1\", but Google Earth could not show it.\r\n%2")
+                         .arg(file, QString::fromStdString(why)));
+      });
   if (!started) {
     lastError_ = started.message();
-    tell(owner, QStringLiteral("Google Earth could not be started.\r\n%1").arg(QString::fromStdString(lastError_)));
+    tell(owner, QStringLiteral("The Google Earth file was written to \"%1\", but Google Earth could not be started.\r\n%2")
+                    .arg(file, QString::fromStdString(lastError_)));
     return KmlOutcome::LaunchFailed;
   }
   return KmlOutcome::Opened;

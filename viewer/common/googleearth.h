@@ -86,7 +86,7 @@ class GoogleEarthExport {
 
  private:
   std::string logoUrl();
-  void tell(QWidget* owner, const QString& text) const;
+  static void tell(QWidget* owner, const QString& text);
 
   GoogleEarthSetup setup_;
   KmlFolder* folder_;

@@ -67,12 +67,12 @@ void drawItems(Dc& dc) {
 void TVxObject::paintFrame(Dc& dc, Rect rect) {
   if (IsDesigning()) {
     drawPlaceholder(dc);
-    drawBevels(dc, rect);
+    drawBevels(&dc, rect);
     return;
   }
   const int level = dc.save();
   if (mapServices().drawSnapCursor) mapServices().drawSnapCursor(&dc, -1, -1);
-  drawBevels(dc, rect);
+  drawBevels(&dc, rect);
   // The map area's top-left corner becomes the origin.
   dc.setWindowOrg(-rect.left, -rect.top);
   rect = {0, 0, rect.width(), rect.height()};
@@ -81,7 +81,7 @@ void TVxObject::paintFrame(Dc& dc, Rect rect) {
   dc.restore(level);
 }
 
-void TVxObject::drawBevels(Dc& dc, Rect& rect) {
+void TVxObject::drawBevels(Dc* dc, Rect& rect) {
   // A frame wider than half the control covers it all: wider values (a host may set any) draw and
   // take no more, so that a huge width neither loops for ages nor overflows the rectangle.
   auto shrink = [&](int by) {
@@ -92,7 +92,7 @@ void TVxObject::drawBevels(Dc& dc, Rect& rect) {
   auto bevel = [&](TBevelCut cut) {
     if (cut == TBevelCut::None) return;
     const int w = std::clamp(bevelWidth_, 0, std::max(0, std::min(rect.width(), rect.height()) / 2));
-    if (w > 0) mapengine::DrawBevel(dc, rect, cut == TBevelCut::Raised, w);
+    if (w > 0 && dc) mapengine::DrawBevel(*dc, rect, cut == TBevelCut::Raised, w);
     shrink(w);
   };
   bevel(bevelOuter_);

@@ -420,9 +420,21 @@ void TVxObject::onSize(const QSize& size) {
   if (toolbar_) toolbar_->placeAgain();
   PlaceRoutePanel();
   if (resetViewPending_) return;
-  // The top edge and the scales stay; more height shows more map at the bottom.
+  // The top edge and the scales stay; more height shows more map at the bottom, more width more
+  // at the right. The view takes the new size at once, and its bottom and right edges are the
+  // ones the paint draws with (the render pass works them out from the top-left corner, the
+  // scales and the drawing size, rounding as below): the paint puts its view record back when it
+  // ends, so edges it worked out otherwise would be lost, and a host that draws over the map
+  // would read edges other than those the map is drawn to.
   mapengine::TViewRec& v = mapengine::CurView();
-  if (v.ScaleY > 0) v.Bottom = v.Top - mapengine::SafeRoundDbl(size.height() / v.ScaleY);
+  platform::Rect area = GetClientRect();
+  drawBevels(nullptr, area);
+  v.DrawWidth = v.WindowWidth = area.width() + 1;
+  v.DrawHeight = v.WindowHeight = area.height() + 1;
+  const auto units = [](int64_t u) { return static_cast<MapUnit>(std::clamp<int64_t>(u, INT32_MIN, INT32_MAX)); };
+  int32_t span = 0;
+  if (v.ScaleY > 0 && mapengine::roundToInt32(v.DrawHeight / v.ScaleY + 0.5, &span)) v.Bottom = units(int64_t{v.Top} - span);
+  if (v.ScaleX > 0 && mapengine::roundToInt32(v.DrawWidth / v.ScaleX + 0.5, &span)) v.Right = units(int64_t{v.Left} + span);
   viewChanged_ = true;
   RepaintNow();
 }

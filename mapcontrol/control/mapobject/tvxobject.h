@@ -418,7 +418,9 @@ class TVxObject : public platform::Window, public mapengine::MapHost {
   void paintFrame(platform::Dc& dc, platform::Rect rect);
   void paintMap(platform::Dc& dc, const platform::Rect& rect);
   void drawPlaceholder(platform::Dc& dc);
-  void drawBevels(platform::Dc& dc, platform::Rect& rect);
+  // Shrinks `rect` to the map area inside the bevels and the border, drawing them on `dc` when
+  // one is given.
+  void drawBevels(platform::Dc* dc, platform::Rect& rect);
   void placeBubbleClose();
   void applyCursor(int number);
   void recreateToolbarHere();

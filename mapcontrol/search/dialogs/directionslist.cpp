@@ -38,7 +38,9 @@ std::array<int, kDirectionColumns> DirectionColumnWidths(const std::array<uint8_
 }
 
 int DirectionsRowHeight(std::string_view row, int textHeight) {
-  return row.find('\r') != std::string_view::npos ? textHeight * 25 / 10 : textHeight;
+  // A one-line row keeps a pixel of the cell's frame above and below its text, which is drawn a
+  // pixel below the row's top: as high as the text alone, its last line was cut off.
+  return row.find('\r') != std::string_view::npos ? textHeight * 25 / 10 : textHeight + 2;
 }
 
 ClassBar ClassBarOf(std::string_view t) {

@@ -18,7 +18,8 @@ int DirectionColumnWidth(int column);
 // The widths as the switches allow (a column switched off is 0 wide).
 std::array<int, kDirectionColumns> DirectionColumnWidths(const std::array<uint8_t, 11>& switches);
 
-// A row holding CR is two and a half text lines high; others one.
+// A row holding CR is two and a half text lines high; others one line and the cell frame's pixel
+// above and below it.
 int DirectionsRowHeight(std::string_view row, int textHeight);
 
 // The road-class mark of the "T" field: outer and inner colour and the outer half-width.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QProgressBar>
 
 #include <cmath>
@@ -172,10 +173,20 @@ RoutePanel::RoutePanel(QWidget* parent) : QWidget(parent) {
   list_->setUniformItemSizes(false);
   auto* delegate = new platform::OwnerDrawDelegate(true, list_);
   delegate->setDrawHandler([this](platform::Dc& dc, const platform::DrawItemInfo& info) {
+    // In the list's own font: a row is as high as that font's text (a larger one was cut off).
+    platform::Font font;
+    font.face = "MS Sans Serif";
+    font.height = -std::max(1, list_->font().pixelSize());
+    dc.selectFont(font);
     DrawDirectionsRow(dc, rectOf(info.rect), row(info.index), info.index, info.selected, widths_);
   });
   delegate->setMeasureHandler([this](int i) { return rowHeight(i); });
   list_->setItemDelegate(delegate);
+  // Rows as wide as their columns: a panel narrower than that (the docked one) scrolls sideways,
+  // the header with the rows.
+  list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, header_, [this](int x) { header_->setOffset(x); });
   box->addWidget(list_, 1);
   bottom_ = new QWidget(frame_);
   auto* bottomBox = new QHBoxLayout(bottom_);
@@ -220,7 +231,15 @@ void RoutePanel::setColumns(const std::array<int, 10>& widths, bool km) {
     w.push_back(widths[size_t(c)]);
   }
   header_->setSections(captions, w);
+  header_->setOffset(list_->horizontalScrollBar()->value());
+  for (int i = 0; i < list_->count(); ++i) list_->item(i)->setData(Qt::SizeHintRole, QSize(rowWidth(), 0));
   list_->viewport()->update();
+}
+
+int RoutePanel::rowWidth() const {
+  int total = 0;
+  for (int w : widths_) total += std::max(0, w);
+  return total;
 }
 
 int RoutePanel::rowCount() const { return list_->count(); }
@@ -241,6 +260,7 @@ void RoutePanel::clearRows() { list_->clear(); }
 void RoutePanel::addRow(const std::string& row) {
   auto* it = new QListWidgetItem(QString::number(list_->count() + 1));
   it->setData(Qt::UserRole, QByteArray::fromStdString(row));
+  it->setData(Qt::SizeHintRole, QSize(rowWidth(), 0));  // the height is the row's own (measured)
   list_->addItem(it);
 }
 

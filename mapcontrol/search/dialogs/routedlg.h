@@ -54,6 +54,8 @@ class RoutePanel : public QWidget {
   // Column widths as the list draws them.
   void setColumns(const std::array<int, 10>& widths, bool km);
   const std::array<int, 10>& columns() const { return widths_; }
+  // The width of a row: its shown columns side by side.
+  int rowWidth() const;
 
   int rowCount() const;
   std::string row(int i) const;

@@ -1,4 +1,5 @@
 #include "platform/gui/app/launcher.h"
+#include "platform/gui/app/watchedstart.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,15 +89,16 @@ bool Launcher::isOpenableTarget(const QString& target, QString* why) {
   return true;
 }
 
-Status Launcher::open(ProgramKind kind, const QString& target) {
+Status Launcher::open(ProgramKind kind, const QString& target, HandOffFailure onFailure) {
   QString why;
   if (!isOpenableTarget(target, &why)) return Status::failure("Cannot open " + why.toStdString() + ".");
   QString prog = program(kind);
   if (prog.isEmpty()) prog = QStringLiteral("xdg-open");
-  return start(kind, prog, {target});
+  return start(kind, prog, {target}, std::move(onFailure));
 }
 
-Status Launcher::start(ProgramKind kind, const QString& program, const QStringList& arguments) {
+Status Launcher::start(ProgramKind kind, const QString& program, const QStringList& arguments,
+                       HandOffFailure onFailure) {
   const QString sub = substitute();
   QString executable;
   if (!sub.isEmpty()) {
@@ -114,20 +116,26 @@ Status Launcher::start(ProgramKind kind, const QString& program, const QStringLi
       return Status::failure("The program \"" + program.toStdString() + "\" was not found" + hint + ".");
     }
   }
-  QProcess process;
-  process.setProgram(executable);
-  process.setArguments(arguments);
-  process.setStandardInputFile(QProcess::nullDevice());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!sub.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PLATFORM_LAUNCH_PROGRAM"), program);
     env.insert(QStringLiteral("PLATFORM_LAUNCH_KIND"), QString::fromLatin1(kindName(kind)));
-    process.setProcessEnvironment(env);
   }
   qint64 pid = 0;
-  if (!process.startDetached(&pid)) {
-    return Status::failure("The program \"" + program.toStdString() + "\" could not be started: " +
-                           process.errorString().toStdString());
+  if (onFailure) {
+    auto started = startWatched(executable, program, arguments, env, std::move(onFailure), kHandOffWindowMs);
+    if (!started) return started.status();
+    pid = *started;
+  } else {
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!sub.isEmpty()) process.setProcessEnvironment(env);
+    if (!process.startDetached(&pid)) {
+      return Status::failure("The program \"" + program.toStdString() + "\" could not be started: " +
+                             process.errorString().toStdString());
+    }
   }
   std::lock_guard lock(mutex_);
   lastPid_[kind] = pid;

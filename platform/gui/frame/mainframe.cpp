@@ -181,17 +181,24 @@ void MainFrame::syncMenu(bool force) {
     }
     QMenu* m = menuBar_->addMenu(popup.text);
     builtMenus_.push_back(m);
-    fillMenu(*m, popup.items, menuFill(&popup));
+    const MenuFill fill = menuFill(&popup);
+    fillMenu(*m, popup.items, fill);
     m->setProperty("revision", QVariant::fromValue<qulonglong>(shownRevision_));
+    m->setProperty("recent", fill.recentFiles);
     connect(m, &QMenu::aboutToShow, this, [this, m, index] {
       if (!shown_ || index >= shown_->popups().size()) return;
       const MenuItem& current = shown_->popups()[index];
-      if (m->property("revision").toULongLong() != shown_->structureRevision()) {
+      const MenuFill now = menuFill(&current);
+      // The recent-file list also changes while no window comes or goes (a file opened without a
+      // window of its own goes on it); its entries are items of the pop-up.
+      if (m->property("revision").toULongLong() != shown_->structureRevision() ||
+          m->property("recent").toStringList() != now.recentFiles) {
         // Items were added or removed since the bar was built: this pop-up is filled afresh.
         for (QMenu* sub : m->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
         m->clear();
-        fillMenu(*m, current.items, menuFill(&current));
+        fillMenu(*m, current.items, now);
         m->setProperty("revision", QVariant::fromValue<qulonglong>(shown_->structureRevision()));
+        m->setProperty("recent", now.recentFiles);
         return;
       }
       refreshMenuStates(*m, current.items, menuFill(nullptr));

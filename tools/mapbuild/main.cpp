@@ -9,7 +9,10 @@
 //                                           writes the synthetic state as a data folder (N blocks a
 //                                           side; the highway network whole instead of in pieces
 //                                           between interchanges)
-//   mapbuild osm FILE.osm|- FOLDER           converts OpenStreetMap XML into a data folder
+//   mapbuild osm [--beside-synthetic] [--base BASE.txt] FILE.osm|- FOLDER
+//                                           converts OpenStreetMap XML into a data folder (beside
+//                                           the synthetic city; with the base map made from public
+//                                           boundary data, scripts/basemap)
 //   mapbuild ovr SPEC OUT.OVR                writes a binary overlay file from a text description
 //   mapbuild units [TRACE]                   prints the engine's units in start order; with TRACE,
 //                                           starts and stops the engine with its trace written there
@@ -38,7 +41,7 @@ int usage() {
                "       mapbuild demo OUT.vjk [EXPECTED.txt]\n"
                "       mapbuild dump FILE.vjk | ARCHIVE MEMBER\n"
                "       mapbuild synthetic [--blocks N] [--whole-highways] FOLDER\n"
-               "       mapbuild osm FILE.osm|- FOLDER\n"
+               "       mapbuild osm [--beside-synthetic] [--base BASE.txt] FILE.osm|- FOLDER\n"
                "       mapbuild ovr SPEC OUT.OVR   (binary overlay file from a description)\n"
                "       mapbuild units [TRACE]\n"
                "methods: stored implode4k implode8k implode4k-lit implode8k-lit\n");

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "basemap.h"
 #include "osmimport.h"
 #include "platform/core/files.h"
 #include "synthetic.h"
@@ -49,9 +51,41 @@ int syntheticCommand(int argc, char** argv) {
 }
 
 int osmCommand(int argc, char** argv) {
+  // [--beside-synthetic] [--base BASE.txt] FILE.osm|- FOLDER: with the synthetic city in the same
+  // folder; with the base map made from public boundary data (scripts/basemap).
+  bool synthetic = false;
+  std::string basePath;
+  while (argc > 2) {
+    const std::string opt = argv[0];
+    if (opt == "--beside-synthetic") {
+      synthetic = true;
+      argv += 1;
+      argc -= 1;
+    } else if (opt == "--base") {
+      basePath = argv[1];
+      argv += 2;
+      argc -= 2;
+    } else {
+      break;
+    }
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: mapbuild osm FILE.osm|- FOLDER\n");
+    std::fprintf(stderr, "usage: mapbuild osm [--beside-synthetic] [--base BASE.txt] FILE.osm|- FOLDER\n");
     return 2;
+  }
+  std::optional<BaseMap> base;
+  if (!basePath.empty()) {
+    auto text = platform::readFileBytes(basePath);
+    if (!text) {
+      std::fprintf(stderr, "mapbuild: %s\n", text.error().message.c_str());
+      return 1;
+    }
+    auto read = readBaseMap(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (!read) {
+      std::fprintf(stderr, "mapbuild: %s: %s\n", basePath.c_str(), read.error().message.c_str());
+      return 1;
+    }
+    base = std::move(*read);
   }
   // The XML streams through the reader; it is never held whole.
   QFile in;
@@ -67,12 +101,25 @@ int osmCommand(int argc, char** argv) {
     std::fprintf(stderr, "mapbuild: %s\n", data.error().message.c_str());
     return 1;
   }
-  if (auto s = writeDataFolder(*data, argv[1]); !s) {
+  // The synthetic city comes first: the folder keeps its view, as the synthetic folder does.
+  MapDataSet city;
+  std::vector<const MapDataSet*> sets;
+  if (synthetic) {
+    city = syntheticState();
+    sets.push_back(&city);
+  }
+  sets.push_back(&*data);
+  FolderOptions options;
+  options.baseMap = base ? &*base : nullptr;
+  if (auto s = writeDataFolder(sets, argv[1], options); !s) {
     std::fprintf(stderr, "mapbuild: %s\n", s.message().c_str());
     return 1;
   }
   std::printf("%zu streets, %zu highways, %zu water, %zu parks; state %02d, county %s\n", data->streets.size(),
               data->highways.size(), data->water.size(), data->parks.size(), data->fips, data->county.c_str());
+  if (base)
+    std::printf("base map: %zu areas, %zu lines, %zu state names\n", base->areas.size(), base->lines.size(),
+                base->names.size());
   return 0;
 }
 

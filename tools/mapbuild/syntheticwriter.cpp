@@ -235,36 +235,49 @@ std::vector<MapFeature> pieces(const MapFeature& f) {
   return out;
 }
 
-platform::Status streetArchive(const MapDataSet& d, const std::string& folder, int method,
+platform::Status streetArchive(const std::vector<const MapDataSet*>& sets, const std::string& folder, int method,
                                std::vector<std::string>& manifest) {
-  const std::string fips = platform::cformat("%02d", d.fips);
-  std::map<std::tuple<int32_t, int32_t, int>, Member> members;
-  auto place = [&](const MapFeature& f) {
-    for (const MapFeature& p : pieces(f)) {
-      const int64_t mx = (int64_t(p.points[0].x) + p.points[1].x) / 2, my = (int64_t(p.points[0].y) + p.points[1].y) / 2;
-      const int32_t c = int32_t((mx + mapengine::kGridOriginX) / mapengine::kCellY), r = int32_t(my / mapengine::kCellY);
-      int q = 1;
-      if (mx - (int64_t(c) * mapengine::kCellY - mapengine::kGridOriginX) > mapengine::kCellY / 2) q += 1;
-      if (my - int64_t(r) * mapengine::kCellY > mapengine::kCellY / 2) q += 2;
-      members[{c, r, q}].lines.push_back(p);
-    }
-  };
-  for (const MapFeature& f : d.streets) place(f);
-  for (const MapFeature& f : d.highways) place(f);
-  for (const auto* group : {&d.water, &d.parks, &d.airports})
-    for (const MapFeature& f : *group)
-      for (const auto& t : tilesOf(boxOf(f.points), mapengine::kCellY, false))
-        members[{t.first, t.second, 0}].lines.push_back(f);
-  ArchiveOut a;
-  const std::string archive = fips + ".AEF";
-  for (auto& [key, m] : members) {
-    const auto [c, r, q] = key;
-    m.county = d.county;
-    m.place = d.place;
-    addMember(a, archive, tileName('Y', c, r) + char('0' + q) + fips,
-              buildStream(m, 401, cellBox(c, r, mapengine::kCellY, false)), method);
+  // One archive a state; the data sets of one state share it, each tile labelled with the county
+  // and place of the set whose data it holds first.
+  std::map<int, std::map<std::tuple<int32_t, int32_t, int>, Member>> states;
+  for (const MapDataSet* d : sets) {
+    auto& members = states[d->fips];
+    auto into = [&](std::tuple<int32_t, int32_t, int> key) -> Member& {
+      Member& m = members[key];
+      if (m.lines.empty() && m.county.empty() && m.place.empty()) {
+        m.county = d->county;
+        m.place = d->place;
+      }
+      return m;
+    };
+    auto place = [&](const MapFeature& f) {
+      for (const MapFeature& p : pieces(f)) {
+        const int64_t mx = (int64_t(p.points[0].x) + p.points[1].x) / 2, my = (int64_t(p.points[0].y) + p.points[1].y) / 2;
+        const int32_t c = int32_t((mx + mapengine::kGridOriginX) / mapengine::kCellY), r = int32_t(my / mapengine::kCellY);
+        int q = 1;
+        if (mx - (int64_t(c) * mapengine::kCellY - mapengine::kGridOriginX) > mapengine::kCellY / 2) q += 1;
+        if (my - int64_t(r) * mapengine::kCellY > mapengine::kCellY / 2) q += 2;
+        into({c, r, q}).lines.push_back(p);
+      }
+    };
+    for (const MapFeature& f : d->streets) place(f);
+    for (const MapFeature& f : d->highways) place(f);
+    for (const auto* group : {&d->water, &d->parks, &d->airports})
+      for (const MapFeature& f : *group)
+        for (const auto& t : tilesOf(boxOf(f.points), mapengine::kCellY, false)) into({t.first, t.second, 0}).lines.push_back(f);
   }
-  return writeArchive(folder, archive, a, mapengine::ArchiveForm::MapArchive, manifest);
+  for (auto& [state, members] : states) {
+    ArchiveOut a;
+    const std::string fips = platform::cformat("%02d", state);
+    const std::string archive = fips + ".AEF";
+    for (auto& [key, m] : members) {
+      const auto [c, r, q] = key;
+      addMember(a, archive, tileName('Y', c, r) + char('0' + q) + fips,
+                buildStream(m, 401, cellBox(c, r, mapengine::kCellY, false)), method);
+    }
+    if (auto s = writeArchive(folder, archive, a, mapengine::ArchiveForm::MapArchive, manifest); !s) return s;
+  }
+  return {};
 }
 
 platform::Status resourceArchive(const std::string& folder, const std::string& type, const Member& m, int method,
@@ -317,7 +330,13 @@ std::string storedName(const std::string& plain) {
   return s;
 }
 
-platform::Status writeDataFolder(const MapDataSet& d, const std::string& folderIn, const FolderOptions& options) {
+platform::Status writeDataFolder(const MapDataSet& d, const std::string& folder, const FolderOptions& options) {
+  return writeDataFolder(std::vector<const MapDataSet*>{&d}, folder, options);
+}
+
+platform::Status writeDataFolder(const std::vector<const MapDataSet*>& sets, const std::string& folderIn,
+                                 const FolderOptions& options) {
+  if (sets.empty()) return platform::Status::failure("no map data to write");
   const int method = mapengine::methodCodeByName(options.method);
   if (!method) return platform::Status::failure("unknown member method " + options.method);
   std::error_code ec;
@@ -325,37 +344,61 @@ platform::Status writeDataFolder(const MapDataSet& d, const std::string& folderI
   if (ec) return platform::Status::failure("cannot create the folder " + folderIn + ": " + ec.message());
   std::string folder = std::filesystem::absolute(folderIn).lexically_normal().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
-  std::vector<std::string> manifest{"# " + d.title};
+  std::vector<std::string> manifest;
+  for (const MapDataSet* d : sets) manifest.push_back("# " + d->title);
 
-  // The base map: outlines, city names and the highways as plain lines.
+  // What the layers hold, the sets one after the other.
+  MapDataSet all;
+  std::vector<MapFeature> network;
+  for (const MapDataSet* d : sets) {
+    auto append = [](auto& into, const auto& from) { into.insert(into.end(), from.begin(), from.end()); };
+    append(all.highways, d->highways);
+    append(all.water, d->water);
+    append(all.parks, d->parks);
+    append(all.airports, d->airports);
+    append(all.counties, d->counties);
+    append(all.states, d->states);
+    append(all.cities, d->cities);
+    append(all.landmarks, d->landmarks);
+    append(network, d->highwayNetwork.empty() ? d->highways : d->highwayNetwork);
+  }
+  // The state outlines: the base map's borders when it is made from boundary data.
+  if (options.baseMap) all.states = options.baseMap->lines;
+
+  // The base map: outlines, city names and the highways as plain lines; made from boundary data,
+  // its areas (sea, land, lakes, states) first and its states' names, and the data sets' county
+  // outlines only in their layer (shaded in the base map they would stand over the states at
+  // every scale).
   Member base;
-  base.lines = d.states;
-  base.lines.insert(base.lines.end(), d.counties.begin(), d.counties.end());
-  for (MapFeature h : d.highways) {
+  if (options.baseMap) base.lines = options.baseMap->areas;
+  base.lines.insert(base.lines.end(), all.states.begin(), all.states.end());
+  if (!options.baseMap) base.lines.insert(base.lines.end(), all.counties.begin(), all.counties.end());
+  for (MapFeature h : all.highways) {
     h.name.clear();
     base.lines.push_back(std::move(h));
   }
-  base.places = d.cities;
-  const std::vector<MapFeature>& network = d.highwayNetwork.empty() ? d.highways : d.highwayNetwork;
+  if (options.baseMap) base.places = options.baseMap->names;
+  base.places.insert(base.places.end(), all.cities.begin(), all.cities.end());
   Member highways;
   highways.lines = network;
   platform::Status s = resourceArchive(folder, "VEXEL", base, method, manifest);
   if (s) s = resourceArchive(folder, "HMAP", highways, method, manifest);
-  if (s) s = streetArchive(d, folder, method, manifest);
+  if (s) s = streetArchive(sets, folder, method, manifest);
   using mapengine::kCellG, mapengine::kCellM, mapengine::kCellQ, mapengine::kCellU;
   if (s) s = layerArchive(folder, "mrte.zpx", 'G', kCellG, true, "", network, {}, {}, method, manifest);
-  if (s) s = layerArchive(folder, "mhydro.zpx", 'M', kCellM, false, "94", d.water, {}, {}, method, manifest);
-  if (s) s = layerArchive(folder, "mstate.zpx", 'M', kCellM, false, "95", d.states, {}, {}, method, manifest);
-  if (s) s = layerArchive(folder, "Mcity.zpx", 'M', kCellM, false, "98", {}, d.cities, {}, method, manifest);
-  if (s) s = layerArchive(folder, "Mair.zpx", 'M', kCellM, false, "97", d.airports, {}, {}, method, manifest);
-  if (s) s = layerArchive(folder, "Mcnty.zpx", 'M', kCellM, false, "93", d.counties, {}, {}, method, manifest);
-  if (s) s = layerArchive(folder, "MXtra.zpx", 'Q', kCellQ, false, "00", d.parks, {}, {}, method, manifest);
-  if (s) s = layerArchive(folder, "Mland.zpx", 'U', kCellU, false, "96", {}, {}, d.landmarks, method, manifest);
+  if (s) s = layerArchive(folder, "mhydro.zpx", 'M', kCellM, false, "94", all.water, {}, {}, method, manifest);
+  if (s) s = layerArchive(folder, "mstate.zpx", 'M', kCellM, false, "95", all.states, {}, {}, method, manifest);
+  if (s) s = layerArchive(folder, "Mcity.zpx", 'M', kCellM, false, "98", {}, all.cities, {}, method, manifest);
+  if (s) s = layerArchive(folder, "Mair.zpx", 'M', kCellM, false, "97", all.airports, {}, {}, method, manifest);
+  if (s) s = layerArchive(folder, "Mcnty.zpx", 'M', kCellM, false, "93", all.counties, {}, {}, method, manifest);
+  if (s) s = layerArchive(folder, "MXtra.zpx", 'Q', kCellQ, false, "00", all.parks, {}, {}, method, manifest);
+  if (s) s = layerArchive(folder, "Mland.zpx", 'U', kCellU, false, "96", {}, {}, all.landmarks, method, manifest);
   if (!s) return s;
   for (const char* table : {"names", "lnames", "Ldesc"}) {
     if (auto w = platform::writeFileAtomic(folder + table, mapengine::NameTableResource(table)); !w) return w;
   }
-  if (auto w = writeConfig(d, folder); !w) return w;
+  // The view the configuration remembers: the first set's.
+  if (auto w = writeConfig(*sets.front(), folder); !w) return w;
   std::string text;
   for (const std::string& l : manifest) text += l + "\n";
   return platform::writeFileAtomic(folder + "manifest.txt", text);

@@ -13,9 +13,10 @@ npm_packages() {
     return 0
   fi
   rm -f "$work/.installed"
-  # A registry that cannot be reached fails in a minute rather than after npm's long retries.
+  # A registry that cannot be reached fails in seconds rather than after npm's long retries.
   if ! (cd "$work" && npm install --no-audit --no-fund --no-progress --loglevel=error \
-          --fetch-retries=1 --fetch-timeout=60000 >npm.log 2>&1); then
+          --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 --fetch-timeout=60000 \
+          >npm.log 2>&1); then
     echo "npm install of the $what packages failed (is the npm registry reachable?):" >&2
     tail -n 20 "$work/npm.log" >&2
     return 1

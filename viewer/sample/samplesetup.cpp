@@ -1,42 +1,63 @@
 // quorix-sample: the sample the run command opens, made at build time (nothing of it is kept in
-// the tree): a recording driven through the synthetic city, a map data folder whose "data" is the
-// city's map data, and a machine settings hive that names that folder as the map data path, as
-// an installation would.
-//   quorix-sample OUTPUT-FOLDER SYNTHETIC-MAP-FOLDER
+// the tree): a recording driven through the synthetic city and a machine settings hive that names
+// the sample's map folder as the map data path, as an installation would. The map data folder
+// ("map/data", made before by samplemap.sh) gets its search dialogs' zoom preset to 1 mile per inch,
+// where the view around the presets' ZIP code and city (94607, Oakland) holds West Oakland's streets.
+//   quorix-sample OUTPUT-FOLDER
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "mapcontrol/engine/engine.h"
+#include "mapcontrol/engine/mapconfig.h"
 #include "platform/core/settings.h"
 #include "tools/pointgen/pointgenerator.h"
 #include "viewer/sample/sampletrack.h"
 #include "viewer/viewersettings.h"
 
+namespace {
+
+// The remembered zoom choice of the ZIP code (2), area code (3) and place (4) dialogs: the third
+// item, "1" mile per inch, in each of their lists.
+platform::Status presetSearchZoom(const std::string& config) {
+  using namespace mapengine;
+  engine().start();
+  ResetConfigSettings();
+  if (auto s = ReadConfigFile(config); !s) return s;
+  for (int dialog : {2, 3, 4}) mapSettings().ListChoices[size_t(dialog - 1)][0] = 2;
+  auto s = WriteConfigFile(config);
+  engine().stop();
+  return s;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: quorix-sample OUTPUT-FOLDER SYNTHETIC-MAP-FOLDER\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: quorix-sample OUTPUT-FOLDER\n");
     return 2;
   }
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path out = fs::absolute(argv[1]);
-  const fs::path synthetic = fs::absolute(argv[2]);
-  fs::create_directories(out / "map", ec);
+  const fs::path data = out / "map" / "data";
+  // The viewer looks for the state archive in "<map path>/data".
+  if (!fs::exists(data / "06.AEF")) {
+    std::fprintf(stderr, "quorix-sample: %s holds no map data (06.AEF)\n", data.c_str());
+    return 1;
+  }
+  if (auto s = presetSearchZoom((data / "Geodrel40.cfg").string()); !s) {
+    std::fprintf(stderr, "quorix-sample: %s\n", s.message().c_str());
+    return 1;
+  }
+  // The writer keeps the file it replaced as a backup; the sample needs none.
+  fs::remove(data / "Geodrel40.cfb", ec);
 
   const pointgen::Options o = quorixsample::sampleTrack();
   if (!pointgen::writeFile((out / "sample.qrv").string(), pointgen::generate(o))) {
     std::fprintf(stderr, "quorix-sample: cannot write %s\n", (out / "sample.qrv").c_str());
-    return 1;
-  }
-
-  // The map data folder: the viewer looks for its state archive in "<map path>/data".
-  const fs::path data = out / "map" / "data";
-  fs::remove(data, ec);
-  fs::create_directory_symlink(synthetic, data, ec);
-  if (ec) {
-    std::fprintf(stderr, "quorix-sample: cannot link %s to %s: %s\n", data.c_str(), synthetic.c_str(), ec.message().c_str());
     return 1;
   }
 

@@ -1099,9 +1099,14 @@ void CNimbrelView::WriteActivityReport() {
 }
 
 void CNimbrelView::OnSearch(platform::Status (CVexel::*exec)()) {
+  // The paint that a search's "Goto" makes inside the call goes without the overlay; the repaint
+  // after it carries the overlay. A search that was cancelled made no paint, and the flag must not
+  // outlive the call: it would take the overlay and the gauges off the repaint below, and they
+  // would stay away until the next zoom.
   searchDone_ = true;
   // The search's modal dialog belongs to the control; the call returns when it closes.
   if (platform::Status st = (vexel_.*exec)(); !st) reportMapFailure(st);
+  searchDone_ = false;
   repaintAll();
 }
 

@@ -1,7 +1,8 @@
 // The track view over the real map control, registered from the build, on the synthetic city's
 // map data: a three-day drive inside the city opens fitted as the first drawing fits, the track is
 // drawn over the rendered map, playback steps over a hidden day, two windows each bring back their
-// own map, and the map prints to a PDF with the overlay's texts.
+// own map, the map prints to a PDF with the overlay's texts, and a cancelled search leaves the
+// window as it was.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "mapcontrol/search/dialogs/indexdlgs.h"
+#include "mapcontrol/search/dialogs/qstreet.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/frame/childframe.h"
 #include "platform/gui/print/printer.h"
@@ -426,5 +429,33 @@ TEST_F(RealControl, AWindowRestoredAndMaximisedAgainShowsWhatAWindowOpenedAtItsS
     EXPECT_EQ(differingPixels(s.picture, opened), 0) << saveOutput(opened, std::string("opened-") + s.name);
     ASSERT_TRUE(fresh->frame()->requestClose());
     settle(100);
+  }
+}
+
+// A search dialog cancelled leaves the window as it was: the track and the gauges come back with
+// the repaint after it (a cancelled search paints nothing of its own, so the paint that a search
+// keeps without the overlay must not be that repaint).
+TEST_F(RealControl, ACancelledSearchLeavesTheTrackAndTheGaugesShown) {
+  ASSERT_TRUE(start());
+  viewer::CNimbrelView* view = openCity(600);
+  ASSERT_NE(view, nullptr);
+  const QImage before = redrawn(view);
+  ASSERT_GT(trackPixels(before), 100);
+  struct Case {
+    const char* name;
+    int command, cancel;
+  };
+  for (const Case& c : {Case{"ZIP code", viewer::cmd::kSearchZip, mapsearch::IndexDialog::BtCancel},
+                        Case{"area code", viewer::cmd::kSearchAreaCode, mapsearch::IndexDialog::BtCancel},
+                        Case{"city", viewer::cmd::kSearchCity, mapsearch::IndexDialog::BtCancel},
+                        Case{"street", viewer::cmd::kSearchStreet, mapsearch::TQstreet::BtCancel}}) {
+    SCOPED_TRACE(c.name);
+    const QImage after = afterOverlay(view, [&] {
+      queue(platform::PromptAnswer::dialogButton(c.cancel));
+      frame().routeCommand(c.command);
+    });
+    EXPECT_EQ(platform::PromptService::instance().pendingAnswers(), 0u) << "the search dialog was shown";
+    saveOutput(after, std::string("real-cancelled-search-") + c.name);
+    EXPECT_EQ(after, before) << "the window shows what it showed before the search";
   }
 }

@@ -26,6 +26,12 @@ if [[ -n "$control" ]]; then
 else
   echo "The map control Geodrel40 is not built yet: the viewer will say that it cannot show the map."
 fi
+# The map control takes the settings of a user who has none yet from its start-up data folder:
+# there, the sample's (its search dialogs go to 1 mile per inch, where West Oakland's streets show).
+sample_config=build/release/sampledata/map/data/Geodrel40.cfg
+if [[ ! -e "$XDG_DATA_HOME/Geodrel40/Geodrel40.cfg" && -f "$sample_config" ]]; then
+  mkdir -p "$XDG_DATA_HOME/Geodrel40" && cp "$sample_config" "$XDG_DATA_HOME/Geodrel40/"
+fi
 # The sample's machine settings name its map data, as an installation names the map data path.
 export XDG_CONFIG_DIRS="$top/build/release/sampledata/machine${XDG_CONFIG_DIRS:+:$XDG_CONFIG_DIRS}"
 program=(build/release/viewer/Quorix)

@@ -362,17 +362,20 @@ platform::Status writeDataFolder(const std::vector<const MapDataSet*>& sets, con
     append(all.landmarks, d->landmarks);
     append(network, d->highwayNetwork.empty() ? d->highways : d->highwayNetwork);
   }
-  // The state outlines: the base map's borders when it is made from boundary data.
-  if (options.baseMap) all.states = options.baseMap->lines;
+  // With a base map made from boundary data, its borders are the state outlines, and the data
+  // sets' county outlines (boxes around their data, shaded where the county layer shows) are left
+  // out: they would hide the base map's coast and water.
+  if (options.baseMap) {
+    all.states = options.baseMap->lines;
+    all.counties.clear();
+  }
 
   // The base map: outlines, city names and the highways as plain lines; made from boundary data,
-  // its areas (sea, land, lakes, states) first and its states' names, and the data sets' county
-  // outlines only in their layer (shaded in the base map they would stand over the states at
-  // every scale).
+  // its areas (sea, land, lakes, states) first and its states' names.
   Member base;
   if (options.baseMap) base.lines = options.baseMap->areas;
   base.lines.insert(base.lines.end(), all.states.begin(), all.states.end());
-  if (!options.baseMap) base.lines.insert(base.lines.end(), all.counties.begin(), all.counties.end());
+  base.lines.insert(base.lines.end(), all.counties.begin(), all.counties.end());
   for (MapFeature h : all.highways) {
     h.name.clear();
     base.lines.push_back(std::move(h));

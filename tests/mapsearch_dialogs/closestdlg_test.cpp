@@ -1,6 +1,6 @@
 // "Find Closest Street" on the synthetic city: the ten nearest around the view's centre sorted by
-// distance, "&Goto" with its mark, "&Cancel" heard while the search runs, and Enter in the radius
-// list moving on to the zoom list.
+// distance, every row's texts whole in their columns, "&Goto" with its mark, "&Cancel" heard while
+// the search runs, and Enter in the radius list moving on to the zoom list.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -12,6 +12,7 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/dialogs/closestdlg.h"
 #include "mapcontrol/search/searchstate.h"
+#include "platform/draw/recordingdc.h"
 #include "streetfixture.h"
 
 using namespace mapengine;
@@ -63,6 +64,41 @@ TEST_F(ClosestDialogTest, TheTenNearestAndGotoMarks) {
   EXPECT_NEAR((int64_t(CurView().Left) + CurView().Right) / 2.0, x, 2);
   EXPECT_EQ(rememberedChoice(RdClosest, 0), 2);
   EXPECT_EQ(rememberedChoice(RdClosest, 1), 0);
+}
+
+// Each row draws its block, ZIP code and distance whole in the columns' widths (the "Dist" column
+// keeps its 31 pixels), near the streets and more than a mile away from them.
+TEST_F(ClosestDialogTest, EveryRowDrawsItsTextsWhole) {
+  struct Case {
+    const char* where;
+    MapUnit x, y;
+  };
+  for (const Case& c : {Case{"in the city", gridX(24.5), gridY(30) + 40}, Case{"a mile and more west", gridX(-15), gridY(30)}}) {
+    SCOPED_TRACE(c.where);
+    viewAt(c.x, c.y, 0.5);
+    answer<TQclosest>(TQclosest::BtQuit, [&](TQclosest& d) {
+      d.item(TQclosest::Cb2).setCurSel(5);  // 4 miles
+      d.command(TQclosest::BtFind);
+      ASSERT_EQ(d.hits().size(), 10u);
+      for (int row = 0; row < 10; ++row) {
+        platform::RecordingDc dc;
+        dc.setLogQueries(false);
+        platform::DrawItemInfo info;
+        info.index = row;
+        info.rect = d.item(TQclosest::Lb1).itemRect(row);
+        d.drawRow(dc, info);
+        const std::vector<std::string> cells = d.rowCells(row);
+        for (size_t i = 1; i < cells.size(); ++i)
+          EXPECT_NE(dc.text().find("\"" + cells[i] + "\""), std::string::npos)
+              << "row " << row << " column " << i << " \"" << cells[i] << "\" is cut:\n" << dc.text();
+      }
+      if (c.x < gridX(0)) {
+        EXPECT_GE(d.hits().front().distance, 1.0) << "a distance of four digits";
+      }
+      screenshot(&d, std::string("closest-streets-") + (c.x < gridX(0) ? "far" : "near"));
+    });
+    ExecClosest();
+  }
 }
 
 TEST_F(ClosestDialogTest, CancelIsHeardWhileTheSearchRuns) {

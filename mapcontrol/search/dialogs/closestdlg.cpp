@@ -1,5 +1,6 @@
 #include "mapcontrol/search/dialogs/closestdlg.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 
 #include "mapcontrol/engine/coords.h"
@@ -136,11 +137,19 @@ std::vector<std::string> TQclosest::rowCells(int row) const {
   return {std::to_string(row + 1) + ":", street, f[2], f[1], f[3], platform::cformat("%.3f", hits_[size_t(row)].distance)};
 }
 
+platform::Font TQclosest::rowFont() const {
+  platform::Font f;
+  f.face = "Liberation Sans Narrow";
+  f.height = -std::max(1, QFontInfo(item(Lb1).widget()->font()).pixelSize());
+  return f;
+}
+
 void TQclosest::drawRow(platform::Dc& dc, const platform::DrawItemInfo& info) {
   paintRowBackground(dc, info, info.index % 2 ? kRowStripe : platform::colors::white);
   auto* h = platform::HeaderBar::of(item(Hd1));
   const std::vector<std::string> c = rowCells(info.index);
   if (!h || c.empty()) return;
+  const platform::Font saved = dc.selectFont(rowFont());
   const int top = info.rect.top(), bottom = info.rect.top() + info.rect.height();
   const platform::ColorRef rule = info.selected ? platform::colors::white : platform::colors::black;
   dc.textOut(info.rect.left() + 4, top + 1, c[0]);
@@ -149,6 +158,7 @@ void TQclosest::drawRow(platform::Dc& dc, const platform::DrawItemInfo& info) {
     cellText(dc, x + 2, top + 1, h->sectionWidth(i) - 4, c[size_t(i)]);
   }
   for (int i = 0; i < 5; ++i) columnRule(dc, info.rect.left() + h->sectionLeft(i + 1) - 1, top, bottom, rule);
+  dc.selectFont(saved);
 }
 
 void TQclosest::lb1Click() {

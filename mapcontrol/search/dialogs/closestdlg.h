@@ -28,6 +28,11 @@ class TQclosest : public platform::Dialog {
   mapengine::MapUnit centreX() const { return cx_; }
   mapengine::MapUnit centreY() const { return cy_; }
   std::vector<std::string> rowCells(int row) const;
+  // Draws one row of the list as its owner draw does, in the rows' font (`rowFont`): the narrow
+  // face at the list's size, in which a distance of three decimals fits the 31 pixels of "Dist" and
+  // a block's range its 64 pixels, which the dialog's face cut to "0.0..." and "2500 - 2...".
+  void drawRow(platform::Dc& dc, const platform::DrawItemInfo& info);
+  platform::Font rowFont() const;
 
   void BtFindClick();
   void Button1Click();
@@ -41,7 +46,6 @@ class TQclosest : public platform::Dialog {
 
  private:
   void lb1Click();
-  void drawRow(platform::Dc& dc, const platform::DrawItemInfo& info);
   void showList(bool on);
   std::vector<TClosestHit> hits_;
   mapengine::MapUnit cx_ = 0, cy_ = 0, selX_ = 0, selY_ = 0;

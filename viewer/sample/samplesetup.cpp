@@ -2,7 +2,8 @@
 // the tree): a recording driven through the synthetic city and a machine settings hive that names
 // the sample's map folder as the map data path, as an installation would. The map data folder
 // ("map/data", made before by samplemap.sh) gets its search dialogs' zoom preset to 1 mile per inch,
-// where the view around the presets' ZIP code and city (94607, Oakland) holds West Oakland's streets.
+// where the view around the presets' ZIP code and city (94607, Oakland) holds West Oakland's streets
+// (the run command hands its settings to the control as those of a user who has none yet).
 //   quorix-sample OUTPUT-FOLDER
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,9 @@
 // the tree): a recording driven through the synthetic city and a machine settings hive that names
 // the sample's map folder as the map data path, as an installation would. The map data folder
 // ("map/data", made before by samplemap.sh) gets its search dialogs' zoom preset to 1 mile per inch,
-// where the view around the presets' ZIP code and city (94607, Oakland) holds West Oakland's streets
-// (the run command hands its settings to the control as those of a user who has none yet).
+// where the view around the presets' ZIP code and city (94607, Oakland) holds West Oakland's streets,
+// and the place preset "Oakland, CA", which finds that Oakland among the country's (the run command
+// hands these settings to the control as those of a user who has none yet).
 //   quorix-sample OUTPUT-FOLDER
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +22,14 @@
 namespace {
 
 // The remembered zoom choice of the ZIP code (2), area code (3) and place (4) dialogs: the third
-// item, "1" mile per inch, in each of their lists.
-platform::Status presetSearchZoom(const std::string& config) {
+// item, "1" mile per inch, in each of their lists; the place dialog's text names the state.
+platform::Status presetSearches(const std::string& config) {
   using namespace mapengine;
   engine().start();
   ResetConfigSettings();
   if (auto s = ReadConfigFile(config); !s) return s;
   for (int dialog : {2, 3, 4}) mapSettings().ListChoices[size_t(dialog - 1)][0] = 2;
+  mapSettings().LastPlace = "Oakland, CA";
   auto s = WriteConfigFile(config);
   engine().stop();
   return s;
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorix-sample: %s holds no map data (06.AEF)\n", data.c_str());
     return 1;
   }
-  if (auto s = presetSearchZoom((data / "Geodrel40.cfg").string()); !s) {
+  if (auto s = presetSearches((data / "Geodrel40.cfg").string()); !s) {
     std::fprintf(stderr, "quorix-sample: %s\n", s.message().c_str());
     return 1;
   }

@@ -1,5 +1,6 @@
 // The map-data builder: the synthetic folder and the OpenStreetMap importer, checked by unzip and
 // by loading what they write.
+#include <algorithm>
 #include <sstream>
 
 #include "loadfixture.h"
@@ -202,6 +203,93 @@ TEST_F(BuilderTest, ImporterRejectsBadInput) {
               1)
         << xml;
     EXPECT_NE(out.find("mapbuild: "), std::string::npos) << out;
+  }
+}
+
+// The base map made from boundary data (the text scripts/basemap exports) beside the synthetic
+// city: its shapes in the order given, sea and lakes as "Ocean Blocks" (25), land as "Major
+// Islands" (29), each state's area as "State Interior" (2) carrying its state code (Puerto Rico's
+// FIPS 72 as 43), borders as "State Bdry" lines (1), the state's name in its short and long form;
+// a territory without a code and the synthetic state's own outline are left out.
+TEST_F(BuilderTest, ABaseMapFromBoundaryDataBesideTheSyntheticCity) {
+  loadtest::writeText(dir / "base.txt",
+                      "# a small base map\n"
+                      "water 0 5 -125 30 -110 30 -110 45 -125 45 -125 30\n"
+                      "land 0 4 -124 31 -111 31 -111 44 -124 31\n"
+                      "state 6 4 -123 35 -115 35 -115 40 -123 35\n"
+                      "state 72 4 -67 18 -66 18 -66 18.4 -67 18\n"
+                      "state 66 4 144 13 145 13 145 13.5 144 13\n"
+                      "border 0 2 -120 35 -120 40\n"
+                      "label 6 -119 37 CALIFORNIA\n"
+                      "label 66 144.5 13.2 GUAM\n");
+  const std::string osm = std::string(PROJECT_TEST_DATA_DIR) + "/West-Oakland.osm.bz2";
+  ASSERT_EQ(loadtest::run("bzip2 -dc " + loadtest::shellQuote(osm) + " | " + loadtest::shellQuote(MAPBUILD_PATH) +
+                          " osm --beside-synthetic --base " + loadtest::shellQuote((dir / "base.txt").string()) + " - " +
+                          loadtest::shellQuote((dir / "map").string()) + " >/dev/null"),
+            0);
+  expectArchivesPassUnzip(dir / "map");
+  std::filesystem::create_directories(dir / "vjk");
+  ASSERT_EQ(loadtest::run("unzip -p " + loadtest::shellQuote((dir / "map" / "VEXEL.ZIP").string()) + " VEXEL.VJK > " +
+                          loadtest::shellQuote((dir / "vjk" / "vexel.vjk").string())),
+            0);
+  std::string dump;
+  ASSERT_EQ(loadtest::run(loadtest::shellQuote(MAPBUILD_PATH) + " dump " +
+                              loadtest::shellQuote((dir / "vjk" / "vexel.vjk").string()),
+                          &dump),
+            0);
+  std::vector<std::string> shapes;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("#") != 0) continue;
+    std::istringstream words(line);
+    std::string id, kind, type, code, n, addr;
+    words >> id >> kind;
+    if (kind == "polyline") {
+      words >> type >> code >> n >> addr;
+      shapes.push_back(code + " " + addr);
+    } else if (kind == "place") {
+      words >> code;
+      shapes.push_back(code + " " + line.substr(line.find('"')));
+    }
+  }
+  const std::vector<std::string> expected = {"code=25 addr=0", "code=29 addr=0", "code=2 addr=6", "code=2 addr=43",
+                                             "code=1 addr=0"};
+  ASSERT_GE(shapes.size(), expected.size()) << dump;
+  EXPECT_EQ(std::vector<std::string>(shapes.begin(), shapes.begin() + 5), expected) << dump;
+  EXPECT_NE(std::find(shapes.begin(), shapes.end(), "code=2 \"CA\\x5CCALIFORNIA\""), shapes.end()) << dump;
+  EXPECT_EQ(dump.find("GUAM"), std::string::npos);
+  // The synthetic county box and the extract's are left out beside a real base map (code 5).
+  EXPECT_EQ(dump.find("code=5 "), std::string::npos) << dump;
+  // The streets of both: the city's and West Oakland's, in the one state archive.
+  const std::string manifest = loadtest::readText(dir / "map" / "manifest.txt");
+  EXPECT_NE(manifest.find("# synthetic state"), std::string::npos);
+  EXPECT_NE(manifest.find("# OpenStreetMap extract, Alameda"), std::string::npos);
+}
+
+// A base map text that cannot be read is refused, naming the line.
+TEST_F(BuilderTest, ABaseMapThatCannotBeReadIsRefused) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  for (const Case& c : {Case{"water 0 4 -1 1 2 2 3 3 -1 1\nland 0 3 -1 1 2 2\n", "base map line 2: point 3"},
+                        Case{"state 6 4 -1 1 2 2 3 3 4 4\n", "base map line 1: an area is a closed ring"},
+                        Case{"river 0 2 -1 1 2 2\n", "base map line 1: unknown shape \"river\""},
+                        Case{"# only\nlabel 6 -119 37\n", "base map line 2: a label needs"},
+                        Case{"border 0 2 -1 1 2 2 3 3\n", "more points than its count"},
+                        Case{"water 0 4 -1 1 2 200 3 3 -1 1\n", "point 2 is missing or not a longitude"},
+                        Case{"border 0 2 -1 1 2 2\n", "the base map holds no areas"}}) {
+    SCOPED_TRACE(c.text);
+    loadtest::writeText(dir / "bad.txt", c.text);
+    std::string out;
+    EXPECT_EQ(loadtest::run("bzip2 -dc " + loadtest::shellQuote(std::string(PROJECT_TEST_DATA_DIR) + "/West-Oakland.osm.bz2") +
+                                " | " + loadtest::shellQuote(MAPBUILD_PATH) + " osm --base " +
+                                loadtest::shellQuote((dir / "bad.txt").string()) + " - " +
+                                loadtest::shellQuote((dir / "out").string()) + " 2>&1",
+                            &out),
+              1);
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "VEXEL.ZIP")) << "nothing written";
   }
 }
 

@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!recorder::isValidTimeOfDay(p.time)) std::abort();
     if (!(p.latitude >= -90 && p.latitude <= 90) || !(p.longitude >= -180 && p.longitude <= 180)) std::abort();
     if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12) std::abort();
-    if (out.satellites && *out.satellites < recorder::LiveEpochAssembler::kMinSatellites) std::abort();
+    // A GGA without enough satellites makes no point of its own epoch (it may end the one before).
+    if (out.satellites && *out.satellites < recorder::LiveEpochAssembler::kMinSatellites &&
+        out.pointEpoch == assembler.epochSerial())
+      std::abort();
   }
   return 0;
 }

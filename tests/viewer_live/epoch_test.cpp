@@ -12,20 +12,14 @@
 
 #include "recorder/ctrackapi.h"
 #include "recorder/liveepoch.h"
+#include "tools/recsim/simcodec.h"
 
 namespace {
 
 using recorder::LiveEpochAssembler;
 using recorder::TrackPointRecord;
-
-// "$<body>*HH\r\n" with the XOR of the body's characters.
-std::string sentence(const std::string& body) {
-  unsigned x = 0;
-  for (unsigned char c : body) x ^= c;
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-  return "$" + body + tail;
-}
+// The simulated receiver's own codec writes "$<body>*HH\r\n".
+using recsim::nmeaSentence;
 
 // One epoch of a receiver, its three sentences.
 struct Epoch {
@@ -35,14 +29,14 @@ struct Epoch {
 // 31 Dec 2024 23:59:59 and 1 Jan 2025 00:00:00 UTC, a metre apart in the south-west, 8 then 5
 // satellites, 54.7 then 61.2 degrees, 10.2 then 11.5 km/h.
 const Epoch kBeforeMidnight{
-    sentence("GPGGA,235959.00,3342.1234,S,07012.5678,W,1,08,1.0,180.6,M,-33.9,M,,"),
-    sentence("GPRMC,235959.00,A,3342.1234,S,07012.5678,W,5.5,54.7,311224,,,A"),
-    sentence("GPVTG,54.7,T,,M,5.5,N,10.2,K,A"),
+    nmeaSentence("GPGGA,235959.00,3342.1234,S,07012.5678,W,1,08,1.0,180.6,M,-33.9,M,,"),
+    nmeaSentence("GPRMC,235959.00,A,3342.1234,S,07012.5678,W,5.5,54.7,311224,,,A"),
+    nmeaSentence("GPVTG,54.7,T,,M,5.5,N,10.2,K,A"),
 };
 const Epoch kMidnight{
-    sentence("GPGGA,000000.00,3342.1240,S,07012.5690,W,1,05,1.2,181.2,M,-33.9,M,,"),
-    sentence("GPRMC,000000.00,A,3342.1240,S,07012.5690,W,6.2,61.2,010125,,,A"),
-    sentence("GPVTG,61.2,T,60.0,M,6.2,N,11.5,K,A"),
+    nmeaSentence("GPGGA,000000.00,3342.1240,S,07012.5690,W,1,05,1.2,181.2,M,-33.9,M,,"),
+    nmeaSentence("GPRMC,000000.00,A,3342.1240,S,07012.5690,W,6.2,61.2,010125,,,A"),
+    nmeaSentence("GPVTG,61.2,T,60.0,M,6.2,N,11.5,K,A"),
 };
 
 struct Expected {
@@ -179,7 +173,7 @@ Lines linesOf(const Stream& s) {
         std::snprintf(buffer, sizeof buffer, "%sVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", s.talker.c_str(), m.course, m.knots,
                       m.knots * 1.852);
       }
-      all.text.push_back(sentence(buffer));
+      all.text.push_back(nmeaSentence(buffer));
       all.epoch.push_back(i);
       all.kind.push_back(c);
     }
@@ -298,9 +292,9 @@ TEST(LiveEpochStreams, MixedTalkers) {
   recorder::CTrackApi store;
   LiveEpochAssembler a(store);
   const std::vector<TrackPointRecord> points =
-      feedAll(a, {sentence("GNGGA,120000.00,3750.0000,N,12140.0000,W,1,12,0.8,50.0,M,-30.0,M,,"),
-                  sentence("GPRMC,120000.00,A,3750.0000,N,12140.0000,W,5.5,265.0,150524,,,A"),
-                  sentence("GNVTG,265.0,T,,M,5.5,N,10.2,K,A")});
+      feedAll(a, {nmeaSentence("GNGGA,120000.00,3750.0000,N,12140.0000,W,1,12,0.8,50.0,M,-30.0,M,,"),
+                  nmeaSentence("GPRMC,120000.00,A,3750.0000,N,12140.0000,W,5.5,265.0,150524,,,A"),
+                  nmeaSentence("GNVTG,265.0,T,,M,5.5,N,10.2,K,A")});
   ASSERT_EQ(points.size(), 1u);
   EXPECT_FLOAT_EQ(points[0].speedKmh, 10.2f);
   EXPECT_FLOAT_EQ(points[0].trueCourse, 265.0f);
@@ -310,8 +304,8 @@ TEST(LiveEpochStreams, MixedTalkers) {
 // VTG without a course gives its speed and the RMC's course, and a VTG after a second's own VTG
 // changes nothing of that second.
 TEST(LiveEpochStreams, EmptyFieldsAreNoValue) {
-  const std::string gga = sentence("GPGGA,120000.00,3748.0000,N,12143.0000,W,1,08,1.0,10.0,M,0.0,M,,");
-  const std::string rmc = sentence("GPRMC,120000.00,A,3748.0000,N,12143.0000,W,5.5,265.0,200818,,,A");
+  const std::string gga = nmeaSentence("GPGGA,120000.00,3748.0000,N,12143.0000,W,1,08,1.0,10.0,M,0.0,M,,");
+  const std::string rmc = nmeaSentence("GPRMC,120000.00,A,3748.0000,N,12143.0000,W,5.5,265.0,200818,,,A");
   ASSERT_EQ(gga, "$GPGGA,120000.00,3748.0000,N,12143.0000,W,1,08,1.0,10.0,M,0.0,M,,*78\r\n");
   ASSERT_EQ(rmc, "$GPRMC,120000.00,A,3748.0000,N,12143.0000,W,5.5,265.0,200818,,,A*40\r\n");
   const std::string emptyVtg = "$GPVTG,,T,,M,,N,,K,N*2C\r\n";
@@ -323,7 +317,7 @@ TEST(LiveEpochStreams, EmptyFieldsAreNoValue) {
   const Case cases[] = {
       {"empty VTG", {gga, rmc, emptyVtg}, float(5.5 * 1.852), 5.5f, 265.0f},
       {"empty VTG first", {emptyVtg, rmc, gga}, float(5.5 * 1.852), 5.5f, 265.0f},
-      {"no course", {gga, rmc, sentence("GPVTG,,T,,M,5.4,N,10.0,K,A")}, 10.0f, 5.4f, 265.0f},
+      {"no course", {gga, rmc, nmeaSentence("GPVTG,,T,,M,5.4,N,10.0,K,A")}, 10.0f, 5.4f, 265.0f},
       {"an empty VTG opens the next, no-fix second",
        {gga, rmc, "$GPVTG,265.0,T,,M,5.5,N,10.1,K,A*3C\r\n", emptyVtg, "$GPGGA,,,,,,0,,,,,,,,*66\r\n",
         "$GPRMC,,V,,,,,,,,,,N*53\r\n"},
@@ -335,7 +329,7 @@ TEST(LiveEpochStreams, EmptyFieldsAreNoValue) {
     LiveEpochAssembler a(store);
     std::vector<TrackPointRecord> points = feedAll(a, c.lines);
     // A receiver whose order is not known yet: the second is complete when the next one begins.
-    if (points.empty()) points = feedAll(a, {sentence("GPGGA,120001.00,3748.0000,N,12143.0000,W,1,08,1.0,10.0,M,0.0,M,,")});
+    if (points.empty()) points = feedAll(a, {nmeaSentence("GPGGA,120001.00,3748.0000,N,12143.0000,W,1,08,1.0,10.0,M,0.0,M,,")});
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(points[0].time, 120000);
     EXPECT_FLOAT_EQ(points[0].speedKmh, c.kmh);
@@ -346,18 +340,18 @@ TEST(LiveEpochStreams, EmptyFieldsAreNoValue) {
 
 // What adds no point, and what a GGA reports for the satellite notice.
 TEST(LiveEpoch, IncompleteDamagedAndForeignInputAddsNothing) {
-  const std::string noFix = sentence("GPGGA,120000.00,,,,,0,00,,,M,,M,,");
-  const std::string twoSats = sentence("GPGGA,120001.00,4807.0380,N,01131.0000,E,1,02,9.9,545.4,M,46.9,M,,");
-  const std::string fourSats = sentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,,");
-  const std::string rmc0 = sentence("GPRMC,120000.00,V,,,,,,,010624,,,N");
-  const std::string rmc1 = sentence("GPRMC,120001.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A");
-  const std::string rmc2 = sentence("GPRMC,120002.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A");
-  const std::string vtg = sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A");
+  const std::string noFix = nmeaSentence("GPGGA,120000.00,,,,,0,00,,,M,,M,,");
+  const std::string twoSats = nmeaSentence("GPGGA,120001.00,4807.0380,N,01131.0000,E,1,02,9.9,545.4,M,46.9,M,,");
+  const std::string fourSats = nmeaSentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,,");
+  const std::string rmc0 = nmeaSentence("GPRMC,120000.00,V,,,,,,,010624,,,N");
+  const std::string rmc1 = nmeaSentence("GPRMC,120001.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A");
+  const std::string rmc2 = nmeaSentence("GPRMC,120002.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A");
+  const std::string vtg = nmeaSentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A");
   std::string badSum = twoSats;
   badSum[badSum.size() - 3] = badSum[badSum.size() - 3] == '0' ? '1' : '0';
   // Well formed, checksum right, but longer than any line the reader hands over.
   const std::string longGga =
-      sentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,," + std::string(5000, '0'));
+      nmeaSentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,," + std::string(5000, '0'));
 
   struct Case {
     const char* name;
@@ -366,7 +360,7 @@ TEST(LiveEpoch, IncompleteDamagedAndForeignInputAddsNothing) {
     size_t points;
   };
   // The next second begins: an epoch that waited for a VTG that never came is complete.
-  const std::string next = sentence("GPGGA,120003.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,,");
+  const std::string next = nmeaSentence("GPGGA,120003.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,46.9,M,,");
   const std::vector<Case> cases = {
       {"no RMC", {fourSats, vtg, next}, {4, 4}, 0},
       {"no VTG: the RMC's motion", {fourSats, rmc2, next}, {4, 4}, 1},
@@ -381,10 +375,10 @@ TEST(LiveEpoch, IncompleteDamagedAndForeignInputAddsNothing) {
       {"bad checksum", {badSum, rmc1, vtg, next}, {4}, 0},
       {"a 5,000-byte line", {longGga, rmc2, vtg, next}, {4}, 0},
       {"junk and other sentences",
-       {"$GPGGA", "$GPRMC,,,,", "garbage\r\n", sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1"),
-        sentence("PGRME,15.0,M,45.0,M,25.0,M"),
-        sentence("GPGGAX,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"),
-        sentence("gpgga,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"), rmc2, vtg, next},
+       {"$GPGGA", "$GPRMC,,,,", "garbage\r\n", nmeaSentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1"),
+        nmeaSentence("PGRME,15.0,M,45.0,M,25.0,M"),
+        nmeaSentence("GPGGAX,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"),
+        nmeaSentence("gpgga,120002.00,4807.0380,N,01131.0000,E,1,04,2.0,545.4,M,,M,,"), rmc2, vtg, next},
        {0, 4},
        0},
   };
@@ -409,15 +403,15 @@ TEST(LiveEpoch, ImplausibleEpochsAreDroppedAndTheNextCounts) {
   recorder::CTrackApi store;
   LiveEpochAssembler a(store);
   const std::vector<TrackPointRecord> points = feedAll(
-      a, {sentence("GPGGA,120000.00,9507.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
-          sentence("GPRMC,120000.00,A,9507.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
-          sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
-          sentence("GPGGA,126100.00,4807.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
-          sentence("GPRMC,126100.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
-          sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
-          sentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
-          sentence("GPRMC,120002.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
-          sentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A")});
+      a, {nmeaSentence("GPGGA,120000.00,9507.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
+          nmeaSentence("GPRMC,120000.00,A,9507.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
+          nmeaSentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
+          nmeaSentence("GPGGA,126100.00,4807.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
+          nmeaSentence("GPRMC,126100.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
+          nmeaSentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A"),
+          nmeaSentence("GPGGA,120002.00,4807.0380,N,01131.0000,E,1,05,1.0,545.4,M,46.9,M,,"),
+          nmeaSentence("GPRMC,120002.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010624,,,A"),
+          nmeaSentence("GPVTG,10.0,T,,M,0.1,N,0.2,K,A")});
   ASSERT_EQ(points.size(), 1u);
   EXPECT_DOUBLE_EQ(points[0].time, 120002);
   EXPECT_NEAR(points[0].latitude, 48 + 7.038 / 60, 1e-12);

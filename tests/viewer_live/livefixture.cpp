@@ -59,6 +59,18 @@ viewer::CNimbrelView* LiveFixture::openRealTime() {
   return view;
 }
 
+bool LiveFixture::followPort(const std::string& device, int zone) {
+  if (!start()) return false;
+  useReceiverAt(device, zone);
+  return openRealTime() != nullptr && live().running();
+}
+
+bool LiveFixture::follow(Receiver& receiver, int zone) {
+  if (!receiver.start() || !followPort(receiver.runner->slavePath(), zone)) return false;
+  receiver.switchOn();
+  return true;
+}
+
 void LiveFixture::closeRealTime() {
   if (doc) doc->onCloseDocument();
   doc = nullptr;

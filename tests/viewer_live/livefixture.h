@@ -47,6 +47,12 @@ class LiveFixture : public vtest::AppFixture {
   // Navigate Current Position; waits until the real-time window has its port open (or has said
   // it cannot). Returns the view, or null.
   viewer::CNimbrelView* openRealTime();
+  // Starts the viewer with "5820 PORT" on `device` and opens Navigate Current Position: true when
+  // the window follows the port.
+  bool followPort(const std::string& device, int zone = 0);
+  // The same on the receiver's pseudo-terminal; the receiver is switched on once the window
+  // follows it, so that the window hears every epoch from the first.
+  bool follow(Receiver& receiver, int zone = 0);
   // Closes the real-time window's document (which ends live tracking).
   void closeRealTime();
 

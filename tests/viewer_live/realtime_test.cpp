@@ -20,6 +20,7 @@
 #include "tests/platform_serial/pty.h"
 #include "tests/viewer_live/livefixture.h"
 #include "tools/recsim/nmeatracking.h"
+#include "tools/recsim/simcodec.h"
 #include "viewer/tracksaveas.h"
 
 namespace {
@@ -27,15 +28,7 @@ namespace {
 using livetest::LiveFixture;
 using livetest::Receiver;
 using platform::PromptAnswer;
-
-// "$<body>*HH\r\n" with the XOR of the body's characters.
-std::string sentence(const std::string& body) {
-  unsigned x = 0;
-  for (unsigned char c : body) x ^= c;
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-  return "$" + body + tail;
-}
+using recsim::nmeaSentence;
 
 double processCpuSeconds() {
   rusage u{};
@@ -51,11 +44,7 @@ TEST_F(LiveFixture, TheWatchdogSpeaksOnceAfterASilence) {
   recsim::NmeaTracking mode;
   mode.silences = {{3, 8}, {14, 8}};
   Receiver receiver(mode, 25);
-  ASSERT_TRUE(receiver.start());
-  ASSERT_TRUE(start());
-  useReceiverAt(receiver.runner->slavePath());
-  ASSERT_NE(openRealTime(), nullptr);
-  receiver.switchOn();
+  ASSERT_TRUE(follow(receiver));
   int pointsWhenWarned = -1;
   queue(PromptAnswer::messageButton(platform::kIdOk, viewer::LiveTracking::kNoUnit));
   ASSERT_TRUE(vtest::pumpUntil(
@@ -107,11 +96,8 @@ TEST_F(LiveFixture, ClosingWhileLinesStreamNeverHangs) {
 TEST_F(LiveFixture, ASilentOpenPortCostsNoProcessorTime) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());
-  ASSERT_TRUE(start());
-  useReceiverAt(pty.path());
+  ASSERT_TRUE(followPort(pty.path()));
   queue(PromptAnswer::messageButton(platform::kIdOk, viewer::LiveTracking::kNoUnit));
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
   vtest::pump(100);
   // The user-interface thread sleeps too: what is left is the two readers.
   const double before = processCpuSeconds();
@@ -128,21 +114,18 @@ TEST_F(LiveFixture, JunkAndOverlongLinesAreDropped) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());
   tolerateWatchdog();
-  ASSERT_TRUE(start());
-  useReceiverAt(pty.path());
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
-  const std::string epoch1 = sentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
-                             sentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
-                             sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A");
+  ASSERT_TRUE(followPort(pty.path()));
+  const std::string epoch1 = nmeaSentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                             nmeaSentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
+                             nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A");
   std::string longLine = "$GPRMC,101501.00,A,3750.0100,N," + std::string(5000, '7') + "\r\n";
-  std::string damaged = sentence("GPGGA,101502.00,3750.0200,N,12140.0200,W,1,06,1.0,50.0,M,47.0,M,,");
+  std::string damaged = nmeaSentence("GPGGA,101502.00,3750.0200,N,12140.0200,W,1,06,1.0,50.0,M,47.0,M,,");
   damaged[20] = '9';
-  const std::string epoch3 = sentence("GPRMC,101503.00,A,3750.0300,N,12140.0300,W,5.4,90.0,150524,,,A") +
-                             sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") +
-                             sentence("GPGGA,101503.00,3750.0300,N,12140.0300,W,1,06,1.0,50.0,M,47.0,M,,");
+  const std::string epoch3 = nmeaSentence("GPRMC,101503.00,A,3750.0300,N,12140.0300,W,5.4,90.0,150524,,,A") +
+                             nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") +
+                             nmeaSentence("GPGGA,101503.00,3750.0300,N,12140.0300,W,1,06,1.0,50.0,M,47.0,M,,");
   ASSERT_TRUE(pty.writeMaster("noise before the first line\r\n" + epoch1 + "junk" + longLine + damaged +
-                              sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") + "\x01\x02 more junk " + epoch3));
+                              nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") + "\x01\x02 more junk " + epoch3));
   ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 2; }, 20000));
   vtest::pump(200);
   const std::vector<recorder::TrackPointRecord> points = livePoints();
@@ -161,15 +144,12 @@ TEST_F(LiveFixture, AnEpochWaitingForItsVtgIsGivenWhenTheReceiverPauses) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());
   tolerateWatchdog();
-  ASSERT_TRUE(start());
-  useReceiverAt(pty.path());
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
-  ASSERT_TRUE(pty.writeMaster(sentence("GNGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
-                              sentence("GNRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
-                              sentence("GNVTG,90.0,T,,M,5.4,N,10.0,K,A") +
-                              sentence("GNGGA,101501.00,3750.0010,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
-                              sentence("GNRMC,101501.00,A,3750.0010,N,12140.0000,W,6.0,80.0,150524,,,A")));
+  ASSERT_TRUE(followPort(pty.path()));
+  ASSERT_TRUE(pty.writeMaster(nmeaSentence("GNGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                              nmeaSentence("GNRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
+                              nmeaSentence("GNVTG,90.0,T,,M,5.4,N,10.0,K,A") +
+                              nmeaSentence("GNGGA,101501.00,3750.0010,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                              nmeaSentence("GNRMC,101501.00,A,3750.0010,N,12140.0000,W,6.0,80.0,150524,,,A")));
   ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 1; }, 20000));
   ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 2; }, 20000));
   const std::vector<recorder::TrackPointRecord> points = livePoints();
@@ -187,13 +167,10 @@ TEST_F(LiveFixture, SaveAsInTheRealTimeWindowSaysThereIsNothingToSave) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());
   tolerateWatchdog();
-  ASSERT_TRUE(start());
-  useReceiverAt(pty.path());
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
-  ASSERT_TRUE(pty.writeMaster(sentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
-                              sentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
-                              sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A")));
+  ASSERT_TRUE(followPort(pty.path()));
+  ASSERT_TRUE(pty.writeMaster(nmeaSentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                              nmeaSentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
+                              nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A")));
   ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 1; }, 20000));
   const auto before = platform::PromptService::instance().history().size();
   queue(PromptAnswer::messageButton(platform::kIdOk, viewer::kSaveAsNothing));

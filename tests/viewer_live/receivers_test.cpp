@@ -47,12 +47,7 @@ TEST_P(LiveReceiver, LivePointsAreTheReceiversTruth) {
   mode.emptyVtg = GetParam().emptyVtg;
   const bool vtg = !mode.emptyVtg && mode.order != SentenceOrder::GgaRmc && mode.order != SentenceOrder::RmcGga;
   Receiver receiver(mode, 40);
-  ASSERT_TRUE(receiver.start()) << receiver.runner->errorText();
-  ASSERT_TRUE(start());
-  useReceiverAt(receiver.runner->slavePath(), 3);
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
-  receiver.switchOn();
+  ASSERT_TRUE(follow(receiver, 3)) << receiver.runner->errorText();
   ASSERT_TRUE(vtest::pumpUntil([&] { return receiver.allSent() && live().pointsAdded() == 40; }, 60000))
       << live().pointsAdded() << " points";
   vtest::pump(300);  // nothing more comes
@@ -95,11 +90,7 @@ TEST_P(SatellitePopup, FollowsTheSatellitesInView) {
   mode.talker = GetParam();
   mode.satellites = {{0, 0}, {8, 2}, {16, 8}};
   Receiver receiver(mode, 24);
-  ASSERT_TRUE(receiver.start());
-  ASSERT_TRUE(start());
-  useReceiverAt(receiver.runner->slavePath());
-  ASSERT_NE(openRealTime(), nullptr);
-  receiver.switchOn();
+  ASSERT_TRUE(follow(receiver));
 
   std::vector<QString> shown;  // each text the popup showed, once, in order
   auto watch = [&] {

@@ -100,7 +100,7 @@ void LiveFixture::tolerateWatchdog() {
 }
 
 void expectMatchesTruth(const recorder::TrackPointRecord& p, const std::vector<recsim::TruthFix>& track, size_t i,
-                        int zone, const std::string& where, SpeedFrom speed) {
+                        int zone, const std::string& where) {
   SCOPED_TRACE(where);
   const recsim::TruthFix& truth = track[i];
   const platform::CivilTime t = platform::civilFromSeconds(truth.utcSeconds + int64_t(zone) * 3600);
@@ -112,11 +112,7 @@ void expectMatchesTruth(const recorder::TrackPointRecord& p, const std::vector<r
   const double minute = 1.0 / 60.0 / 10000.0;
   EXPECT_NEAR(p.latitude, truth.latitude, minute / 2 + 1e-12);
   EXPECT_NEAR(p.longitude, truth.longitude, minute / 2 + 1e-12);
-  if (speed == SpeedFrom::Vtg) {
-    EXPECT_FLOAT_EQ(p.speedKmh, float(truth.speedKmh));
-  } else {
-    EXPECT_NEAR(p.speedKmh, truth.speedKmh, 0.05 * 1.852 + 1e-4);
-  }
+  EXPECT_NEAR(p.speedKmh, truth.speedKmh, 0.05 * 1.852 + 1e-4);
   EXPECT_NEAR(p.speedKnots, truth.speedKmh / 1.852, 0.05 + 1e-4);
   // The course the receiver gives is the way to the next fix (the last fix has none to go to).
   const double course = recsim::fixFields(truth, track[std::min(i + 1, track.size() - 1)]).course;

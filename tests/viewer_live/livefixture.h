@@ -68,14 +68,12 @@ class LiveFixture : public vtest::AppFixture {
   int watchdogs = 0;
 };
 
-// Where a live point's speed comes from: the receiver's VTG (its km/h as sent), or its RMC (its
-// knots, a tenth of a knot as sent).
-enum class SpeedFrom { Vtg, Rmc };
-
 // The live point of fix `i` of `track` as a reader must make it: the zone-shifted time and date of
-// the fix's UTC second, its position to the ten-thousandth of a minute, its speed, and its course
-// (towards the next fix) to the tenth of a degree.
+// the fix's UTC second, its position to the ten-thousandth of a minute, its speed to the tenth of
+// a knot (the VTG's km/h, or the RMC's knots of a receiver that sends no usable VTG, or of an
+// epoch given when the receiver paused before its VTG), and its course (towards the next fix) to
+// the tenth of a degree.
 void expectMatchesTruth(const recorder::TrackPointRecord& p, const std::vector<recsim::TruthFix>& track, size_t i,
-                        int zone, const std::string& where, SpeedFrom speed = SpeedFrom::Vtg);
+                        int zone, const std::string& where);
 
 }  // namespace livetest

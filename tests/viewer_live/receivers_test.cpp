@@ -5,6 +5,7 @@
 // VTGs sent empty; and the satellite popup follows a GN receiver's GGA as a GP receiver's.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace {
 
 using livetest::LiveFixture;
 using livetest::Receiver;
-using livetest::SpeedFrom;
 using recsim::SentenceOrder;
 
 struct ReceiverKind {
@@ -33,11 +33,13 @@ std::string nameOf(const ReceiverKind& k) {
   return name;
 }
 
+void PrintTo(const ReceiverKind& k, std::ostream* os) { *os << nameOf(k); }
+
 class LiveReceiver : public LiveFixture, public ::testing::WithParamInterface<ReceiverKind> {};
 
 // Forty epochs across midnight UTC, the first of July, three hours east: every one becomes a live
-// point equal to the receiver's truth, in the order the receiver sent them. Its speed is the VTG's
-// km/h as sent, or, where the receiver sends no VTG or an empty one, the RMC's knots.
+// point equal to the receiver's truth, with its own second's speed and course, in the order the
+// receiver sent them. (Which sentence the speed came from, to the last digit, the epoch tests hold.)
 TEST_P(LiveReceiver, LivePointsAreTheReceiversTruth) {
   platform::ScopedTimeScale fast(0.1);
   tolerateWatchdog();
@@ -45,7 +47,6 @@ TEST_P(LiveReceiver, LivePointsAreTheReceiversTruth) {
   mode.order = GetParam().order;
   mode.talker = GetParam().talker;
   mode.emptyVtg = GetParam().emptyVtg;
-  const bool vtg = !mode.emptyVtg && mode.order != SentenceOrder::GgaRmc && mode.order != SentenceOrder::RmcGga;
   Receiver receiver(mode, 40);
   ASSERT_TRUE(follow(receiver, 3)) << receiver.runner->errorText();
   ASSERT_TRUE(vtest::pumpUntil([&] { return receiver.allSent() && live().pointsAdded() == 40; }, 60000))
@@ -54,8 +55,7 @@ TEST_P(LiveReceiver, LivePointsAreTheReceiversTruth) {
   const std::vector<recorder::TrackPointRecord> points = livePoints();
   ASSERT_EQ(points.size(), 40u);
   for (size_t i = 0; i < points.size(); ++i)
-    livetest::expectMatchesTruth(points[i], receiver.track, i, 3, "epoch " + std::to_string(i),
-                                 vtg ? SpeedFrom::Vtg : SpeedFrom::Rmc);
+    livetest::expectMatchesTruth(points[i], receiver.track, i, 3, "epoch " + std::to_string(i));
   // The plot coordinates are relative to the map's extent when tracking began (the city).
   EXPECT_GT(doc->store().GetPlotX(1, -1), 0.0);
   EXPECT_LT(doc->store().GetPlotX(1, -1), 1.0);

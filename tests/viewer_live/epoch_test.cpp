@@ -300,6 +300,31 @@ TEST(LiveEpochStreams, MixedTalkers) {
   EXPECT_FLOAT_EQ(points[0].trueCourse, 265.0f);
 }
 
+// A 2 Hz receiver stamps two times in each second: each is an epoch and gives its point, so a
+// whole second holds two.
+TEST(LiveEpochStreams, TwoPointsASecondFromATwoHertzReceiver) {
+  recorder::CTrackApi store;
+  LiveEpochAssembler a(store);
+  std::vector<std::string> lines;
+  const char* const times[] = {"120000.00", "120000.50", "120001.00"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string t = times[i];
+    const std::string speed = std::to_string(5 + i) + ".0";
+    lines.push_back(nmeaSentence("GPGGA," + t + ",3750.0000,N,12140.0000,W,1,08,1.0,50.0,M,-30.0,M,,"));
+    lines.push_back(nmeaSentence("GPRMC," + t + ",A,3750.0000,N,12140.0000,W," + speed + ",90.0,150524,,,A"));
+    lines.push_back(nmeaSentence("GPVTG,90.0,T,,M," + speed + ",N,1" + std::to_string(i) + ".0,K,A"));
+  }
+  const std::vector<TrackPointRecord> points = feedAll(a, lines);
+  ASSERT_EQ(points.size(), 3u);
+  // The zone shift keeps whole seconds: the two points of 12:00:00 share that time.
+  EXPECT_DOUBLE_EQ(points[0].time, 120000);
+  EXPECT_DOUBLE_EQ(points[1].time, 120000);
+  EXPECT_DOUBLE_EQ(points[2].time, 120001);
+  EXPECT_FLOAT_EQ(points[0].speedKmh, 10.0f);
+  EXPECT_FLOAT_EQ(points[1].speedKmh, 11.0f);
+  EXPECT_FLOAT_EQ(points[2].speedKmh, 12.0f);
+}
+
 // An empty field is no value: an empty VTG gives the RMC's motion (not 0 km/h and 0 degrees), a
 // VTG without a course gives its speed and the RMC's course, and a VTG after a second's own VTG
 // changes nothing of that second.

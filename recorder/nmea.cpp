@@ -142,6 +142,20 @@ std::string_view sentenceName(std::string_view sentence) {
   return end == std::string_view::npos ? sentence : sentence.substr(0, end);
 }
 
+SentenceKind sentenceKind(std::string_view sentence) {
+  const std::string_view name = sentenceName(sentence);
+  if (name.size() != 5) return SentenceKind::Other;
+  for (char c : name.substr(0, 2)) {
+    if (c < 'A' || c > 'Z') return SentenceKind::Other;
+  }
+  const std::string_view what = name.substr(2);
+  if (what == "GGA") return SentenceKind::Gga;
+  if (what == "RMC") return SentenceKind::Rmc;
+  if (what == "VTG") return SentenceKind::Vtg;
+  if (what == "ZDA") return SentenceKind::Zda;
+  return SentenceKind::Other;
+}
+
 int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSentenceTime) {
   FieldCutter cut;
   if (!fieldsAfterName(sentence, cut)) return 0;
@@ -198,6 +212,8 @@ int parseVtg(std::string_view sentence, TrackPointRecord& fix) {
   const bool haveKnots = cut.next(',', knots);
   const bool haveN = cut.next(',');
   if (!cut.next('*', f)) return 0;  // km/h, read as far as it is a number ("010.2,K")
+  // The text up to "*" also holds the "K" and a mode letter: ",K,N" is an empty km/h field.
+  if (f.substr(0, f.find(',')).empty()) return 0;
   fix.speedKmh = toFloat(platform::leadingDouble(f));
   if (haveKnots && haveN) {
     fix.speedKnots = toFloat(platform::leadingDouble(knots));
@@ -248,6 +264,45 @@ int parseRmcDate(std::string_view sentence, TrackPointRecord& fix) {
   if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
   fix.year = int8_t(date % 100);
   return 1;
+}
+
+int parseRmcMotion(std::string_view sentence, TrackPointRecord& fix) {
+  FieldCutter cut;
+  if (!fieldsAfterName(sentence, cut)) return 0;
+  std::string_view f;
+
+  cut.next(',');  // time
+  if (!cut.next(',', f) || f != "A") return 0;
+  for (int i = 0; i < 4; ++i) cut.next(',');  // position
+  std::string_view speed, course;
+  const bool haveSpeed = cut.next(',', speed);
+  const bool haveCourse = cut.next(',', course);
+  if (!cut.found()) return 0;  // cut short before the course's comma: the fields cannot be trusted
+  int result = 0;
+  if (haveSpeed) {
+    const double knots = platform::leadingDouble(speed);
+    fix.speedKnots = toFloat(knots);
+    fix.speedKmh = toFloat(knots * kKmhPerKnot);
+    result |= kRmcSpeed;
+  }
+  if (haveCourse) {
+    const double trueCourse = platform::leadingDouble(course);
+    double magnetic = trueCourse;
+    cut.next(',');  // date
+    std::string_view variation, side;
+    const bool haveVariation = cut.next(',', variation);
+    // The side ends at the mode field's comma, or at "*" when the receiver sends no mode.
+    if (!cut.next(',', side) && !cut.found()) cut.next('*', side);
+    if (haveVariation && (side == "E" || side == "W")) {
+      const double v = platform::leadingDouble(variation);
+      magnetic = std::fmod(side == "E" ? trueCourse - v : trueCourse + v, 360.0);
+      if (magnetic < 0) magnetic += 360.0;
+    }
+    fix.trueCourse = toFloat(trueCourse);
+    fix.magneticCourse = toFloat(magnetic);
+    result |= kRmcCourse;
+  }
+  return result;
 }
 
 int parseAda2d(std::string_view sentence, TrackPointRecord& fix) {

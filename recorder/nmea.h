@@ -20,8 +20,9 @@ namespace nmea {
 
 // A sentence text is cut at this many characters before it is parsed.
 constexpr size_t kMaxSentence = 128;
-// Knots per km/h.
+// Knots per km/h, and km/h per knot.
 constexpr double kKnotsPerKmh = 0.5399568034557235;
+constexpr double kKmhPerKnot = 1.852;
 
 // Moves the text up to `delimiter` from the front of `buffer` into `field` and drops it and the
 // delimiter from `buffer`; returns the field's length. Returns 0 for an empty field, and when no
@@ -45,6 +46,12 @@ ChecksumState checkChecksum(std::string_view sentence);
 // The sentence name after an optional "$" ("GPGGA", "ADA2D"), up to the first comma.
 std::string_view sentenceName(std::string_view sentence);
 
+// What a position sentence holds, by its name: a two-letter talker and three letters. The talker
+// says which satellites made the fix ("GP" GPS, "GL" GLONASS, "GA" Galileo, "GB" BeiDou, "GN"
+// several systems at once); a GGA is a GGA whichever it is. Other for any other name.
+enum class SentenceKind { Other, Gga, Rmc, Vtg, Zda };
+SentenceKind sentenceKind(std::string_view sentence);
+
 // Each parser returns 0 when the sentence cannot be used (a required field missing or empty,
 // a checksum that does not match); see each for its other results.
 
@@ -55,7 +62,8 @@ int parseGga(std::string_view sentence, TrackPointRecord& fix, double& lastSente
 // VTG: courses and speeds. 1 when every field was there, 2 when the magnetic course was empty
 // (it repeats the true course), 3 when knots were empty (computed from km/h), kVtgNoCourse when
 // the true course was empty (a receiver standing still): the speeds are taken and the courses
-// left as they were.
+// left as they were. An empty km/h field is no speed: 0 (a receiver without a fix sends
+// "$GPVTG,,T,,M,,N,,K,N", which says nothing about its motion).
 inline constexpr int kVtgNoCourse = 4;
 int parseVtg(std::string_view sentence, TrackPointRecord& fix);
 // ZDA: time and date. 1, or 0 as GGA for a repeated time.
@@ -63,6 +71,13 @@ int parseZda(std::string_view sentence, TrackPointRecord& fix, double& lastSente
 // RMC: only its date (ddmmyy) is taken. With the status "A" only the date is required; with any
 // other status every field up to it is. 1, or 0 for a day outside 1..31 or a month outside 1..12.
 int parseRmcDate(std::string_view sentence, TrackPointRecord& fix);
+// RMC: its motion, for a second that brings no usable VTG. Only a fix (status "A") has one. The
+// result holds kRmcSpeed and kRmcCourse for what was there (0: neither, or a damaged sentence):
+// the speed (knots) fills speedKnots and speedKmh, the true course trueCourse and magneticCourse
+// (less an easterly magnetic variation, plus a westerly one; the true course without one).
+inline constexpr int kRmcSpeed = 1;
+inline constexpr int kRmcCourse = 2;
+int parseRmcMotion(std::string_view sentence, TrackPointRecord& fix);
 // ADA2D: eight analog channels and the flag byte, hexadecimal. A channel field of more than four
 // digits stores 0. 1 on success.
 int parseAda2d(std::string_view sentence, TrackPointRecord& fix);

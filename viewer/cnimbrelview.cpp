@@ -900,6 +900,13 @@ void CNimbrelView::OnSetArea() {
 void CNimbrelView::SaveAs() {
   recorder::CNimbrelDoc* doc = GetDocument();
   if (!doc) return;
+  // What is written is the document's stored points; a copy of a file that holds none would be
+  // an empty point file.
+  if (doc->store().GetPointCount(0) == 0) {
+    platform::PromptService::instance().messageBox(kSaveAsNothing, "Quorix", platform::MessageIcon::Information,
+                                                   platform::MessageButtons::Ok, this);
+    return;
+  }
   const QString source = doc->pathName();
   platform::FileDialogRequest r;
   r.title = kSaveAsTitle;

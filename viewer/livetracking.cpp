@@ -21,9 +21,11 @@ constexpr const char* kUnassigned = "UNASSIGNED";
 }  // namespace
 
 LiveTracking::LiveTracking(platform::Window& window, LiveTrackingView& view)
-    : window_(window), view_(view), settle_(std::make_unique<QTimer>()) {
+    : window_(window), view_(view), settle_(std::make_unique<QTimer>()), pause_(std::make_unique<QTimer>()) {
   settle_->setSingleShot(true);
   QObject::connect(settle_.get(), &QTimer::timeout, [this] { OnSettled(); });
+  pause_->setSingleShot(true);
+  QObject::connect(pause_.get(), &QTimer::timeout, [this] { OnPause(); });
   window_.setHandler(WM_NMEA_LINE, [this](platform::Window&, platform::WParam w, platform::LParam l) {
     return OnNmeaLine(w, l);
   });
@@ -89,6 +91,7 @@ bool LiveTracking::Start(recorder::ViewerAppSettings& settings) {
 void LiveTracking::Stop() {
   if (!store_) return;
   settle_->stop();
+  pause_->stop();
   recorder::CTrackApi* store = store_;
   // Lines still handed over while the reader ends find tracking over and are let go.
   store_ = nullptr;
@@ -136,12 +139,24 @@ platform::LResult LiveTracking::OnNmeaLine(platform::WParam, platform::LParam l)
       closeSatellitePopup();
     }
   }
-  if (out.point) {
-    store_->AddLivePoint(*out.point, 0, 0);
-    ++points_;
-    window_.send(WM_LIVE_REDRAW);
+  if (out.point) addPoint(*out.point);
+  if (assembler_->holding()) {
+    pause_->start(platform::Clock::realMilliseconds(kPauseMs));
+  } else {
+    pause_->stop();
   }
   return 0;
+}
+
+void LiveTracking::OnPause() {
+  if (!store_ || !assembler_) return;
+  if (const recorder::LiveEpochAssembler::Outcome out = assembler_->flush(); out.point) addPoint(*out.point);
+}
+
+void LiveTracking::addPoint(const recorder::TrackPointRecord& point) {
+  store_->AddLivePoint(point, 0, 0);
+  ++points_;
+  window_.send(WM_LIVE_REDRAW);
 }
 
 platform::LResult LiveTracking::OnLiveRedraw() {

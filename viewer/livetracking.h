@@ -54,6 +54,9 @@ class LiveTracking {
   static constexpr int64_t kWatchdogMs = 4000;
   // The receiver settles after the port opens; the watchdog starts after this.
   static constexpr int64_t kSettleMs = 1000;
+  // A receiver that pauses longer than its one-second cycle with an epoch still waiting for its
+  // VTG (unplugged in the middle of a cycle) gives that epoch's point without it.
+  static constexpr int64_t kPauseMs = 2000;
   static constexpr const char* kNoUnit =
       "Could not locate GPS unit.  Please check unit power status and port assignment.";
   static constexpr const char* kAcquiring = " Acquiring GPS satellites.  Please wait... ";
@@ -98,6 +101,8 @@ class LiveTracking {
   platform::LResult OnLiveRedraw();
   void OnWatchdog();
   void OnSettled();
+  void OnPause();
+  void addPoint(const recorder::TrackPointRecord& point);
   void showSatellitePopup(int satellites);
   void closeSatellitePopup();
 
@@ -110,6 +115,7 @@ class LiveTracking {
   std::unique_ptr<recorder::LiveEpochAssembler> assembler_;
   std::unique_ptr<CWaitPopupDlg> popup_;
   std::unique_ptr<QTimer> settle_;
+  std::unique_ptr<QTimer> pause_;
   bool popupFlag_ = false;
   bool redrawBusy_ = false;
   int lines_ = 0;

@@ -22,6 +22,9 @@ inline constexpr const char* kSaveAsTitle = "Save Current Data As";
 inline constexpr const char* kSaveAsFilter =
     "QRV Files (*.qrv)|*.qrv|FLT Files (*.flt)|*.flt|DAT Files (*.dat)|*.dat|All File (*.*)|*.*||";
 inline constexpr const char* kSaveAsFailed = "Cannot write to output file!  Please double check your disk.";
+// A window without stored points (a real-time window, whose live points are not in its document's
+// file, or a map area): nothing is asked and nothing written.
+inline constexpr const char* kSaveAsNothing = "There are no stored points to save.";
 
 // The filter the save dialog starts on for a document of this path: ".qrv" 1, ".flt" 2, ".dat" 3
 // (any letter case), anything else 4.

@@ -1,6 +1,6 @@
 // The live epoch assembler on arbitrary lines (the input cut at line feeds): whatever comes, it
-// gives at most one point per epoch, and every point it gives is in range (a time of day, a date,
-// latitude and longitude on the globe).
+// gives at most one point per epoch, the current one or the one before it, and every point it
+// gives is in range (a time of day, a date, latitude and longitude on the globe).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,12 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const recorder::LiveEpochAssembler::Outcome out = assembler.feed(text.substr(from, end - from));
     from = end;
     if (!out.point) continue;
-    if (!epochsWithPoints.insert(assembler.epochSerial()).second) std::abort();  // two points in one epoch
+    // A point of an epoch not begun yet or long gone, or two points of one epoch.
+    if (out.pointEpoch == 0 || out.pointEpoch > assembler.epochSerial() || out.pointEpoch + 1 < assembler.epochSerial())
+      std::abort();
+    if (!epochsWithPoints.insert(out.pointEpoch).second) std::abort();
     const recorder::TrackPointRecord& p = *out.point;
     if (!recorder::isValidTimeOfDay(p.time)) std::abort();
     if (!(p.latitude >= -90 && p.latitude <= 90) || !(p.longitude >= -180 && p.longitude <= 180)) std::abort();
     if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12) std::abort();
-    if (out.satellites && *out.satellites < recorder::LiveEpochAssembler::kMinSatellites) std::abort();
+    // A GGA without enough satellites makes no point of its own epoch (it may end the one before).
+    if (out.satellites && *out.satellites < recorder::LiveEpochAssembler::kMinSatellites &&
+        out.pointEpoch == assembler.epochSerial())
+      std::abort();
   }
   return 0;
 }

@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   recorder::nmea::parseZda(text, fix, last);
   if (recorder::nmea::parseRmcDate(text, fix) == 1 && (fix.day < 1 || fix.day > 31 || fix.month < 1 || fix.month > 12))
     __builtin_trap();
+  recorder::nmea::parseRmcMotion(text, fix);
+  recorder::nmea::sentenceKind(text);
   recorder::nmea::parseAda2d(text, fix);
   recorder::nmea::checkSentenceFields(text);
   recorder::nmea::checkChecksum(text);

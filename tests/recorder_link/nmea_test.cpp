@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace recorder::nmea {
 namespace {
@@ -149,15 +151,29 @@ TEST(NmeaGga, DamagedSentencesAreRejectedAndTouchNothing) {
   }
 }
 
+// A motion parser's cases: the result and the four motion fields a sentence leaves in a record.
+struct MotionCase {
+  const char* name;
+  std::string sentence;
+  int result;
+  float trueCourse, magneticCourse, knots, kmh;
+};
+
+void checkMotion(int (*parse)(std::string_view, TrackPointRecord&), const std::vector<MotionCase>& cases) {
+  for (const MotionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackPointRecord fix;
+    EXPECT_EQ(parse(c.sentence, fix), c.result);
+    EXPECT_FLOAT_EQ(fix.trueCourse, c.trueCourse);
+    EXPECT_FLOAT_EQ(fix.magneticCourse, c.magneticCourse);
+    EXPECT_FLOAT_EQ(fix.speedKnots, c.knots);
+    EXPECT_FLOAT_EQ(fix.speedKmh, c.kmh);
+  }
+}
+
 TEST(NmeaVtg, Cases) {
-  struct Case {
-    const char* name;
-    std::string sentence;
-    int result;
-    float trueCourse, magneticCourse, knots, kmh;
-  };
   const float fromKmh = float(double(10.2f) * kKnotsPerKmh);
-  const Case cases[] = {
+  checkMotion(parseVtg, {
       {"every field", sealed("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1, 54.7f, 34.4f, 5.5f, 10.2f},
       {"no magnetic course", sealed("GPVTG,054.7,T,,M,005.5,N,010.2,K"), 2, 54.7f, 54.7f, 5.5f, 10.2f},
       {"no M", sealed("GPVTG,054.7,T,034.4,,005.5,N,010.2,K"), 2, 54.7f, 34.4f, 5.5f, 10.2f},
@@ -172,17 +188,12 @@ TEST(NmeaVtg, Cases) {
       {"no course, no knots", sealed("GPVTG,,T,,M,,N,010.2,K"), kVtgNoCourse, 0, 0, fromKmh, 10.2f},
       {"no T", sealed("GPVTG,054.7,,034.4,M,005.5,N,010.2,K"), 0, 54.7f, 0, 0, 0},
       {"no km/h", sealed("GPVTG,054.7,T,034.4,M,005.5,N,"), 0, 54.7f, 34.4f, 0, 0},
+      {"no km/h before its K", sealed("GPVTG,054.7,T,034.4,M,005.5,N,,K"), 0, 54.7f, 34.4f, 0, 0},
+      // A receiver without a fix: every value empty, which is no speed and no course (not 0 km/h).
+      {"empty, with letters", "$GPVTG,,T,,M,,N,,K,N*2C", 0, 0, 0, 0, 0},
+      {"empty, without letters", sealed("GNVTG,,,,,,,,,N"), 0, 0, 0, 0, 0},
       {"wrong checksum", "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*00", 0, 0, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TrackPointRecord fix;
-    EXPECT_EQ(parseVtg(c.sentence, fix), c.result);
-    EXPECT_FLOAT_EQ(fix.trueCourse, c.trueCourse);
-    EXPECT_FLOAT_EQ(fix.magneticCourse, c.magneticCourse);
-    EXPECT_FLOAT_EQ(fix.speedKnots, c.knots);
-    EXPECT_FLOAT_EQ(fix.speedKmh, c.kmh);
-  }
+  });
 }
 
 TEST(NmeaZda, Cases) {
@@ -246,6 +257,46 @@ TEST(NmeaRmc, DateCases) {
     EXPECT_EQ(fix.month, c.month);
     EXPECT_EQ(fix.year, c.year);
   }
+}
+
+// The motion of an RMC: knots (km/h from them), the true course, and the magnetic course from the
+// variation; only with a fix.
+TEST(NmeaRmc, MotionCases) {
+  const int both = kRmcSpeed | kRmcCourse;
+  const float kmh55 = float(5.5 * 1.852);
+  checkMotion(parseRmcMotion, {
+      {"speed and course", "$GPRMC,120000.00,A,3748.0000,N,12143.0000,W,5.5,265.0,200818,,,A*40", both, 265.0f,
+       265.0f, 5.5f, kmh55},
+      {"easterly variation", sealed("GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,E"), both, 84.4f,
+       81.3f, 22.4f, float(22.4 * 1.852)},
+      {"westerly variation, with mode", sealed("GPRMC,123519,A,4807.038,N,01131.000,E,5.5,359.0,230394,3.0,W,A"),
+       both, 359.0f, 2.0f, 5.5f, kmh55},
+      {"variation past north", sealed("GPRMC,123519,A,4807.038,N,01131.000,E,5.5,1.0,230394,3.0,E,A"), both, 1.0f,
+       358.0f, 5.5f, kmh55},
+      {"standing still: no course", sealed("GPRMC,081522.00,A,4152.500,N,08737.250,W,0.0,,050324,,,A"), kRmcSpeed, 0,
+       0, 0, 0},
+      {"no speed", sealed("GPRMC,081522.00,A,4152.500,N,08737.250,W,,54.7,050324,,,A"), kRmcCourse, 54.7f, 54.7f, 0,
+       0},
+      {"void: no motion", sealed("GPRMC,081522,V,4152.500,N,08737.250,W,5.5,54.7,050324,,"), 0, 0, 0, 0, 0},
+      {"no fix at all", "$GPRMC,,V,,,,,,,,,,N*53", 0, 0, 0, 0, 0},
+      {"cut short", "$GPRMC,081522,A,4152.500,N,08737.250,W,5.5", 0, 0, 0, 0, 0},
+      {"wrong checksum", "$GPRMC,120000.00,A,3748.0000,N,12143.0000,W,5.5,265.0,200818,,,A*41", 0, 0, 0, 0, 0},
+  });
+}
+
+// A position sentence is known by its name whichever talker made it.
+TEST(NmeaNames, KindsByTalkerAndName) {
+  const std::pair<const char*, SentenceKind> table[] = {
+      {"$GPGGA,081522,", SentenceKind::Gga},  {"$GNGGA,081522,", SentenceKind::Gga},
+      {"$GLRMC,081522,", SentenceKind::Rmc},  {"$GARMC*00", SentenceKind::Rmc},
+      {"$GBVTG,,T", SentenceKind::Vtg},       {"GNVTG,054.7,T", SentenceKind::Vtg},
+      {"$BDGGA,1", SentenceKind::Gga},        {"$GPZDA,1", SentenceKind::Zda},
+      {"$GPGSA,A,3", SentenceKind::Other},    {"$GGA,081522", SentenceKind::Other},
+      {"$PGGA,081522", SentenceKind::Other},  {"$GPGGAX,081522", SentenceKind::Other},
+      {"$gpgga,081522", SentenceKind::Other}, {"$G1GGA,081522", SentenceKind::Other},
+      {"$ADA2D,1,2", SentenceKind::Other},    {"", SentenceKind::Other},
+  };
+  for (const auto& [text, kind] : table) EXPECT_EQ(sentenceKind(text), kind) << text;
 }
 
 TEST(NmeaAda2d, ChannelsAndFlagBits) {

@@ -98,6 +98,21 @@ TEST(Nmeadump, AllPrintsRmcOnlyGroupsWithTheirTime) {
                                               "nmeadump: 2 sentences, 0 rejected, 2 fixes\nexit 0\n");
 }
 
+// An empty VTG ("$GPVTG,,T,,M,,N,,K,N", a receiver losing its fix) is no motion: the second before
+// it keeps the speed and course its own VTG gave.
+TEST(Nmeadump, AnEmptyVtgIsNoMotion) {
+  const std::string path = writeNmea("empty-vtg.nmea",
+                                     "$GPGGA,120000.00,3748.0000,N,12143.0000,W,1,08,1.0,10.0,M,0.0,M,,*78\r\n"
+                                     "$GPRMC,120000.00,A,3748.0000,N,12143.0000,W,5.5,265.0,200818,,,A*40\r\n"
+                                     "$GPVTG,265.0,T,,M,5.5,N,10.1,K,A*3C\r\n"
+                                     "$GPVTG,,T,,M,,N,,K,N*2C\r\n"
+                                     "$GPGGA,,,,,,0,,,,,,,,*66\r\n"
+                                     "$GPRMC,,V,,,,,,,,,,N*53\r\n");
+  EXPECT_EQ(dump("- < '" + path + "'"), std::string(kHeader) +
+                                            "120000.000,2018-08-20,37.800000000,-121.716666667,10.100,5.500,265.000,10,8\n"
+                                            "nmeadump: 6 sentences, 3 rejected, 1 fixes\nexit 0\n");
+}
+
 // What cannot be read says why and fails; bad option values are refused; --help answers.
 TEST(Nmeadump, ErrorsAndUsage) {
   const std::string folder = std::string(PROJECT_BINARY_DIR) + "/testhome/recorder_link_tests";

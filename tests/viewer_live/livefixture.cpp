@@ -1,5 +1,6 @@
 #include "tests/viewer_live/livefixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -58,6 +59,18 @@ viewer::CNimbrelView* LiveFixture::openRealTime() {
   return view;
 }
 
+bool LiveFixture::followPort(const std::string& device, int zone) {
+  if (!start()) return false;
+  useReceiverAt(device, zone);
+  return openRealTime() != nullptr && live().running();
+}
+
+bool LiveFixture::follow(Receiver& receiver, int zone) {
+  if (!receiver.start() || !followPort(receiver.runner->slavePath(), zone)) return false;
+  receiver.switchOn();
+  return true;
+}
+
 void LiveFixture::closeRealTime() {
   if (doc) doc->onCloseDocument();
   doc = nullptr;
@@ -86,9 +99,10 @@ void LiveFixture::tolerateWatchdog() {
   });
 }
 
-void expectMatchesTruth(const recorder::TrackPointRecord& p, const recsim::TruthFix& truth, int zone,
-                        const std::string& where) {
+void expectMatchesTruth(const recorder::TrackPointRecord& p, const std::vector<recsim::TruthFix>& track, size_t i,
+                        int zone, const std::string& where) {
   SCOPED_TRACE(where);
+  const recsim::TruthFix& truth = track[i];
   const platform::CivilTime t = platform::civilFromSeconds(truth.utcSeconds + int64_t(zone) * 3600);
   EXPECT_DOUBLE_EQ(p.time, t.hour * 10000.0 + t.minute * 100.0 + t.second);
   EXPECT_EQ(p.day, t.date.day);
@@ -98,8 +112,12 @@ void expectMatchesTruth(const recorder::TrackPointRecord& p, const recsim::Truth
   const double minute = 1.0 / 60.0 / 10000.0;
   EXPECT_NEAR(p.latitude, truth.latitude, minute / 2 + 1e-12);
   EXPECT_NEAR(p.longitude, truth.longitude, minute / 2 + 1e-12);
-  EXPECT_FLOAT_EQ(p.speedKmh, float(truth.speedKmh));
-  EXPECT_NEAR(p.speedKnots, truth.speedKmh / 1.852, 0.05);
+  EXPECT_NEAR(p.speedKmh, truth.speedKmh, 0.05 * 1.852 + 1e-4);
+  EXPECT_NEAR(p.speedKnots, truth.speedKmh / 1.852, 0.05 + 1e-4);
+  // The course the receiver gives is the way to the next fix (the last fix has none to go to).
+  const double course = recsim::fixFields(truth, track[std::min(i + 1, track.size() - 1)]).course;
+  const double apart = std::fabs(std::fmod(double(p.trueCourse) - course + 540.0, 360.0) - 180.0);
+  EXPECT_LE(apart, 0.05 + 1e-4) << p.trueCourse << " for " << course;
   // The receiver gives the height above sea level (47 m of geoid), whole metres.
   EXPECT_NEAR(int(p.altitude) - 2000, truth.height - 47.0, 1.0);
 }

@@ -47,6 +47,12 @@ class LiveFixture : public vtest::AppFixture {
   // Navigate Current Position; waits until the real-time window has its port open (or has said
   // it cannot). Returns the view, or null.
   viewer::CNimbrelView* openRealTime();
+  // Starts the viewer with "5820 PORT" on `device` and opens Navigate Current Position: true when
+  // the window follows the port.
+  bool followPort(const std::string& device, int zone = 0);
+  // The same on the receiver's pseudo-terminal; the receiver is switched on once the window
+  // follows it, so that the window hears every epoch from the first.
+  bool follow(Receiver& receiver, int zone = 0);
   // Closes the real-time window's document (which ends live tracking).
   void closeRealTime();
 
@@ -62,9 +68,12 @@ class LiveFixture : public vtest::AppFixture {
   int watchdogs = 0;
 };
 
-// The live point of a truth fix as a reader must make it: the zone-shifted time and date of the
-// fix's UTC second, its position to the ten-thousandth of a minute, its speed.
-void expectMatchesTruth(const recorder::TrackPointRecord& p, const recsim::TruthFix& truth, int zone,
-                        const std::string& where);
+// The live point of fix `i` of `track` as a reader must make it: the zone-shifted time and date of
+// the fix's UTC second, its position to the ten-thousandth of a minute, its speed to the tenth of
+// a knot (the VTG's km/h, or the RMC's knots of a receiver that sends no usable VTG, or of an
+// epoch given when the receiver paused before its VTG), and its course (towards the next fix) to
+// the tenth of a degree.
+void expectMatchesTruth(const recorder::TrackPointRecord& p, const std::vector<recsim::TruthFix>& track, size_t i,
+                        int zone, const std::string& where);
 
 }  // namespace livetest

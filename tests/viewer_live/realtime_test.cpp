@@ -1,12 +1,15 @@
 // Navigate Current Position following the simulated receiver (recsim's NMEA tracking mode) on a
-// pseudo-terminal mapped as "5820 PORT": the live points are the receiver's ground truth in every
-// sentence order, the satellite popup and the watchdog say what they should, closing while lines
-// stream never hangs, and an open port that hears nothing costs no processor time.
+// pseudo-terminal mapped as "5820 PORT": the satellite popup and the watchdog say what they
+// should, closing while lines stream never hangs, an open port that hears nothing costs no
+// processor time, an epoch left waiting for its VTG is given when the receiver pauses, and Save
+// As of the window writes nothing. (The points of today's receivers, in every sentence order:
+// receivers_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,106 +20,20 @@
 #include "tests/platform_serial/pty.h"
 #include "tests/viewer_live/livefixture.h"
 #include "tools/recsim/nmeatracking.h"
+#include "tools/recsim/simcodec.h"
+#include "viewer/tracksaveas.h"
 
 namespace {
 
 using livetest::LiveFixture;
 using livetest::Receiver;
 using platform::PromptAnswer;
+using recsim::nmeaSentence;
 
 double processCpuSeconds() {
   rusage u{};
   ::getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-class LiveOrder : public LiveFixture, public ::testing::WithParamInterface<recsim::SentenceOrder> {};
-
-// Forty epochs across midnight UTC, the first of July, three hours east: every one becomes a live
-// point equal to the receiver's truth, in the order the receiver sent them.
-TEST_P(LiveOrder, LivePointsAreTheReceiversTruth) {
-  platform::ScopedTimeScale fast(0.1);
-  tolerateWatchdog();
-  recsim::NmeaTracking mode;
-  mode.order = GetParam();
-  Receiver receiver(mode, 40);
-  ASSERT_TRUE(receiver.start()) << receiver.runner->errorText();
-  ASSERT_TRUE(start());
-  useReceiverAt(receiver.runner->slavePath(), 3);
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
-  receiver.switchOn();
-  ASSERT_TRUE(vtest::pumpUntil([&] { return receiver.allSent() && live().pointsAdded() == 40; }, 60000))
-      << live().pointsAdded() << " points";
-  vtest::pump(300);  // nothing more comes
-  const std::vector<recorder::TrackPointRecord> points = livePoints();
-  ASSERT_EQ(points.size(), 40u);
-  for (size_t i = 0; i < points.size(); ++i)
-    livetest::expectMatchesTruth(points[i], receiver.track[i], 3, "epoch " + std::to_string(i));
-  // The plot coordinates are relative to the map's extent when tracking began (the city).
-  EXPECT_GT(doc->store().GetPlotX(1, -1), 0.0);
-  EXPECT_LT(doc->store().GetPlotX(1, -1), 1.0);
-  EXPECT_GT(doc->store().GetPlotY(1, -1), 0.0);
-  EXPECT_LT(doc->store().GetPlotY(1, -1), 1.0);
-  closeRealTime();
-  EXPECT_EQ(settings().openMode, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Orders, LiveOrder,
-                         ::testing::Values(recsim::SentenceOrder::GgaRmcVtg, recsim::SentenceOrder::RmcGgaVtg,
-                                           recsim::SentenceOrder::RmcVtgGga),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case recsim::SentenceOrder::GgaRmcVtg: return std::string("GgaRmcVtg");
-                             case recsim::SentenceOrder::RmcGgaVtg: return std::string("RmcGgaVtg");
-                             case recsim::SentenceOrder::RmcVtgGga: return std::string("RmcVtgGga");
-                           }
-                           return std::string();
-                         });
-
-// No satellites, then two, then eight: the popup acquires, then counts two, then goes; points
-// come only with the fix.
-TEST_F(LiveFixture, TheSatellitePopupFollowsTheSatellitesInView) {
-  platform::ScopedTimeScale fast(0.25);
-  tolerateWatchdog();
-  recsim::NmeaTracking mode;
-  mode.satellites = {{0, 0}, {8, 2}, {16, 8}};
-  Receiver receiver(mode, 24);
-  ASSERT_TRUE(receiver.start());
-  ASSERT_TRUE(start());
-  useReceiverAt(receiver.runner->slavePath());
-  ASSERT_NE(openRealTime(), nullptr);
-  receiver.switchOn();
-
-  std::vector<QString> shown;  // each text the popup showed, once, in order
-  auto watch = [&] {
-    const QString text = live().satellitePopupShown() ? live().satellitePopupText() : QString();
-    if (shown.empty() || shown.back() != text) shown.push_back(text);
-  };
-  ASSERT_TRUE(vtest::pumpUntil(
-      [&] {
-        watch();
-        return live().pointsAdded() == 8;
-      },
-      60000));
-  const std::vector<QString> expected = {" Acquiring GPS satellites.  Please wait... ",
-                                         " 2 GPS satellites in view.  Please wait... ", QString()};
-  // The popup may not have been up yet when the first line came.
-  if (!shown.empty() && shown.front().isEmpty()) shown.erase(shown.begin());
-  // A watchdog under load closes the popup until the next GGA opens it again with the same text.
-  if (watchdogs > 0) {
-    for (size_t i = 1; i + 1 < shown.size();) {
-      if (shown[i].isEmpty() && shown[i - 1] == shown[i + 1]) {
-        shown.erase(shown.begin() + i, shown.begin() + i + 2);
-      } else {
-        ++i;
-      }
-    }
-  }
-  EXPECT_EQ(shown, expected);
-  const std::vector<recorder::TrackPointRecord> points = livePoints();
-  ASSERT_EQ(points.size(), 8u);
-  livetest::expectMatchesTruth(points.front(), receiver.track[16], 0, "the first fix");
 }
 
 // Silent for eight seconds twice: the watchdog speaks once, four seconds into the first silence,
@@ -127,11 +44,7 @@ TEST_F(LiveFixture, TheWatchdogSpeaksOnceAfterASilence) {
   recsim::NmeaTracking mode;
   mode.silences = {{3, 8}, {14, 8}};
   Receiver receiver(mode, 25);
-  ASSERT_TRUE(receiver.start());
-  ASSERT_TRUE(start());
-  useReceiverAt(receiver.runner->slavePath());
-  ASSERT_NE(openRealTime(), nullptr);
-  receiver.switchOn();
+  ASSERT_TRUE(follow(receiver));
   int pointsWhenWarned = -1;
   queue(PromptAnswer::messageButton(platform::kIdOk, viewer::LiveTracking::kNoUnit));
   ASSERT_TRUE(vtest::pumpUntil(
@@ -183,11 +96,8 @@ TEST_F(LiveFixture, ClosingWhileLinesStreamNeverHangs) {
 TEST_F(LiveFixture, ASilentOpenPortCostsNoProcessorTime) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());
-  ASSERT_TRUE(start());
-  useReceiverAt(pty.path());
+  ASSERT_TRUE(followPort(pty.path()));
   queue(PromptAnswer::messageButton(platform::kIdOk, viewer::LiveTracking::kNoUnit));
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
   vtest::pump(100);
   // The user-interface thread sleeps too: what is left is the two readers.
   const double before = processCpuSeconds();
@@ -204,28 +114,18 @@ TEST_F(LiveFixture, JunkAndOverlongLinesAreDropped) {
   serialtest::Pty pty;
   ASSERT_TRUE(pty.ok());
   tolerateWatchdog();
-  ASSERT_TRUE(start());
-  useReceiverAt(pty.path());
-  ASSERT_NE(openRealTime(), nullptr);
-  ASSERT_TRUE(live().running());
-  auto sentence = [](const std::string& body) {
-    unsigned x = 0;
-    for (unsigned char c : body) x ^= c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-    return "$" + body + tail;
-  };
-  const std::string epoch1 = sentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
-                             sentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
-                             sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A");
+  ASSERT_TRUE(followPort(pty.path()));
+  const std::string epoch1 = nmeaSentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                             nmeaSentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
+                             nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A");
   std::string longLine = "$GPRMC,101501.00,A,3750.0100,N," + std::string(5000, '7') + "\r\n";
-  std::string damaged = sentence("GPGGA,101502.00,3750.0200,N,12140.0200,W,1,06,1.0,50.0,M,47.0,M,,");
+  std::string damaged = nmeaSentence("GPGGA,101502.00,3750.0200,N,12140.0200,W,1,06,1.0,50.0,M,47.0,M,,");
   damaged[20] = '9';
-  const std::string epoch3 = sentence("GPRMC,101503.00,A,3750.0300,N,12140.0300,W,5.4,90.0,150524,,,A") +
-                             sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") +
-                             sentence("GPGGA,101503.00,3750.0300,N,12140.0300,W,1,06,1.0,50.0,M,47.0,M,,");
+  const std::string epoch3 = nmeaSentence("GPRMC,101503.00,A,3750.0300,N,12140.0300,W,5.4,90.0,150524,,,A") +
+                             nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") +
+                             nmeaSentence("GPGGA,101503.00,3750.0300,N,12140.0300,W,1,06,1.0,50.0,M,47.0,M,,");
   ASSERT_TRUE(pty.writeMaster("noise before the first line\r\n" + epoch1 + "junk" + longLine + damaged +
-                              sentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") + "\x01\x02 more junk " + epoch3));
+                              nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A") + "\x01\x02 more junk " + epoch3));
   ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 2; }, 20000));
   vtest::pump(200);
   const std::vector<recorder::TrackPointRecord> points = livePoints();
@@ -235,6 +135,54 @@ TEST_F(LiveFixture, JunkAndOverlongLinesAreDropped) {
   EXPECT_NEAR(points[1].latitude, 37 + 50.03 / 60, 1e-12);
   EXPECT_EQ(points[1].day, 15);
   EXPECT_EQ(points[1].month, 5);
+}
+
+// A receiver that sends its VTG last, unplugged after the GGA and RMC of its second epoch: that
+// epoch is given, with the RMC's motion, once the receiver has been silent for longer than a cycle.
+TEST_F(LiveFixture, AnEpochWaitingForItsVtgIsGivenWhenTheReceiverPauses) {
+  platform::ScopedTimeScale fast(0.25);
+  serialtest::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  tolerateWatchdog();
+  ASSERT_TRUE(followPort(pty.path()));
+  ASSERT_TRUE(pty.writeMaster(nmeaSentence("GNGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                              nmeaSentence("GNRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
+                              nmeaSentence("GNVTG,90.0,T,,M,5.4,N,10.0,K,A") +
+                              nmeaSentence("GNGGA,101501.00,3750.0010,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                              nmeaSentence("GNRMC,101501.00,A,3750.0010,N,12140.0000,W,6.0,80.0,150524,,,A")));
+  ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 1; }, 20000));
+  ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 2; }, 20000));
+  const std::vector<recorder::TrackPointRecord> points = livePoints();
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_FLOAT_EQ(points[0].speedKmh, 10.0f);
+  EXPECT_DOUBLE_EQ(points[1].time, 101501);
+  EXPECT_FLOAT_EQ(points[1].speedKnots, 6.0f);
+  EXPECT_FLOAT_EQ(points[1].speedKmh, float(6.0 * 1.852));
+  EXPECT_FLOAT_EQ(points[1].trueCourse, 80.0f);
+}
+
+// Save As in the real-time window: its live points are not in its document's file ("Last.are"),
+// so it says that there are no stored points, asks for no file name and writes nothing.
+TEST_F(LiveFixture, SaveAsInTheRealTimeWindowSaysThereIsNothingToSave) {
+  serialtest::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  tolerateWatchdog();
+  ASSERT_TRUE(followPort(pty.path()));
+  ASSERT_TRUE(pty.writeMaster(nmeaSentence("GPGGA,101500.00,3750.0000,N,12140.0000,W,1,06,1.0,50.0,M,47.0,M,,") +
+                              nmeaSentence("GPRMC,101500.00,A,3750.0000,N,12140.0000,W,5.4,90.0,150524,,,A") +
+                              nmeaSentence("GPVTG,90.0,T,,M,5.4,N,10.0,K,A")));
+  ASSERT_TRUE(vtest::pumpUntil([&] { return live().pointsAdded() == 1; }, 20000));
+  const auto before = platform::PromptService::instance().history().size();
+  queue(PromptAnswer::messageButton(platform::kIdOk, viewer::kSaveAsNothing));
+  frame().routeCommand(platform::cmd::kFileSaveAs);
+  const auto history = platform::PromptService::instance().history();
+  ASSERT_EQ(history.size(), before + 1);
+  EXPECT_EQ(history.back().kind, platform::PromptKind::Message);
+  EXPECT_EQ(history.back().text, viewer::kSaveAsNothing);
+  EXPECT_EQ(platform::PromptService::instance().pendingAnswers(), 0u);
+  // The window goes on following the receiver.
+  EXPECT_TRUE(live().running());
+  EXPECT_EQ(livePoints().size(), 1u);
 }
 
 // A port that cannot be opened: said once, with the port and the reason; the map still shows and

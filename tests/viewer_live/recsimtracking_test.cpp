@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,7 +56,12 @@ TEST(RecsimTracking, CoordinatesAndSchedules) {
     EXPECT_FALSE(recsim::parseSatelliteSchedule(bad)) << bad;
   for (const char* bad : {"", "3", "3+", "+3", "-1+2"}) EXPECT_FALSE(recsim::parseSilence(bad)) << bad;
   EXPECT_EQ(recsim::parseOrder("rmc-vtg-gga"), recsim::SentenceOrder::RmcVtgGga);
-  EXPECT_FALSE(recsim::parseOrder("vtg-gga-rmc"));
+  EXPECT_EQ(recsim::parseOrder("vtg-gga-rmc"), recsim::SentenceOrder::VtgGgaRmc);
+  EXPECT_EQ(recsim::parseOrder("rmc-gga"), recsim::SentenceOrder::RmcGga);
+  for (const char* bad : {"", "gga", "gga-rmc-vtg-gga", "gga-gga-rmc", "vtg-rmc", "GGA-RMC-VTG"})
+    EXPECT_FALSE(recsim::parseOrder(bad)) << bad;
+  EXPECT_TRUE(recsim::validTalker("GN"));
+  for (const char* bad : {"", "G", "gp", "GPS", "G1"}) EXPECT_FALSE(recsim::validTalker(bad)) << bad;
 }
 
 // Standard output of a shell command line; the exit status in `status`.
@@ -73,16 +79,23 @@ std::string output(const std::string& command, int& status) {
 
 // The program in tracking mode (ten times program speed, a wide margin after the last epoch), its
 // bytes captured, read back by gpsdecode: each fix epoch is a 3D report at the truth's UTC
-// second, position to the ten-thousandth of a minute and speed to the tenth of a knot; the
-// epochs with two satellites are reports without a fix; the silent epoch is not there at all.
-TEST(RecsimTracking, GpsdReadsTheProgramsEpochsAsItsTruth) {
+// second, position to the ten-thousandth of a minute, speed to the tenth of a knot and course to
+// the tenth of a degree; the epochs with two satellites are reports without a fix; the silent
+// epoch is not there at all. So for every talker, sentence order, and with VTGs sent empty.
+class RecsimForGpsd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecsimForGpsd, GpsdReadsTheProgramsEpochsAsItsTruth) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("recsim_tracking_" + std::to_string(::getpid()));
+  std::string name = std::string("recsim_tracking_") + std::to_string(::getpid()) + "_" + GetParam();
+  for (char& c : name) {
+    if (c == ' ' || c == '-') c = '_';
+  }
+  const fs::path dir = fs::path(::testing::TempDir()) / name;
   fs::create_directories(dir);
   int status = -1;
   output("cd '" + dir.string() + "' && PLATFORM_TIME_SCALE=0.1 '" RECSIM_PATH
-         "' --nmea-track --order rmc-vtg-gga --satellites 8@0,2@3,8@5 --silence 7+1 --fixes 12 --truth truth.csv"
-         " --capture cap --seconds 30 2>&1",
+         "' --nmea-track " + std::string(GetParam()) +
+             " --satellites 8@0,2@3,8@5 --silence 7+1 --fixes 12 --truth truth.csv --capture cap --seconds 30 2>&1",
          status);
   ASSERT_EQ(status, 0);
 
@@ -128,6 +141,14 @@ TEST(RecsimTracking, GpsdReadsTheProgramsEpochsAsItsTruth) {
     EXPECT_NEAR(o.value("lat").toDouble(), t.latitude, minute / 2 + 1e-9) << when.toStdString();
     EXPECT_NEAR(o.value("lon").toDouble(), t.longitude, minute / 2 + 1e-9) << when.toStdString();
     EXPECT_NEAR(o.value("speed").toDouble(), t.kmh / 3.6, 0.05 * 0.5144 + 1e-6) << when.toStdString();
+    // The course is the way to the next fix (the last one has none to go to).
+    const Truth& next = truth.count(utc + 1) ? truth[utc + 1] : t;
+    recsim::TruthFix from, to;
+    from.latitude = t.latitude;
+    from.longitude = t.longitude;
+    to.latitude = next.latitude;
+    to.longitude = next.longitude;
+    EXPECT_NEAR(o.value("track").toDouble(), recsim::fixFields(from, to).course, 0.05 + 1e-6) << when.toStdString();
   }
   // gpsd may not report the very first epoch (it has not seen a whole cycle yet); every other one
   // is there, but the silent one.
@@ -140,5 +161,18 @@ TEST(RecsimTracking, GpsdReadsTheProgramsEpochsAsItsTruth) {
   EXPECT_GE(static_cast<int>(reported.size()), expected);
   fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, RecsimForGpsd,
+                         // gpsd reads a cycle that begins with RMC in one piece; one that begins
+                         // with GGA it reports twice a second once it has lost a fix.
+                         ::testing::Values("--order rmc-vtg-gga", "--order vtg-rmc-gga --talker GN --empty-vtg",
+                                           "--order rmc-gga --talker GL"),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 }  // namespace

@@ -5,7 +5,7 @@
 //          [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10]
 //          [--fault drop=N|delay=N|delay-ms=N|duplicate=N|checksum=N|end=N|length=N|junk=N|limit=N|
 //                   bytes|log-checksum|refuse-erase|throttle|silent]...
-//   recsim --nmea-track [--order gga-rmc-vtg|rmc-gga-vtg|rmc-vtg-gga] [--satellites N@E,...]
+//   recsim --nmea-track [--order O] [--talker XX] [--empty-vtg] [--satellites N@E,...]
 //          [--silence E+N]... [--fixes N] [--nmea-baud B] [--link PATH] [--truth CSV] [--seconds S]
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +33,8 @@ void onSignal(int) { g_stop = 1; }
 constexpr const char* kUsage =
     "usage: recsim [--kind sirf|ubx] [--fixes N] [--nmea-baud 4800|9600] [--usb] [--link PATH] [--capture PREFIX]\n"
     "              [--seconds S] [--fast] [--cycle-groups] [--skip-groups] [--week10] [--fault F]...\n"
-    "       recsim --nmea-track [--order O] [--satellites S] [--silence E+N]... [--fixes N] [--nmea-baud B]\n"
-    "              [--link PATH] [--truth CSV] [--seconds S]\n"
+    "       recsim --nmea-track [--order O] [--talker XX] [--empty-vtg] [--satellites S] [--silence E+N]...\n"
+    "              [--fixes N] [--nmea-baud B] [--link PATH] [--truth CSV] [--seconds S]\n"
     "Plays a track recorder (SiRF or u-blox logger) on a pseudo-terminal and prints its device path.\n"
     "  --kind K         sirf (default) or ubx\n"
     "  --fixes N        logged fixes, 1 or more (default 120)\n"
@@ -50,7 +50,10 @@ constexpr const char* kUsage =
     "                   limit=N, bytes, log-checksum, refuse-erase, throttle or silent (may be repeated)\n"
     "NMEA tracking mode: a GPS receiver reporting a drive through the synthetic city once a second.\n"
     "  --nmea-track     one epoch (GGA, RMC, VTG) of the track a second; --fixes epochs (default 120)\n"
-    "  --order O        gga-rmc-vtg (default), rmc-gga-vtg or rmc-vtg-gga\n"
+    "  --order O        the sentences of an epoch: gga-rmc-vtg (default), rmc-gga-vtg, rmc-vtg-gga,\n"
+    "                   gga-vtg-rmc, vtg-gga-rmc, vtg-rmc-gga, or without VTG gga-rmc, rmc-gga\n"
+    "  --talker XX      the talker that names the sentences: GP (default), GN (several systems), GL, GA, GB\n"
+    "  --empty-vtg      send every VTG without values, as some receivers do\n"
     "  --satellites S   satellites in use from an epoch on: N@E,... (default 8; below 3 there is no fix)\n"
     "  --silence E+N    send nothing for N epochs from epoch E (may be repeated)\n"
     "  --truth CSV      write the ground truth: epoch,utc,latitude,longitude,height,kmh,fix\n";
@@ -158,8 +161,14 @@ int main(int argc, char** argv) {
     } else if (a == "--order") {
       const std::string v = value();
       const auto o = recsim::parseOrder(v);
-      if (!o) kOptions.refuse(a, v, "not gga-rmc-vtg, rmc-gga-vtg or rmc-vtg-gga");
+      if (!o) kOptions.refuse(a, v, "not an order of gga, rmc and vtg such as rmc-vtg-gga, or gga-rmc, rmc-gga");
       trackingMode.order = *o;
+    } else if (a == "--talker") {
+      const std::string v = value();
+      if (!recsim::validTalker(v)) kOptions.refuse(a, v, "not two capital letters such as GP or GN");
+      trackingMode.talker = v;
+    } else if (a == "--empty-vtg") {
+      trackingMode.emptyVtg = true;
     } else if (a == "--satellites") {
       const std::string v = value();
       const auto steps = recsim::parseSatelliteSchedule(v);
@@ -188,9 +197,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool trackingOptions = !trackingMode.satellites.empty() || !trackingMode.silences.empty() ||
-                               trackingMode.order != recsim::SentenceOrder::GgaRmcVtg || !truth.empty();
+                               trackingMode.order != recsim::SentenceOrder::GgaRmcVtg ||
+                               trackingMode.talker != "GP" || trackingMode.emptyVtg || !truth.empty();
   if (trackingOptions && !tracking) {
-    std::fprintf(stderr, "recsim: --order, --satellites, --silence and --truth need --nmea-track\n");
+    std::fprintf(stderr,
+                 "recsim: --order, --talker, --empty-vtg, --satellites, --silence and --truth need --nmea-track\n");
     return 2;
   }
   if (tracking) {

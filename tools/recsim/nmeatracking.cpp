@@ -77,30 +77,41 @@ std::string trackingEpoch(const NmeaTracking& tracking, const TruthFix& f, const
   char text[160];
   const std::string lat = nmeaCoordinate(f.latitude, true), lon = nmeaCoordinate(f.longitude, false);
 
+  const std::string& talker = tracking.talker;
   std::string gga, rmc, vtg;
   if (satellites == 0) {
-    std::snprintf(text, sizeof text, "GPGGA,%s,,,,,0,00,99.99,,,,,,", hms);
+    std::snprintf(text, sizeof text, "%sGGA,%s,,,,,0,00,99.99,,,,,,", talker.c_str(), hms);
   } else {
     // One or two satellites: a degraded fix the reader must not take.
-    std::snprintf(text, sizeof text, "GPGGA,%s,%s,%s,1,%02d,%.1f,%.1f,M,47.0,M,,", hms, lat.c_str(), lon.c_str(),
-                  satellites, fix ? 1.0 : 9.9, f.height - 47.0);
+    std::snprintf(text, sizeof text, "%sGGA,%s,%s,%s,1,%02d,%.1f,%.1f,M,47.0,M,,", talker.c_str(), hms, lat.c_str(),
+                  lon.c_str(), satellites, fix ? 1.0 : 9.9, f.height - 47.0);
   }
   gga = nmeaSentence(text);
   if (fix) {
-    std::snprintf(text, sizeof text, "GPRMC,%s,A,%s,%s,%.1f,%.1f,%s,,,A", hms, lat.c_str(), lon.c_str(), knots, course,
-                  dmy);
+    std::snprintf(text, sizeof text, "%sRMC,%s,A,%s,%s,%.1f,%.1f,%s,,,A", talker.c_str(), hms, lat.c_str(),
+                  lon.c_str(), knots, course, dmy);
     rmc = nmeaSentence(text);
-    std::snprintf(text, sizeof text, "GPVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", course, knots, double(f.speedKmh));
+    if (tracking.emptyVtg) {
+      std::snprintf(text, sizeof text, "%sVTG,,T,,M,,N,,K,N", talker.c_str());
+    } else {
+      std::snprintf(text, sizeof text, "%sVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", talker.c_str(), course, knots,
+                    double(f.speedKmh));
+    }
     vtg = nmeaSentence(text);
   } else {
-    std::snprintf(text, sizeof text, "GPRMC,%s,V,,,,,,,%s,,,N", hms, dmy);
+    std::snprintf(text, sizeof text, "%sRMC,%s,V,,,,,,,%s,,,N", talker.c_str(), hms, dmy);
     rmc = nmeaSentence(text);
-    vtg = nmeaSentence("GPVTG,,,,,,,,,N");
+    vtg = nmeaSentence(talker + "VTG,,,,,,,,,N");
   }
   switch (tracking.order) {
     case SentenceOrder::GgaRmcVtg: return gga + rmc + vtg;
     case SentenceOrder::RmcGgaVtg: return rmc + gga + vtg;
     case SentenceOrder::RmcVtgGga: return rmc + vtg + gga;
+    case SentenceOrder::GgaVtgRmc: return gga + vtg + rmc;
+    case SentenceOrder::VtgGgaRmc: return vtg + gga + rmc;
+    case SentenceOrder::VtgRmcGga: return vtg + rmc + gga;
+    case SentenceOrder::GgaRmc: return gga + rmc;
+    case SentenceOrder::RmcGga: return rmc + gga;
   }
   return {};
 }
@@ -120,11 +131,34 @@ TrackShape cityTrackShape(int fixes) {
   return s;
 }
 
+namespace {
+constexpr struct {
+  SentenceOrder order;
+  const char* name;
+} kOrderNames[] = {
+    {SentenceOrder::GgaRmcVtg, "gga-rmc-vtg"}, {SentenceOrder::RmcGgaVtg, "rmc-gga-vtg"},
+    {SentenceOrder::RmcVtgGga, "rmc-vtg-gga"}, {SentenceOrder::GgaVtgRmc, "gga-vtg-rmc"},
+    {SentenceOrder::VtgGgaRmc, "vtg-gga-rmc"}, {SentenceOrder::VtgRmcGga, "vtg-rmc-gga"},
+    {SentenceOrder::GgaRmc, "gga-rmc"},         {SentenceOrder::RmcGga, "rmc-gga"},
+};
+}  // namespace
+
 std::optional<SentenceOrder> parseOrder(std::string_view text) {
-  if (text == "gga-rmc-vtg") return SentenceOrder::GgaRmcVtg;
-  if (text == "rmc-gga-vtg") return SentenceOrder::RmcGgaVtg;
-  if (text == "rmc-vtg-gga") return SentenceOrder::RmcVtgGga;
+  for (const auto& o : kOrderNames) {
+    if (text == o.name) return o.order;
+  }
   return std::nullopt;
+}
+
+const char* orderName(SentenceOrder order) {
+  for (const auto& o : kOrderNames) {
+    if (o.order == order) return o.name;
+  }
+  return "";
+}
+
+bool validTalker(std::string_view text) {
+  return text.size() == 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z';
 }
 
 std::optional<std::vector<SatelliteStep>> parseSatelliteSchedule(std::string_view text) {

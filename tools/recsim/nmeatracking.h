@@ -1,8 +1,10 @@
 #pragma once
 // The simulator's NMEA tracking mode: the unit as a plain GPS receiver that reports one epoch a
-// second (GGA, RMC and VTG in a chosen order) of a track through the synthetic city, with a
-// satellite schedule (fewer than three: no fix) and silences (nothing at all for some epochs).
-// The track is the ground truth a live reader's points are checked against.
+// second (GGA, RMC and VTG in a chosen order, or GGA and RMC alone) of a track through the
+// synthetic city, under a chosen talker ("GP" a GPS receiver, "GN" one that combines several
+// satellite systems, ...), with a satellite schedule (fewer than three: no fix), silences
+// (nothing at all for some epochs) and, as some receivers do, VTGs sent empty. The track is the
+// ground truth a live reader's points are checked against.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@
 
 namespace recsim {
 
-enum class SentenceOrder { GgaRmcVtg, RmcGgaVtg, RmcVtgGga };
+enum class SentenceOrder { GgaRmcVtg, RmcGgaVtg, RmcVtgGga, GgaVtgRmc, VtgGgaRmc, VtgRmcGga, GgaRmc, RmcGga };
 
 // From epoch `fromEpoch` on (0 is the first), `satellites` are in use.
 struct SatelliteStep {
@@ -28,6 +30,9 @@ struct Silence {
 
 struct NmeaTracking {
   SentenceOrder order = SentenceOrder::GgaRmcVtg;
+  std::string talker = "GP";
+  // Every VTG without values ("$GPVTG,,T,,M,,N,,K,N"), also with a fix.
+  bool emptyVtg = false;
   std::vector<SatelliteStep> satellites;  // none: 8 throughout
   std::vector<Silence> silences;
 
@@ -59,9 +64,12 @@ std::string nmeaCoordinate(double degrees, bool latitude);
 // speeds, starting 2024-06-30 23:59:40 UTC so that it crosses midnight and the month.
 TrackShape cityTrackShape(int fixes);
 
-// Command-line forms: "gga-rmc-vtg", "rmc-gga-vtg", "rmc-vtg-gga"; a schedule "N@E,N@E,..."
-// (N satellites from epoch E on); a silence "E+N" (N epochs from epoch E).
+// Command-line forms: an order of "gga", "rmc" and "vtg" joined by "-" ("rmc-vtg-gga"; without
+// "vtg" the receiver sends none); a talker of two capital letters; a schedule "N@E,N@E,..." (N
+// satellites from epoch E on); a silence "E+N" (N epochs from epoch E).
 std::optional<SentenceOrder> parseOrder(std::string_view text);
+const char* orderName(SentenceOrder order);
+bool validTalker(std::string_view text);
 std::optional<std::vector<SatelliteStep>> parseSatelliteSchedule(std::string_view text);
 std::optional<Silence> parseSilence(std::string_view text);
 

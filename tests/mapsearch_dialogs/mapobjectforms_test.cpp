@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -16,6 +15,7 @@
 #include "mapcontrol/search/dialogs/routedlg.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/searchstate.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "mapobjectfixture.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/waitpopup.h"

@@ -1,4 +1,4 @@
-#include "mapcontrol/search/dialogs/mapobjectforms.h"
+#include "mapcontrol/control/mapobject/mapobjectforms.h"
 
 #include <map>
 

@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 

@@ -4,11 +4,11 @@
 
 #include <QWidget>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/speedbutton.h"
-#include "mapcontrol/control/tdcpanel.h"
-#include "mapcontrol/control/tdpanel.h"
-#include "mapcontrol/control/tsizer.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/speedbutton.h"
+#include "mapcontrol/widgets/tdcpanel.h"
+#include "mapcontrol/widgets/tdpanel.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/draw/gdicolor.h"
 #include "platform/gui/beep.h"
 #include "widgettest.h"

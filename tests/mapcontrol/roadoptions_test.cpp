@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "mapcontrol/control/tbmpbut.h"
-#include "mapcontrol/control/tclrbox.h"
-#include "mapcontrol/control/tpedit.h"
+#include "mapcontrol/widgets/tbmpbut.h"
+#include "mapcontrol/widgets/tclrbox.h"
+#include "mapcontrol/widgets/tpedit.h"
 #include "widgettest.h"
 
 using namespace mapcontrol;

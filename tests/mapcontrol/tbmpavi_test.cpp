@@ -1,11 +1,11 @@
 // The animation strip: frames cut from the strip, the frame timer, the module's animator.
-#include "mapcontrol/control/tbmpavi.h"
+#include "mapcontrol/widgets/tbmpavi.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "mapcontrol/control/controlpictures.h"
+#include "mapcontrol/widgets/controlpictures.h"
 #include "platform/core/clock.h"
 #include "platform/draw/gdicolor.h"
 #include "widgettest.h"

@@ -1,5 +1,5 @@
 // The picture-button grid: selection by keys, accelerators, toggling, collapse and dragging.
-#include "mapcontrol/control/tbmpbut.h"
+#include "mapcontrol/widgets/tbmpbut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The colour box: the nearest cell to a colour, the cell index, the size switch and the mouse.
-#include "mapcontrol/control/tclrbox.h"
+#include "mapcontrol/widgets/tclrbox.h"
 
 #include <gtest/gtest.h>
 

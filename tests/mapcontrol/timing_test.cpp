@@ -11,15 +11,15 @@
 #include <functional>
 #include <memory>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/tbmpavi.h"
-#include "mapcontrol/control/tbmpbut.h"
-#include "mapcontrol/control/tclrbox.h"
-#include "mapcontrol/control/tdcpanel.h"
-#include "mapcontrol/control/tdpanel.h"
-#include "mapcontrol/control/tpedit.h"
-#include "mapcontrol/control/tsizer.h"
-#include "mapcontrol/control/tspdbtn.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tbmpavi.h"
+#include "mapcontrol/widgets/tbmpbut.h"
+#include "mapcontrol/widgets/tclrbox.h"
+#include "mapcontrol/widgets/tdcpanel.h"
+#include "mapcontrol/widgets/tdpanel.h"
+#include "mapcontrol/widgets/tpedit.h"
+#include "mapcontrol/widgets/tsizer.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/core/clock.h"
 #include "widgettest.h"
 

@@ -1,6 +1,6 @@
 // The numeric edit: values as texts, steps within limits, the stepper's halves, the plain
 // button, its keys and the focus chain of a form.
-#include "mapcontrol/control/tpedit.h"
+#include "mapcontrol/widgets/tpedit.h"
 
 #include <gtest/gtest.h>
 

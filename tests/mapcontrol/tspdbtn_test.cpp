@@ -1,6 +1,6 @@
 // The speed button: its parts in the spin modes, clicks, hover from enter and leave, and a
 // repetition that ends with the release.
-#include "mapcontrol/control/tspdbtn.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "mapcontrol/control/controlpictures.h"
+#include "mapcontrol/widgets/controlpictures.h"
 #include "platform/draw/gdicolor.h"
 #include "platform/gui/beep.h"
 #include "widgettest.h"

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "dialogtest.h"
-#include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 
 using namespace mapcontrol;
 using namespace dialogtest;

@@ -4,10 +4,10 @@
 
 #include "dialogtest.h"
 #include "mapcontrol/control/dialogs/tgendlg.h"
-#include "mapcontrol/control/tbmpavi.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/render/rendererstate.h"
+#include "mapcontrol/widgets/tbmpavi.h"
 
 using namespace mapcontrol;
 using namespace dialogtest;

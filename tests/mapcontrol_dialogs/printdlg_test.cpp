@@ -13,9 +13,9 @@
 #include "dialogtest.h"
 #include "mapcontrol/control/dialogs/execprint.h"
 #include "mapcontrol/control/dialogs/printsettings.h"
-#include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/search/printpage.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/gui/print/printer.h"
 
 using namespace mapcontrol;

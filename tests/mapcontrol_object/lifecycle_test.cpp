@@ -9,8 +9,6 @@
 
 #include "../mapcontrol/widgettest.h"
 #include "mapcontrol/control/mapobject/mapcursors.h"
-#include "mapcontrol/control/speedbutton.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -18,6 +16,8 @@
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/widgets/speedbutton.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "mapobjectfixture.h"
 #include "platform/comlite/variant.h"
 

@@ -7,12 +7,12 @@
 
 #include "../mapcontrol/widgettest.h"
 #include "mapcontrol/control/mapobject/mapcursors.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/gdilayer.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "mapobjectfixture.h"
 
 using namespace mapobjecttest;

@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "../mapcontrol/widgettest.h"
-#include "mapcontrol/control/speedbutton.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/widgets/speedbutton.h"
 #include "mapobjectfixture.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/draw/imagecompare.h"

@@ -1,11 +1,11 @@
 // "Road Options": OK without a change returns 1, a changed report option 3, Cancel 2 (with the
 // live colour and pattern kept); the edits' limits; the sample map as drawn.
 #include "dialogfixture.h"
-#include "mapcontrol/control/tbmpbut.h"
-#include "mapcontrol/control/tclrbox.h"
-#include "mapcontrol/control/tpedit.h"
 #include "mapcontrol/search/dialogs/roadoptionsdlg.h"
 #include "mapcontrol/search/roadoptions.h"
+#include "mapcontrol/widgets/tbmpbut.h"
+#include "mapcontrol/widgets/tclrbox.h"
+#include "mapcontrol/widgets/tpedit.h"
 
 using namespace mapsearch;
 

@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 
 #include "dialogfixture.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/dialogs/directionslist.h"
@@ -27,6 +26,7 @@
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routenode.h"
 #include "mapcontrol/search/zipindex.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/headerbar.h"

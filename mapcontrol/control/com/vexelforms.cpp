@@ -1,12 +1,12 @@
 #include "mapcontrol/control/com/vexelforms.h"
 
+#include "mapcontrol/control/mapobject/mapobjectforms.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/search/dialogs/closestdlg.h"
 #include "mapcontrol/search/dialogs/gotodlg.h"
 #include "mapcontrol/search/dialogs/indexdlgs.h"
 #include "mapcontrol/search/dialogs/locator.h"
-#include "mapcontrol/search/dialogs/mapobjectforms.h"
 #include "mapcontrol/search/dialogs/qstreet.h"
 #include "mapcontrol/search/dialogs/roadoptionsdlg.h"
 #include "mapcontrol/search/dialogs/routedlg.h"

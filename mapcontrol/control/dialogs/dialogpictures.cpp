@@ -1,7 +1,7 @@
 #include "mapcontrol/control/dialogs/dialogpictures.h"
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 
 namespace mapcontrol {
 

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <functional>
 
-#include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/dialogs/dialoghost.h"
-#include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/mapfiles.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/core/numbers.h"
 
 namespace mapcontrol {

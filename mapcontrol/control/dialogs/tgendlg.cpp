@@ -7,7 +7,6 @@
 
 #include "mapcontrol/control/dialogs/dialoghost.h"
 #include "mapcontrol/control/dialogs/tmemdlg.h"
-#include "mapcontrol/control/widgetsupport.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
@@ -17,6 +16,7 @@
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/viewload.h"
 #include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/core/numbers.h"
 #include "platform/core/textfields.h"
 #include "platform/draw/dcpainter.h"

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <string_view>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/tbmpavi.h"
-#include "mapcontrol/control/widgetsupport.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tbmpavi.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/core/files.h"
 
 namespace mapcontrol {

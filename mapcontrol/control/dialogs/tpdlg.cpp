@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 
 namespace mapcontrol {
 namespace {

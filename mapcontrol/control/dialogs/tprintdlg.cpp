@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/dialogs/dialoghost.h"
 #include "mapcontrol/control/dialogs/printsettings.h"
-#include "mapcontrol/control/tspdbtn.h"
-#include "mapcontrol/control/widgetsupport.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/search/printpage.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tspdbtn.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/print/printer.h"

@@ -10,7 +10,6 @@
 #include "mapcontrol/control/mapobject/mapoptions.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/control/tdefaultabout.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/draw/shapes.h"
@@ -24,6 +23,7 @@
 #include "mapcontrol/search/mapsearch.h"
 #include "mapcontrol/search/roadoptions.h"
 #include "mapcontrol/search/routecalc.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/draw/dcpainter.h"
 
 namespace mapcontrol {

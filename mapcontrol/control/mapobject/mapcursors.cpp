@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "mapcontrol/control/controlpictures.h"
+#include "mapcontrol/widgets/controlpictures.h"
 
 namespace mapcontrol {
 namespace {

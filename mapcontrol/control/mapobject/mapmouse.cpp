@@ -10,7 +10,6 @@
 
 #include "mapcontrol/control/mapobject/mapcursors.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/gdilayer.h"
 #include "mapcontrol/engine/draw/screentransform.h"
@@ -19,6 +18,7 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routedraw.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/core/clock.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/windowdc.h"

@@ -12,8 +12,6 @@
 
 #include "mapcontrol/control/mapobject/mapcursors.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
-#include "mapcontrol/control/speedbutton.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/lineroutines.h"
 #include "mapcontrol/engine/draw/overlays.h"
@@ -29,6 +27,8 @@
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routedraw.h"
+#include "mapcontrol/widgets/speedbutton.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/core/files.h"
 #include "platform/draw/dcpainter.h"
 

@@ -14,12 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/mapobject/mapcursors.h"
 #include "mapcontrol/control/mapobject/mapoptions.h"
-#include "mapcontrol/control/speedbutton.h"
-#include "mapcontrol/control/tsizer.h"
-#include "mapcontrol/engine/vjkloader.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/overlays.h"
 #include "mapcontrol/engine/draw/renderstate.h"
@@ -30,8 +26,12 @@
 #include "mapcontrol/engine/render/rendererstate.h"
 #include "mapcontrol/engine/startupload.h"
 #include "mapcontrol/engine/viewport.h"
+#include "mapcontrol/engine/vjkloader.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routedraw.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/speedbutton.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/core/files.h"
 #include "platform/gui/dialogtemplate.h"
 #include "platform/gui/promptservice.h"

@@ -16,12 +16,12 @@
 #include <optional>
 #include <utility>
 
-#include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/dialogs/tpdlg.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
 #include "mapcontrol/control/tdefaultabout.h"
-#include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/comlite/propertypage.h"
 #include "platform/core/numbers.h"
 #include "platform/gui/compactstyle.h"

@@ -13,13 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "mapcontrol/control/tdcpanel.h"
 #include "mapcontrol/control/tdefaultabout.h"
-#include "mapcontrol/control/tdpanel.h"
-#include "mapcontrol/control/controlpictures.h"
 #include "mapcontrol/control/toolbar/toolbarglyphs.h"
-#include "mapcontrol/control/tspdbtn.h"
-#include "mapcontrol/control/widgetsupport.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/draw/gdilayer.h"
 #include "mapcontrol/engine/draw/screentransform.h"
@@ -27,6 +22,11 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/engine/textutil.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tdcpanel.h"
+#include "mapcontrol/widgets/tdpanel.h"
+#include "mapcontrol/widgets/tspdbtn.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/core/numbers.h"
 #include "platform/gui/compactstyle.h"
 #include "platform/gui/dialogunits.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <mutex>
 
-#include "mapcontrol/control/tbmpbut.h"
-#include "mapcontrol/control/tclrbox.h"
-#include "mapcontrol/control/tpedit.h"
-#include "mapcontrol/control/tsizer.h"
-#include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/draw/shapes.h"
 #include "mapcontrol/engine/mapconfig.h"
+#include "mapcontrol/widgets/tbmpbut.h"
+#include "mapcontrol/widgets/tclrbox.h"
+#include "mapcontrol/widgets/tpedit.h"
+#include "mapcontrol/widgets/tsizer.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/core/numbers.h"
 #include "platform/gui/controlset.h"
 #include "platform/gui/headerbar.h"

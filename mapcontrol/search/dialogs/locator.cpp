@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/maphost.h"
 #include "mapcontrol/engine/streetnames.h"
@@ -14,6 +13,7 @@
 #include "mapcontrol/search/dialogs/locatorsearch.h"
 #include "mapcontrol/search/dialogs/mapformhost.h"
 #include "mapcontrol/search/searchstate.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/core/numbers.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/maskededit.h"

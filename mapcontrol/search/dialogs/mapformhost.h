@@ -3,8 +3,10 @@
 // `MapHost` (Result, the find events, redraw): the window that owns the forms, the coordinate
 // order, the view's edges, moving and scaling the view, swapping the Find and FindPlace handlers
 // for a form's own collector, the point mark, the side area that takes the route panel, the route
-// pick flags, drawing the map into a foreign context, and the print dialog's route page. The map
-// object implements it; tests use a fake. Everything runs on the control's user-interface thread.
+// pick flags, drawing the map into a foreign context, and the print dialog's route page with its
+// black-and-white option. It is all the forms know of the control: the control implements it for
+// its map object (`MapObjectFormHost`, with the map object); tests use a fake. Everything runs on
+// the control's user-interface thread.
 //
 // The forms reach the map object through `formHost()` (the newest one set; nullptr when none, and
 // then every form does nothing).

@@ -1,12 +1,12 @@
 #include "mapcontrol/search/dialogs/roadoptionsdlg.h"
 
-#include "mapcontrol/control/tbmpbut.h"
-#include "mapcontrol/control/tclrbox.h"
-#include "mapcontrol/control/tpedit.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/dialogs/mapformhost.h"
 #include "mapcontrol/search/roadoptions.h"
 #include "mapcontrol/search/routedraw.h"
+#include "mapcontrol/widgets/tbmpbut.h"
+#include "mapcontrol/widgets/tclrbox.h"
+#include "mapcontrol/widgets/tpedit.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/window.h"
 

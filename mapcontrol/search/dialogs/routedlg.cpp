@@ -3,46 +3,41 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
-#include <QBoxLayout>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QProgressBar>
 
 #include <cmath>
 #include <memory>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/tsizer.h"
-#include "mapcontrol/control/tspdbtn.h"
 #include "mapcontrol/engine/coords.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/streetnames.h"
 #include "mapcontrol/engine/textutil.h"
 #include "mapcontrol/engine/viewport.h"
-#include "mapcontrol/search/directions.h"
 #include "mapcontrol/search/dialogs/directionslist.h"
 #include "mapcontrol/search/dialogs/locator.h"
 #include "mapcontrol/search/dialogs/locatorsearch.h"
 #include "mapcontrol/search/dialogs/mapformhost.h"
 #include "mapcontrol/search/dialogs/roadoptionsdlg.h"
-#include "mapcontrol/search/dialogs/routehistory.h"
+#include "mapcontrol/search/directions.h"
 #include "mapcontrol/search/printpage.h"
 #include "mapcontrol/search/roadoptions.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routecorridor.h"
 #include "mapcontrol/search/searchstate.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tsizer.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/beep.h"
 #include "platform/gui/headerbar.h"
 #include "platform/gui/listhover.h"
 #include "platform/gui/ownerdraw.h"
-#include "platform/gui/promptservice.h"
 #include "platform/gui/toolwindow.h"
 
 namespace mapsearch {
@@ -146,127 +141,6 @@ class CorridorBox : public platform::Window {
 std::string degText(MapUnit u) { return platform::cformat("%.6f", double(u) / kUnitsPerDeg); }
 
 }  // namespace
-
-// ----------------------------------------------------------------------------------- RoutePanel
-
-RoutePanel::RoutePanel(QWidget* parent) : QWidget(parent) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  frame_ = new QFrame(this);
-  outer->addWidget(frame_);
-  auto* box = new QVBoxLayout(frame_);
-  box->setContentsMargins(1, 1, 1, 1);
-  box->setSpacing(0);
-  top_ = new QWidget(frame_);
-  auto* topBox = new QVBoxLayout(top_);
-  topBox->setContentsMargins(2, 0, 2, 0);
-  topBox->setSpacing(0);
-  status1_ = new QLabel(top_);
-  status2_ = new QLabel(top_);
-  topBox->addWidget(status1_);
-  topBox->addWidget(status2_);
-  box->addWidget(top_);
-  header_ = new platform::HeaderBar(frame_);
-  header_->setFixedHeight(18);
-  box->addWidget(header_);
-  list_ = new QListWidget(frame_);
-  list_->setUniformItemSizes(false);
-  auto* delegate = new platform::OwnerDrawDelegate(true, list_);
-  delegate->setDrawHandler([this](platform::Dc& dc, const platform::DrawItemInfo& info) {
-    // In the list's own font: a row is as high as that font's text (a larger one was cut off).
-    platform::Font font;
-    font.face = "MS Sans Serif";
-    font.height = -std::max(1, list_->font().pixelSize());
-    dc.selectFont(font);
-    DrawDirectionsRow(dc, rectOf(info.rect), row(info.index), info.index, info.selected, widths_);
-  });
-  delegate->setMeasureHandler([this](int i) { return rowHeight(i); });
-  list_->setItemDelegate(delegate);
-  // Rows as wide as their columns: a panel narrower than that (the docked one) scrolls sideways,
-  // the header with the rows.
-  list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, header_, [this](int x) { header_->setOffset(x); });
-  box->addWidget(list_, 1);
-  bottom_ = new QWidget(frame_);
-  auto* bottomBox = new QHBoxLayout(bottom_);
-  bottomBox->setContentsMargins(2, 0, 2, 0);
-  info_ = new QLabel(bottom_);
-  progress_ = new QProgressBar(bottom_);
-  progress_->setTextVisible(false);
-  progress_->setRange(0, 100);
-  progress_->setFixedWidth(90);
-  progress_->hide();
-  bottomBox->addWidget(info_, 1);
-  bottomBox->addWidget(progress_);
-  box->addWidget(bottom_);
-  for (QWidget* w : std::initializer_list<QWidget*>{status1_, status2_, info_}) {
-    w->setFont(platform::dialogFont("MS Sans Serif", 8));
-  }
-  list_->setFont(platform::dialogFont("MS Sans Serif", 8));
-  header_->setFont(platform::dialogFont("MS Sans Serif", 8));
-  setStrips(1, 2, false);
-  setBevel(true);
-}
-
-void RoutePanel::setStrips(int top, int bottom, bool infoShown) {
-  top_->setFixedHeight(top);
-  status1_->setVisible(top > 20);
-  status2_->setVisible(top > 20);
-  bottom_->setFixedHeight(bottom);
-  info_->setVisible(infoShown);
-}
-
-int RoutePanel::topStrip() const { return top_->height() > 0 ? top_->maximumHeight() : 0; }
-int RoutePanel::bottomStrip() const { return bottom_->maximumHeight(); }
-
-void RoutePanel::setBevel(bool on) { frame_->setFrameStyle(on ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame); }
-
-void RoutePanel::setColumns(const std::array<int, 10>& widths, bool km) {
-  widths_ = widths;
-  std::vector<QString> captions;
-  std::vector<int> w;
-  for (int c = 0; c < 10; ++c) {
-    captions.push_back(QString::fromLatin1(DirectionColumnCaption(c, km)));
-    w.push_back(widths[size_t(c)]);
-  }
-  header_->setSections(captions, w);
-  header_->setOffset(list_->horizontalScrollBar()->value());
-  for (int i = 0; i < list_->count(); ++i) list_->item(i)->setData(Qt::SizeHintRole, QSize(rowWidth(), 0));
-  list_->viewport()->update();
-}
-
-int RoutePanel::rowWidth() const {
-  int total = 0;
-  for (int w : widths_) total += std::max(0, w);
-  return total;
-}
-
-int RoutePanel::rowCount() const { return list_->count(); }
-
-std::string RoutePanel::row(int i) const {
-  if (i < 0 || i >= list_->count()) return {};
-  return list_->item(i)->data(Qt::UserRole).toByteArray().toStdString();
-}
-
-std::vector<std::string> RoutePanel::rows() const {
-  std::vector<std::string> out;
-  for (int i = 0; i < list_->count(); ++i) out.push_back(row(i));
-  return out;
-}
-
-void RoutePanel::clearRows() { list_->clear(); }
-
-void RoutePanel::addRow(const std::string& row) {
-  auto* it = new QListWidgetItem(QString::number(list_->count() + 1));
-  it->setData(Qt::UserRole, QByteArray::fromStdString(row));
-  it->setData(Qt::SizeHintRole, QSize(rowWidth(), 0));  // the height is the row's own (measured)
-  list_->addItem(it);
-}
-
-int RoutePanel::rowHeight(int i) const {
-  return DirectionsRowHeight(row(i), QFontMetrics(list_->font()).height());
-}
 
 // -------------------------------------------------------------------------------------- TRtedlg
 
@@ -886,7 +760,7 @@ void TRtedlg::PrintClick() {
   if (wasVisible) show();
 }
 
-// ------------------------------------------------------------------------------ saved routes
+// --------------------------------------------------------------------------- process report
 
 void TRtedlg::drawReportLine(platform::Dc& dc, const platform::DrawItemInfo& info) {
   paintRowBackground(dc, info, platform::colors::white);
@@ -905,102 +779,6 @@ void TRtedlg::drawReportLine(platform::Dc& dc, const platform::DrawItemInfo& inf
       part += line[i];
     }
   }
-}
-
-void TRtedlg::drawHistoryLine(platform::Dc& dc, const platform::DrawItemInfo& info) {
-  paintRowBackground(dc, info, platform::colors::white);
-  auto* h = platform::HeaderBar::of(item(HdRoutes));
-  if (info.index < 0 || info.index >= int(history_.size())) {
-    dc.textOut(info.rect.left() + 2, info.rect.top() + 1, "Empty");
-    return;
-  }
-  const HistoryLine l = ParseHistoryLine(history_[size_t(info.index)]);
-  const std::string cells[3] = {l.description, l.start, l.finish};
-  for (int c = 0; c < 3; ++c) {
-    const int x = info.rect.left() + (h ? h->sectionLeft(c) : c * 125);
-    cellText(dc, x + 2, info.rect.top() + 1, (h ? h->sectionWidth(c) : 125) - 4, cells[c]);
-  }
-}
-
-void TRtedlg::writeHistory(const std::string& path) {
-  if (const platform::Status s = WriteRouteHistory(path, history_); !s) {
-    platform::PromptService::instance().messageBox(qs(s.message()), "Routing", platform::MessageIcon::Error,
-                                                   platform::MessageButtons::Ok, this);
-    return;
-  }
-  historyFile_ = path;
-  item(LbRoutesStatus).setText(QString::fromStdString(path));
-}
-
-void TRtedlg::LoadClick() {
-  platform::FileDialogRequest r;
-  r.title = "Load Routes";
-  r.filter = "*.hst|*.hst";
-  r.defaultExtension = "hst";
-  const auto path = platform::PromptService::instance().openFile(r, this);
-  if (!path) return;
-  const std::string file = WithHistoryExtension(path->toStdString());
-  auto lines = ReadRouteHistory(file);
-  if (!lines) {
-    platform::PromptService::instance().messageBox(qs(lines.error().message), "Routing", platform::MessageIcon::Error,
-                                                   platform::MessageButtons::Ok, this);
-    return;
-  }
-  history_ = std::move(*lines);
-  historySel_ = -1;
-  item(LbxRoutes).resetContent();
-  for (const std::string& l : history_) item(LbxRoutes).addString(qs(l));
-  historyFile_ = file;
-  item(LbRoutesStatus).setText(QString::fromStdString(file));
-}
-
-void TRtedlg::SaveAsClick() {
-  platform::FileDialogRequest r;
-  r.title = "Save Routes";
-  r.filter = "*.hst|*.hst";
-  r.defaultExtension = "hst";
-  const auto path = platform::PromptService::instance().saveFile(r, this);
-  if (!path) return;
-  writeHistory(WithHistoryExtension(path->toStdString()));
-}
-
-void TRtedlg::SaveClick() {
-  if (historyFile_ == "*.hst") return;
-  writeHistory(historyFile_);
-}
-
-void TRtedlg::HistorySelect(int index) {
-  historySel_ = index;
-  if (index < 0 || index >= int(history_.size())) return;
-  const QSignalBlocker quiet(item(EdDescription).widget());
-  item(EdDescription).setText(qs(ParseHistoryLine(history_[size_t(index)]).description));
-}
-
-void TRtedlg::DescriptionEdited(const QString& text) {
-  if (historySel_ < 0 || historySel_ >= int(history_.size())) return;
-  std::string& line = history_[size_t(historySel_)];
-  line = EditedHistoryLine(str(text), line);
-  if (auto* list = qobject_cast<QListWidget*>(item(LbxRoutes).widget()); list && list->item(historySel_))
-    list->item(historySel_)->setText(qs(line));
-}
-
-void TRtedlg::HistoryDoubleClick(int index) {
-  if (index < 0 || index >= int(history_.size())) return;
-  const HistoryLine l = ParseHistoryLine(history_[size_t(index)]);
-  // A line whose positions do not read leaves both ends as they were.
-  if (!l.positions) {
-    platform::beep();
-    return;
-  }
-  RouteState& rs = routeState();
-  rs.RouteStartX = l.startX;
-  rs.RouteStartY = l.startY;
-  SetStartText(ShortStr(l.start), "Saved Start");
-  rs.RouteFinishX = l.finishX;
-  rs.RouteFinishY = l.finishY;
-  SetFinishText(ShortStr(l.finish), "Saved Finish");
-  routeSettings().LinkSameName = item(CkLinkNames).check() == 1;
-  setPage(PageA);
 }
 
 // ----------------------------------------------------------------------------------- launchers

@@ -2,9 +2,10 @@
 // The routing window (`TRtedlg`, caption "Routing"): the start and finish of a route, the route
 // type, Calculate through the routing engine, the totals and status, the driving directions in
 // an owner-drawn list, printing, the saved-route history ("*.hst"), and a programmer page with the
-// calculation options. Its directions panel (`RoutePanel`) docks into the map's side area and
-// back without losing its rows (`ToggleDock`). One instance: `CreateRouteDialog` makes it,
-// `FreeRouteDialog` frees it with the map object. It is the routing engine's RouteWindow.
+// calculation options. Its directions panel (`RoutePanel`, routepanel.h) docks into the map's
+// side area and back without losing its rows (`ToggleDock`). One instance: `CreateRouteDialog`
+// makes it, `FreeRouteDialog` frees it with the map object. It is the routing engine's
+// RouteWindow. The saved routes' members are defined in routedlghistory.cpp.
 #include <QPointer>
 #include <QWidget>
 
@@ -15,67 +16,12 @@
 #include "mapcontrol/engine/real6.h"
 #include "mapcontrol/search/dialogs/formsupport.h"
 #include "mapcontrol/search/dialogs/mapformhost.h"
+#include "mapcontrol/search/dialogs/routepanel.h"
 #include "mapcontrol/search/dialogs/routeprint.h"
 #include "mapcontrol/search/routewindow.h"
 #include "platform/gui/tabpages.h"
 
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QFrame;
-
-namespace platform {
-class HeaderBar;
-class ListHover;
-}  // namespace platform
-
 namespace mapsearch {
-
-// The directions panel: two status lines, the 10-section header, the directions list, and a
-// bottom strip with an info line and a progress strip. This is what docks.
-class RoutePanel : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit RoutePanel(QWidget* parent = nullptr);
-
-  QLabel* status1() const { return status1_; }
-  QLabel* status2() const { return status2_; }
-  platform::HeaderBar* header() const { return header_; }
-  QListWidget* list() const { return list_; }
-  QLabel* info() const { return info_; }
-  QProgressBar* progress() const { return progress_; }
-
-  // Heights of the top and bottom strips; the info line shows or hides.
-  void setStrips(int top, int bottom, bool infoShown);
-  int topStrip() const;
-  int bottomStrip() const;
-  void setBevel(bool on);
-  // Column widths as the list draws them.
-  void setColumns(const std::array<int, 10>& widths, bool km);
-  const std::array<int, 10>& columns() const { return widths_; }
-  // The width of a row: its shown columns side by side.
-  int rowWidth() const;
-
-  int rowCount() const;
-  std::string row(int i) const;
-  std::vector<std::string> rows() const;
-  void clearRows();
-  void addRow(const std::string& row);
-  int rowHeight(int i) const;
-
- private:
-  QFrame* frame_ = nullptr;
-  QWidget* top_ = nullptr;
-  QLabel* status1_ = nullptr;
-  QLabel* status2_ = nullptr;
-  platform::HeaderBar* header_ = nullptr;
-  QListWidget* list_ = nullptr;
-  QWidget* bottom_ = nullptr;
-  QLabel* info_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  std::array<int, 10> widths_{};
-};
 
 class TRtedlg : public platform::Dialog, public RouteWindow, public RouteMapDrawer {
   Q_OBJECT

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/search/dialogs/routedlg.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/gui/frame/dockpane.h"
 
 namespace mapsearch {

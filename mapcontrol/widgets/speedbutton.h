@@ -4,7 +4,7 @@
 // copied with its bottom-left pixel's colour as the transparent colour. With a group index it is
 // a two-state button: a click puts it down (and its group's other buttons up), and with
 // AllowAllUp a click on a down button lets it up again. OnClick fires on a release over it.
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/draw/gdibitmap.h"
 #include "platform/gui/window.h"
 

@@ -24,8 +24,8 @@
 #include <functional>
 #include <string>
 
-#include "mapcontrol/control/holdrepeat.h"
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/holdrepeat.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/gui/window.h"
 
 class QLineEdit;

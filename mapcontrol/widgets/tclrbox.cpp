@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tclrbox.h"
+#include "mapcontrol/widgets/tclrbox.h"
 
 #include <QMouseEvent>
 

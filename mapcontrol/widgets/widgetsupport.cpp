@@ -1,4 +1,4 @@
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 
 #include <QWidget>
 

@@ -22,7 +22,7 @@
 #include <functional>
 #include <string>
 
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/draw/gdibitmap.h"
 #include "platform/gui/window.h"
 

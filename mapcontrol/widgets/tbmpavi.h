@@ -12,7 +12,7 @@
 //
 // `Enabled` here is the frame timer's switch (it hides QWidget's input switch, which stays
 // reachable through QWidget). Properties read as `X()` and write as `setX(v)`.
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/draw/gdibitmap.h"
 #include "platform/gui/window.h"
 

@@ -5,17 +5,17 @@
 #include <QGuiApplication>
 #include <QLabel>
 
-#include "mapcontrol/control/tsizer.h"
+#include "mapcontrol/control/mapobject/mapobjectforms.h"
 #include "mapcontrol/engine/draw/renderstate.h"
 #include "mapcontrol/engine/engine.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/engine/viewport.h"
 #include "mapcontrol/search/dialogs/directionslist.h"
 #include "mapcontrol/search/dialogs/locator.h"
-#include "mapcontrol/search/dialogs/mapobjectforms.h"
 #include "mapcontrol/search/dialogs/routedlg.h"
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/searchstate.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "mapobjectfixture.h"
 #include "platform/gui/promptservice.h"
 #include "platform/gui/waitpopup.h"

@@ -4,6 +4,9 @@
 // table that lead to the forms (the routing window, the line editor, the attributes dialog, the
 // locator's end). `InstallSearchForms` fills the table once; the control's library calls it when
 // it starts, a test when it needs the forms on a real map object.
+//
+// This is the control's side of the forms: it alone knows the map object, its print dialog and
+// print settings and its service table, while the forms know only MapFormHost.
 #include <functional>
 
 #include "mapcontrol/search/dialogs/mapformhost.h"

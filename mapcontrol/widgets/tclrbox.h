@@ -18,7 +18,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/gui/window.h"
 
 namespace mapcontrol {

@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tdcpanel.h"
+#include "mapcontrol/widgets/tdcpanel.h"
 
 namespace mapcontrol {
 

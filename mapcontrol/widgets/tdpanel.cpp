@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tdpanel.h"
+#include "mapcontrol/widgets/tdpanel.h"
 
 namespace mapcontrol {
 

@@ -1,4 +1,4 @@
-#include "mapcontrol/control/speedbutton.h"
+#include "mapcontrol/widgets/speedbutton.h"
 
 #include <QMouseEvent>
 

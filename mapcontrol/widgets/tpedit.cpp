@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tpedit.h"
+#include "mapcontrol/widgets/tpedit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cmath>
 
-#include "mapcontrol/control/controlpictures.h"
+#include "mapcontrol/widgets/controlpictures.h"
 #include "platform/core/numbers.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/beep.h"

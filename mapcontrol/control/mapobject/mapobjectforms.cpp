@@ -1,4 +1,4 @@
-#include "mapcontrol/search/dialogs/mapobjectforms.h"
+#include "mapcontrol/control/mapobject/mapobjectforms.h"
 
 #include <map>
 
@@ -7,7 +7,6 @@
 #include "mapcontrol/control/dialogs/tprintdlg.h"
 #include "mapcontrol/control/mapobject/mapservices.h"
 #include "mapcontrol/control/mapobject/tvxobject.h"
-#include "mapcontrol/control/tsizer.h"
 #include "mapcontrol/engine/mapconfig.h"
 #include "mapcontrol/search/dialogs/linedlg.h"
 #include "mapcontrol/search/dialogs/locator.h"
@@ -18,6 +17,7 @@
 #include "mapcontrol/search/routecalc.h"
 #include "mapcontrol/search/routenode.h"
 #include "mapcontrol/search/searchstate.h"
+#include "mapcontrol/widgets/tsizer.h"
 #include "platform/gui/waitpopup.h"
 
 namespace mapsearch {

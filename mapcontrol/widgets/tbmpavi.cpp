@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tbmpavi.h"
+#include "mapcontrol/widgets/tbmpavi.h"
 
 #include <QMouseEvent>
 

@@ -2,7 +2,7 @@
 // TDPanel: the grip of the tool bar, an 8-pixel strip with two raised grip bars across the
 // short side (vertical bars when the panel is wider than high, horizontal ones otherwise).
 // Its client area leaves the grip out. The tool bar handles the grip's mouse events itself.
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/gui/window.h"
 
 namespace mapcontrol {

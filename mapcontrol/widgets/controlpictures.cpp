@@ -1,4 +1,4 @@
-#include "mapcontrol/control/controlpictures.h"
+#include "mapcontrol/widgets/controlpictures.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/draw/dcpainter.h"
 
 namespace mapcontrol {

@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tspdbtn.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
-#include "mapcontrol/control/tsizer.h"
+#include "mapcontrol/widgets/tsizer.h"
 
 #include <QMouseEvent>
 
-#include "mapcontrol/control/controlpictures.h"
-#include "mapcontrol/control/speedbutton.h"
-#include "mapcontrol/control/tspdbtn.h"
+#include "mapcontrol/widgets/controlpictures.h"
+#include "mapcontrol/widgets/speedbutton.h"
+#include "mapcontrol/widgets/tspdbtn.h"
 #include "platform/draw/dcpainter.h"
 #include "platform/gui/beep.h"
 

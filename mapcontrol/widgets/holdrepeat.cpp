@@ -1,4 +1,4 @@
-#include "mapcontrol/control/holdrepeat.h"
+#include "mapcontrol/widgets/holdrepeat.h"
 
 #include <QString>
 

@@ -12,8 +12,8 @@
 // Properties read as `X()` and write as `setX(v)`; events are the public members below.
 #include <string>
 
-#include "mapcontrol/control/holdrepeat.h"
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/holdrepeat.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/draw/gdibitmap.h"
 #include "platform/gui/window.h"
 

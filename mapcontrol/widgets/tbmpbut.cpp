@@ -1,4 +1,4 @@
-#include "mapcontrol/control/tbmpbut.h"
+#include "mapcontrol/widgets/tbmpbut.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/draw/gdibitmap.h"
 #include "platform/gui/window.h"
 

@@ -4,7 +4,7 @@
 // context of that paint to `Onpaint`, so the owner can draw on the panel.
 #include <functional>
 
-#include "mapcontrol/control/widgetsupport.h"
+#include "mapcontrol/widgets/widgetsupport.h"
 #include "platform/gui/window.h"
 
 namespace mapcontrol {

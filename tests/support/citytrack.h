@@ -2,7 +2,7 @@
 // The recording the viewer's tests drive through the synthetic city: the sample drive's start
 // (its west side, 14 June 2007 15:00 UTC, five-minute stops, no spikes or damage), heading
 // north-east in ten-minute runs. A test changes what it needs of it.
-#include "viewer/sample/sampletrack.h"
+#include "tools/quorixsample/sampletrack.h"
 
 namespace testsupport {
 

@@ -30,7 +30,7 @@
 #include "tests/viewer_reports/reportfixture.h"
 #include "tools/mapbuild/synthetic.h"
 #include "viewer/common/maplink.h"
-#include "viewer/sample/sampletrack.h"
+#include "tools/quorixsample/sampletrack.h"
 #include "viewer/vexeladdresslookup.h"
 
 using namespace vtest;

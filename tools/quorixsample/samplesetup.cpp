@@ -16,7 +16,7 @@
 #include "mapcontrol/engine/mapconfig.h"
 #include "platform/core/settings.h"
 #include "tools/pointgen/pointgenerator.h"
-#include "viewer/sample/sampletrack.h"
+#include "tools/quorixsample/sampletrack.h"
 #include "viewer/viewersettings.h"
 
 namespace {

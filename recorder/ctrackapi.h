@@ -267,8 +267,8 @@ class CTrackApi {
   struct FreeDeleter {
     void operator()(TrackPointRecord* p) const;
   };
-  struct StopSearch;  // the stop search, one point at a time (ctrackapi.cpp)
-  struct LoadPass;    // one cleaning pass of a load (ctrackapi.cpp)
+  struct StopSearch;  // the stop search, one point at a time (stopsearch.h)
+  struct LoadPass;    // one cleaning pass of a load (load_ctrackapi.cpp)
 
   const TrackPointRecord* point(int live, int index, bool anyNegativeIsNewest = false) const;
   // The plot point of a point, or null where GetPlotX/GetPlotY answer with their no-plot value.

@@ -2,16 +2,9 @@
 
 #include <cmath>
 
-namespace recsim {
+#include "platform/core/calendar.h"
 
-int64_t daysFromDate(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+namespace recsim {
 
 Ecef toEcef(double latDeg, double lonDeg, double h) {
   const double a = 6378137.0;
@@ -34,9 +27,9 @@ GpsStamp toGps(int64_t utc) {
                                {2015, 7, 1, 17}, {2017, 1, 1, 18}};
   int leap = 0;
   for (const Step& s : steps) {
-    if (utc >= daysFromDate(s.y, s.m, s.d) * 86400) leap = s.leap;
+    if (utc >= platform::daysFromCivil(s.y, s.m, s.d) * 86400) leap = s.leap;
   }
-  const int64_t gps = utc + leap - daysFromDate(1980, 1, 6) * 86400;
+  const int64_t gps = utc + leap - platform::daysFromCivil(1980, 1, 6) * 86400;
   return GpsStamp{gps / 604800, static_cast<uint32_t>(gps % 604800)};
 }
 

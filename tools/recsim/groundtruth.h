@@ -47,6 +47,5 @@ struct GpsStamp {
 };
 // UTC to GPS time, leap seconds included.
 GpsStamp toGps(int64_t utcSeconds);
-int64_t daysFromDate(int year, int month, int day);
 
 }  // namespace recsim

@@ -103,21 +103,14 @@ Generated generate(const Options& o) {
       const float kmh = static_cast<float>(65.0 + 40.0 * std::sin(phase) + 5.0 * rnd.next());
       heading += (rnd.next() - 0.5) * 4.0;
       const double km = kmh / 3600.0;
-      auto stepLat = [&] { return lat + km * std::cos(heading * kPi / 180.0) / 111.32; };
-      auto stepLon = [&](double at) { return lon + km * std::sin(heading * kPi / 180.0) / (111.32 * std::cos(at * kPi / 180.0)); };
-      if (o.box) {
-        // Off a wall of the box: the heading turns back (north-south and east-west apart).
-        const double nlat = stepLat();
-        if (nlat > o.box->north || nlat < o.box->south) heading = 180.0 - heading;
-        const double nlon = stepLon(stepLat());
-        if (nlon > o.box->east || nlon < o.box->west) heading = -heading;
-      }
-      lat = stepLat();
-      lon = stepLon(lat);
-      if (o.box) {
-        lat = std::clamp(lat, o.box->south, o.box->north);
-        lon = std::clamp(lon, o.box->west, o.box->east);
-      }
+      // A second on at heading `h` (degrees): north first, then east at the latitude reached.
+      auto step = [&](double h) {
+        const double nlat = lat + km * std::cos(h * kPi / 180.0) / 111.32;
+        return trackbox::Position{nlat, lon + km * std::sin(h * kPi / 180.0) / (111.32 * std::cos(nlat * kPi / 180.0))};
+      };
+      const trackbox::Position next = o.box ? trackbox::stepInside(*o.box, heading, 180.0, step) : step(heading);
+      lat = next.latitude;
+      lon = next.longitude;
       if (lon > 180) lon -= 360;
       if (lon < -180) lon += 360;
       if (lat > 80 || lat < -80) heading += 180;

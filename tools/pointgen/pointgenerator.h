@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recorder/trackpointrecord.h"
+#include "tools/common/trackbox.h"
 
 namespace pointgen {
 
@@ -29,10 +30,8 @@ struct Options {
   int truncatedTail = 0;          // bytes of a partial record appended at the end
   uint32_t seed = 1;
   // When set (west < east, south < north), the drive stays inside this box: a heading that would
-  // leave it turns back as off a wall. The start must lie inside.
-  struct Box {
-    double west = 0, south = 0, east = 0, north = 0;
-  };
+  // leave it turns back as off a wall (tools/common/trackbox.h). The start must lie inside.
+  using Box = trackbox::Box;
   std::optional<Box> box;
 };
 

@@ -53,19 +53,14 @@ std::vector<TruthFix> makeTrack(const TrackShape& shape) {
     out.push_back(f);
     heading += (rnd() - 0.5) * 0.6;
     const double dist = speed * shape.stepSeconds;
-    auto step = [&](double& la, double& lo) {
-      la = lat + dist * std::cos(heading) / 111320.0;
-      lo = lon + dist * std::sin(heading) / (111320.0 * std::cos(la * M_PI / 180));
+    // A step on at heading `hd` (radians): north first, then east at the latitude reached.
+    auto step = [&](double hd) {
+      const double la = lat + dist * std::cos(hd) / 111320.0;
+      return trackbox::Position{la, lon + dist * std::sin(hd) / (111320.0 * std::cos(la * M_PI / 180))};
     };
-    double nextLat, nextLon;
-    step(nextLat, nextLon);
-    if (shape.south < shape.north && (nextLat < shape.south || nextLat > shape.north || nextLon < shape.west ||
-                                      nextLon > shape.east)) {
-      heading += M_PI;  // back the way it came
-      step(nextLat, nextLon);
-    }
-    lat = nextLat;
-    lon = nextLon;
+    const trackbox::Position next = shape.box ? trackbox::stepInside(*shape.box, heading, M_PI, step) : step(heading);
+    lat = next.latitude;
+    lon = next.longitude;
     h += (rnd() - 0.5) * 2;
   }
   return out;

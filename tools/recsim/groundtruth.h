@@ -2,7 +2,10 @@
 // The simulated unit's ground truth: a track of UTC-stamped fixes, and the unit's own conversions
 // of them into what a GPS receiver stores (earth-centred coordinates, GPS week and time of week).
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "tools/common/trackbox.h"
 
 namespace recsim {
 
@@ -31,8 +34,8 @@ struct TrackShape {
   // Each leg's speed cycles through these (m/s); the tests' default covers every change size.
   std::vector<double> speeds = kEveryChangeSpeeds;
   int legLength = 10;
-  // When south < north, the track keeps inside this box: it turns back at the edges.
-  double south = 0, north = 0, west = 0, east = 0;
+  // When set, the track keeps inside this box: it turns back as off a wall (tools/common/trackbox.h).
+  std::optional<trackbox::Box> box;
 };
 std::vector<TruthFix> makeTrack(const TrackShape& shape);
 

@@ -124,10 +124,7 @@ TrackShape cityTrackShape(int fixes) {
   s.height = 95;
   s.fixes = fixes;
   s.speeds = kPlausibleSpeeds;
-  s.south = 37.70;
-  s.north = 37.94;
-  s.west = -121.84;
-  s.east = -121.54;
+  s.box = trackbox::Box{.west = -121.84, .south = 37.70, .east = -121.54, .north = 37.94};
   return s;
 }
 

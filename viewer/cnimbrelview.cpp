@@ -283,26 +283,18 @@ void CNimbrelView::ToggleTimeBubbles() {
   ViewerSettings& s = app_.settings();
   s.isTimeBubble = s.isTimeBubble ? 0 : 1;
   setCheck(cmd::kTimeBubble, s.isTimeBubble != 0);
-  extentApplied_ = false;
-  armed_ = false;
-  DrawPanels();
   HideStopBubbles();
   HideElapsedTimer();
-  EraseHeadingMarker();
-  repaintAll();
+  redrawSwitched();
 }
 
 void CNimbrelView::ToggleStopBubbles() {
   ViewerSettings& s = app_.settings();
   s.ifStopBubble = s.ifStopBubble ? 0 : 1;
   setCheck(cmd::kStopBubble, s.ifStopBubble != 0);
-  extentApplied_ = false;
-  armed_ = false;
-  DrawPanels();
   HideTimeBubbles();
   HideElapsedTimer();
-  EraseHeadingMarker();
-  repaintAll();
+  redrawSwitched();
 }
 
 void CNimbrelView::StartElapsedTimer() {
@@ -314,19 +306,21 @@ void CNimbrelView::StartElapsedTimer() {
     ErasePanels();
     if (recorder::CNimbrelDoc* doc = GetDocument()) panels_.elapsed.SetTrackApi(&doc->store());
   }
-  extentApplied_ = false;
-  armed_ = false;
-  DrawPanels();
   HideTimeBubbles();
   HideStopBubbles();
-  EraseHeadingMarker();
-  repaintAll();
+  redrawSwitched();
 }
 
 void CNimbrelView::ToggleDistanceMode() {
   distanceMode_ = !distanceMode_;
   setCheck(cmd::kDistance, distanceMode_);
   if (distanceMode_) clickState_ = 0;
+  redrawSwitched();
+}
+
+void CNimbrelView::redrawSwitched() {
+  // Called once the switch has set every setting it changes: the panels drawn here show the column
+  // as it now stands, not the timer's gauge that a bubble switch has just turned off.
   extentApplied_ = false;
   armed_ = false;
   DrawPanels();

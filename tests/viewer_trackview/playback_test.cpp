@@ -300,6 +300,8 @@ TEST_F(Playback, TheBubbleAndTimerSwitchesAreOneChoiceAndLeaveNothingBehind) {
     const int drawn = view->overlaysDrawn();
     frame().routeCommand(k.command);
     EXPECT_FALSE(view->overlayArmed());
+    // The panels the switch draws at once already follow it: no gauge it turned off is drawn.
+    EXPECT_EQ(view->panels().Layout().elapsed.isEmpty(), !k.timer);
     ASSERT_TRUE(vtest::pumpUntil([&] { return view->overlaysDrawn() > drawn && view->overlayArmed(); }));
     settle(120);
     EXPECT_EQ(settings().isTimeBubble != 0, k.time);

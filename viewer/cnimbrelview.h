@@ -209,6 +209,9 @@ class CNimbrelView : public platform::View,
   void createDayDialog();
   void destroyDayDialog();
   void setCheck(int id, bool on);
+  // After a bubble, timer or distance switch: the panels with the new settings, the marker off,
+  // and the map drawn again with the overlay armed anew over the view's own extent.
+  void redrawSwitched();
   void writeStatus(const StatusTexts& texts);
   PanelContext panelContext();
   bool realTime() const;

@@ -736,7 +736,7 @@ void TrackOverlay::Draw(platform::Dc& dc, recorder::CTrackApi& store, const Over
       }
     }
     dc.selectPen(pens.normal);
-    if (options_.stopBubbles) drawStopBubbles(request);
+    if (options_.stopBubbles) drawStopBubbles(t);
   }
   if (store.GetPointCount(1) > 1) {
     const int liveCount = store.GetPointCount(1);
@@ -744,15 +744,14 @@ void TrackOverlay::Draw(platform::Dc& dc, recorder::CTrackApi& store, const Over
       state = DrawSegment(1, 1, state, i, request.mode, t.ox, t.sy, t.sx, t.oy, dc, pens.normal, pens.low, pens.high);
   }
   dc.restore(level);
-  if (request.distanceMode && stored) drawDistanceBubbles(request);
+  if (request.distanceMode && stored) drawDistanceBubbles(request, t);
   if (paper && stored) drawPaperFrame(dc, request, pens.normal.width());
 }
 
 // ---------------------------------------------------------------------------------------------- bubbles
 
-void TrackOverlay::drawStopBubbles(const OverlayRequest& request) {
+void TrackOverlay::drawStopBubbles(const OverlayTransform& t) {
   recorder::CTrackApi& store = *store_;
-  const OverlayTransform t = OverlayTransform::make(store, request.map, request.rect);
   auto at = [&](int i) { return t.project(store.GetPlotX(0, i), store.GetPlotY(0, i)); };
   std::vector<recorder::DayEntry>& days = store.GetDayList();
   const bool byDate = options_.viewByDate && days.size() >= 2;
@@ -790,12 +789,11 @@ void TrackOverlay::drawStopBubbles(const OverlayRequest& request) {
   if (inRect(at(last))) thin("End\r\n" + dateText(0, last) + " " + timeText(0, last) + "\r\n", at(last));
 }
 
-void TrackOverlay::drawDistanceBubbles(const OverlayRequest& request) {
+void TrackOverlay::drawDistanceBubbles(const OverlayRequest& request, const OverlayTransform& t) {
   recorder::CTrackApi& store = *store_;
   const int n = store.GetPointCount(0);
   const int a = request.distanceFirst, b = request.distanceSecond;
   if (a < 0 || b < 0 || a >= n || b >= n) return;
-  const OverlayTransform t = OverlayTransform::make(store, request.map, request.rect);
   auto at = [&](int i) { return t.project(store.GetPlotX(0, i), store.GetPlotY(0, i)); };
   // Distance bubbles show 24-hour local times, like the rest of the view.
   auto when = [&](int i) {

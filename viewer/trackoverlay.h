@@ -146,8 +146,9 @@ class TrackOverlay {
   template <typename Sink>
   int drawStored(Sink& sink, const TrackPens& pens, const OverlayRequest& request);
   static bool drawsOnImage(const platform::Dc& dc);
-  void drawStopBubbles(const OverlayRequest& request);
-  void drawDistanceBubbles(const OverlayRequest& request);
+  // The bubbles go where the track went: under the transform the drawing began with.
+  void drawStopBubbles(const OverlayTransform& t);
+  void drawDistanceBubbles(const OverlayRequest& request, const OverlayTransform& t);
   void drawPaperHead(platform::Dc& dc, const OverlayRequest& request, int penWidth);
   void drawPaperFrame(platform::Dc& dc, const OverlayRequest& request, int penWidth);
   void bubble(const std::string& text, platform::Point at, int mode);

@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/numbers.h"
 #include "platform/gui/beep.h"
+#include "platform/gui/frame/doctemplate.h"
 #include "tests/viewer_trackview/trackviewapp.h"
 #include "viewer/playback.h"
 #include "viewer/viewerresources.h"
@@ -269,6 +270,59 @@ TEST_F(Playback, AStepTouchesOnlyTheMarkerAndTheGauges) {
 }
 
 namespace {
+
+// The time-bubble, stop-bubble and timer switches are one choice of three: each turns the other two
+// off, settings and check marks alike; the distance switch leaves them be. After each switch the
+// window shows what a redraw of everything shows with the new settings: no gauge or bubble of the
+// choice before is left on the map.
+TEST_F(Playback, TheBubbleAndTimerSwitchesAreOneChoiceAndLeaveNothingBehind) {
+  ASSERT_TRUE(start());
+  settings().ifDisplayClock = settings().ifDisplaySpeed = 1;
+  const auto path = data / "trip.qrv";
+  writeRecords(path, records(everyBubbleTrip()));
+  viewer::CNimbrelView* view = open(path);
+  ASSERT_NE(view, nullptr);
+  focus(view);
+  ASSERT_TRUE(view->HasViewFocus());
+  view->setCurrentPoint(60);
+  platform::Menu& menu = view->GetDocument()->documentTemplate()->menu();
+  namespace c = viewer::cmd;
+  struct Case {
+    int command;
+    bool time, stop, timer, distance;
+  } cases[] = {{c::kTimerStart, 0, 0, 1, 0},     {c::kTimeBubble, 1, 0, 0, 0},      {c::kStopBubble, 0, 1, 0, 0},
+               {c::kTimerStartTool, 0, 0, 1, 0}, {c::kStopBubbleTool, 0, 1, 0, 0},  {c::kTimeBubbleTool, 1, 0, 0, 0},
+               {c::kDistance, 1, 0, 0, 1},       {c::kTimerStart, 0, 0, 1, 1},      {c::kDistanceTool, 0, 0, 1, 0},
+               {c::kStopBubble, 0, 1, 0, 0},     {c::kStopBubble, 0, 0, 0, 0}};
+  QImage before = screen(view);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    const int drawn = view->overlaysDrawn();
+    frame().routeCommand(k.command);
+    EXPECT_FALSE(view->overlayArmed());
+    // The panels the switch draws at once already follow it: no gauge it turned off is drawn.
+    EXPECT_EQ(view->panels().Layout().elapsed.isEmpty(), !k.timer);
+    ASSERT_TRUE(vtest::pumpUntil([&] { return view->overlaysDrawn() > drawn && view->overlayArmed(); }));
+    settle(120);
+    EXPECT_EQ(settings().isTimeBubble != 0, k.time);
+    EXPECT_EQ(settings().ifStopBubble != 0, k.stop);
+    EXPECT_EQ(settings().ifDisplayElapseTime != 0, k.timer);
+    EXPECT_EQ(view->distanceMode(), k.distance);
+    EXPECT_EQ(menu.isChecked(c::kTimeBubble), k.time);
+    EXPECT_EQ(menu.isChecked(c::kStopBubble), k.stop);
+    EXPECT_EQ(menu.isChecked(c::kPanelTimer), k.timer);
+    EXPECT_EQ(menu.isChecked(c::kDistance), k.distance);
+    EXPECT_EQ(view->panels().Layout().elapsed.isEmpty(), !k.timer);
+    const QImage switched = screen(view);
+    EXPECT_NE(switched, before);
+    // Everything drawn again with the same settings.
+    view->ShowSettings();
+    ASSERT_TRUE(waitForOverlays(view));
+    settle(120);
+    EXPECT_EQ(screen(view), switched);
+    before = switched;
+  }
+}
 
 // A new display unit or clock form shows at once in every track window (over the real control in
 // realcontrol_test.cpp).
